@@ -1,0 +1,9 @@
+#include <benchmark/benchmark.h>
+
+#include "platform/random.hpp"
+
+static void BM_RandomNextDouble(benchmark::State& state) {
+  lanehold::Random random(7);
+  for (auto _ : state) benchmark::DoNotOptimize(random.NextDouble());
+}
+BENCHMARK(BM_RandomNextDouble);

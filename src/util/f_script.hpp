@@ -1,0 +1,113 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/color.hpp"
+#include "platform/device_clock.hpp"
+#include "platform/random.hpp"
+#include "platform/vector.hpp"
+#include "util/game_clock.hpp"
+
+// The game's static toolbox. One instance registers itself as FScript::ins when created
+// and owns the shared state behind the static operations: the two random generators, the
+// game clock and the folder of text resources.
+class FScript {
+ public:
+  FScript(const lanehold::DeviceClock& device, uint64_t seed, std::filesystem::path assetsDir);
+  ~FScript();
+  FScript(const FScript&) = delete;
+  FScript& operator=(const FScript&) = delete;
+
+  static FScript* ins;
+
+  // --- Time ---
+  // Ticks of the game clock (device local time plus the backend offset, or the frozen time).
+  static int64_t GetCurrentTime();
+  static lanehold::GameClock& Clock() { return ins->clock_; }
+
+  // --- Number display ---
+  // Every caller passes 3 and -1; fractionalPart is ignored.
+  static std::string FormatNumber(double value, int threholdDigit = 3, int fractionalPart = -1);
+
+  // --- Chance ---
+  // True when num (a percentage) is at least a random value between 1 and 100.
+  static bool ProbabilityOf(float num);
+  // Weighted pick: the first key whose running weight sum reaches a random target;
+  // result when the list is empty or nothing was picked. Lists hold fewer than 256 entries.
+  template <class K>
+  static K CalculateRatio(const std::vector<std::pair<K, float>>& listTemp, K result);
+  // Fisher-Yates shuffle over a cryptographic byte source.
+  template <class T>
+  static void Shuffle(std::vector<T>& list);
+
+  // --- Text and files ---
+  // Lines of the text resource `name` (assets/text/<name>.csv), split at line feeds, without
+  // the lines that carry the app's package identifier.
+  static std::vector<std::string> LoadFile(std::string_view name);
+  // The same split and filter over downloaded text.
+  static std::vector<std::string> LoadFileOnl(std::string_view download);
+  // Fields of one line of comma-separated values.
+  static std::vector<std::string> SplitLine(std::string_view line);
+
+  // --- Geometry ---
+  // True when the squared planar distance is below dis.
+  static bool CheckDistance(lanehold::Vector2 posA, lanehold::Vector2 posB, float dis) {
+    const float dx = posA.x - posB.x, dy = posA.y - posB.y;
+    return dx * dx + dy * dy < dis;
+  }
+  static bool CheckDistance(lanehold::Vector3 posA, lanehold::Vector3 posB, float dis) {
+    return CheckDistance(lanehold::Vector2{posA.x, posA.y}, lanehold::Vector2{posB.x, posB.y}, dis);
+  }
+
+  // --- Presentation ---
+  // An HTML colour ("#RRGGBB", "#RRGGBBAA", "#RGB", "#RGBA" or a colour name); opaque black
+  // when it cannot be parsed.
+  static lanehold::Color GetHexColor(std::string_view strHex);
+
+  // Random sources: rand for weighted picks, rand2 for percentage rolls.
+  static lanehold::Random& Rand() { return ins->rand_; }
+  static lanehold::Random& Rand2() { return ins->rand2_; }
+
+ private:
+  // A byte from the cryptographic random source.
+  static uint8_t SecureRandomByte();
+
+  lanehold::GameClock clock_;
+  lanehold::Random rand_;
+  lanehold::Random rand2_;
+  std::filesystem::path assetsDir_;
+};
+
+template <class K>
+K FScript::CalculateRatio(const std::vector<std::pair<K, float>>& listTemp, K result) {
+  if (listTemp.empty()) return result;
+  float total = 0;
+  for (const auto& entry : listTemp) total += entry.second;
+  const float target = static_cast<float>(Rand().NextDouble() * total);
+  float sum = 0;
+  for (const auto& entry : listTemp) {
+    sum += entry.second;
+    if (sum >= target) return entry.first;
+  }
+  return result;
+}
+
+template <class T>
+void FScript::Shuffle(std::vector<T>& list) {
+  // Draw bytes until one falls below the largest multiple of n that fits in a byte, so that
+  // every index is equally likely. Lists hold at most 255 elements.
+  size_t n = list.size();
+  while (n > 1) {
+    const size_t limit = n * (255 / n);
+    size_t b = SecureRandomByte();
+    while (b >= limit) b = SecureRandomByte();
+    const size_t k = b % n;
+    --n;
+    std::swap(list[k], list[n]);
+  }
+}
