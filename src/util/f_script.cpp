@@ -1,9 +1,24 @@
 #include "util/f_script.hpp"
 
+#include <openssl/rand.h>
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "util/log.hpp"
+#include "util/rounding.hpp"
+#include "version.hpp"
+
 FScript* FScript::ins = nullptr;
 
 FScript::FScript(const lanehold::DeviceClock& device, uint64_t seed, std::filesystem::path assetsDir)
-    : clock_(device), rand_(seed), rand2_(seed ^ 0x9E3779B97F4A7C15ULL), assetsDir_(std::move(assetsDir)) {
+    : clock_(device),
+      rand_(seed),
+      rand2_(seed ^ 0x9E3779B97F4A7C15ULL),
+      assetsDir_(std::move(assetsDir)) {
   ins = this;
 }
 
@@ -12,3 +27,245 @@ FScript::~FScript() {
 }
 
 int64_t FScript::GetCurrentTime() { return ins->clock_.Now(); }
+
+namespace {
+
+constexpr int kTotalDigit = 4;
+constexpr char kCharA = 'a';
+constexpr std::array<const char*, 5> kUnits = {"", "K", "M", "B", "T"};
+
+// 1000^k for k from 0 to 102 (the range of a double).
+const std::array<double, 104>& PowersOf1000() {
+  static const std::array<double, 104> powers = [] {
+    std::array<double, 104> p{};
+    p[0] = 1;
+    for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 1000.0;
+    return p;
+  }();
+  return powers;
+}
+
+// Writes a non-negative value that has at most `decimals` decimals, without trailing zeros.
+char* WriteFixed(char* out, double value, int decimals) {
+  double scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const auto scaled = static_cast<long long>(std::llround(value * scale));
+  const auto divisor = static_cast<long long>(scale);
+  long long whole = scaled / divisor;
+  long long fraction = scaled % divisor;
+  out = std::to_chars(out, out + 24, whole).ptr;
+  if (fraction == 0) return out;
+  int digits = decimals;
+  while (fraction % 10 == 0) {
+    fraction /= 10;
+    --digits;
+  }
+  *out++ = '.';
+  char buffer[8];
+  for (int i = digits - 1; i >= 0; --i) {
+    buffer[i] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  for (int i = 0; i < digits; ++i) *out++ = buffer[i];
+  return out;
+}
+
+}  // namespace
+
+std::string FScript::FormatNumber(double value, int threholdDigit, int /*fractionalPart*/) {
+  if (std::isnan(value)) return "0";
+  // The sign is never shown, and a negative value passes through single precision first.
+  if (value < 0) value = static_cast<double>(std::fabs(static_cast<float>(value)));
+  if (std::isinf(value)) return "inf";
+
+  char buffer[48];
+  if (value < std::pow(10.0, threholdDigit)) {
+    const float rounded = static_cast<float>(lanehold::RoundHalfEven(value, value < 1000 ? 2 : 0));
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded,
+                                      std::chars_format::general, 7);
+    return std::string(buffer, result.ptr);
+  }
+
+  // k is the power of 1000 below the value; the floating logarithm is corrected against
+  // the exact powers so that 10^15 counts as 1000^5 and not as 999.99...T.
+  const auto& powers = PowersOf1000();
+  int k = static_cast<int>(std::log(value) / std::log(1000.0));
+  if (k < 0) k = 0;
+  if (k > static_cast<int>(powers.size()) - 2) k = static_cast<int>(powers.size()) - 2;
+  while (k + 1 < static_cast<int>(powers.size()) && powers[k + 1] <= value) ++k;
+  while (k > 0 && powers[k] > value) --k;
+
+  const double m = value / powers[k];
+  const int d = kTotalDigit - 1 - static_cast<int>(std::floor(std::log10(m)));
+  double scale = 1;
+  for (int i = 0; i < d; ++i) scale *= 10;
+  const double truncated = lanehold::RoundHalfEven(std::floor(m * scale) / scale, 2);
+
+  char* out = WriteFixed(buffer, truncated, d > 0 ? d : 0);
+  if (k < static_cast<int>(kUnits.size())) {
+    for (const char* u = kUnits[k]; *u; ++u) *out++ = *u;
+  } else {
+    *out++ = static_cast<char>(kCharA + (k - 5) / 26);
+    *out++ = static_cast<char>(kCharA + (k - 5) % 26);
+  }
+  return std::string(buffer, out);
+}
+
+bool FScript::ProbabilityOf(float num) {
+  const double r = Rand2().NextDouble() * 99.0 + 1.0;
+  return num >= static_cast<float>(lanehold::RoundHalfEven(r, 2));
+}
+
+uint8_t FScript::SecureRandomByte() {
+  // Bytes are drawn in blocks so that a shuffle does not ask the system for each byte.
+  thread_local std::array<unsigned char, 256> block;
+  thread_local size_t next = block.size();
+  if (next == block.size()) {
+    if (RAND_bytes(block.data(), static_cast<int>(block.size())) != 1) {
+      // The system's source failed: fall back to the game generator rather than stopping.
+      lanehold::log::Error("secure random source failed; using the game generator");
+      for (auto& b : block) b = static_cast<unsigned char>(Rand().NextU64());
+    }
+    next = 0;
+  }
+  return block[next++];
+}
+
+uint32_t FScript::SecureRandomU32() {
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = (v << 8) | SecureRandomByte();
+  return v;
+}
+
+namespace {
+std::vector<std::string> SplitLines(std::string_view text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (true) {
+    const size_t end = text.find('\n', start);
+    const std::string_view line =
+        text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (line.find(lanehold::kAppIdentifier) == std::string_view::npos) lines.emplace_back(line);
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+}  // namespace
+
+std::vector<std::string> FScript::LoadFile(std::string_view name) {
+  const std::filesystem::path path = ins->assetsDir_ / "text" / (std::string(name) + ".csv");
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    lanehold::log::Error("text resource not found: " + path.string());
+    return {};
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return SplitLines(text.str());
+}
+
+std::vector<std::string> FScript::LoadFileOnl(std::string_view download) { return SplitLines(download); }
+
+std::vector<std::string> FScript::SplitLine(std::string_view line) {
+  std::vector<std::string> fields;
+  size_t start = 0;   // where the current field starts
+  size_t length = 0;  // characters in the current field so far
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"' && i != 0 && line[i - 1] != '\\') {
+      const size_t close = line.find('"', i + 1);
+      if (close == std::string_view::npos) {
+        lanehold::log::Warning("<color=yellow>No end quote character</color>");
+        fields.emplace_back(line.substr(i + 1));
+        return fields;
+      }
+      fields.emplace_back(line.substr(i + 1, close - i - 1));
+      const size_t comma = line.find(',', close + 1);
+      if (comma == std::string_view::npos) return fields;
+      i = comma;
+      start = comma + 1;
+      length = 0;
+      continue;
+    }
+    if (c == ',' && length > 0) {
+      fields.emplace_back(line.substr(start, length));
+      start = i + 1;
+      length = 0;
+      continue;
+    }
+    // A comma that would end an empty field stays in the field as its first character.
+    ++length;
+  }
+  if (length > 0) fields.emplace_back(line.substr(start, length));
+  return fields;
+}
+
+namespace {
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+struct NamedColor {
+  const char* name;
+  lanehold::Color color;
+};
+constexpr NamedColor kNamedColors[] = {
+    {"red", {1, 0, 0, 1}},          {"cyan", {0, 1, 1, 1}},
+    {"blue", {0, 0, 1, 1}},         {"darkblue", {0, 0, 160 / 255.f, 1}},
+    {"lightblue", {173 / 255.f, 216 / 255.f, 230 / 255.f, 1}},
+    {"purple", {128 / 255.f, 0, 128 / 255.f, 1}},
+    {"yellow", {1, 1, 0, 1}},       {"lime", {0, 1, 0, 1}},
+    {"fuchsia", {1, 0, 1, 1}},      {"white", {1, 1, 1, 1}},
+    {"silver", {192 / 255.f, 192 / 255.f, 192 / 255.f, 1}},
+    {"grey", {128 / 255.f, 128 / 255.f, 128 / 255.f, 1}},
+    {"gray", {128 / 255.f, 128 / 255.f, 128 / 255.f, 1}},
+    {"black", {0, 0, 0, 1}},        {"orange", {1, 165 / 255.f, 0, 1}},
+    {"brown", {165 / 255.f, 42 / 255.f, 42 / 255.f, 1}},
+    {"maroon", {128 / 255.f, 0, 0, 1}},
+    {"green", {0, 128 / 255.f, 0, 1}},
+    {"olive", {128 / 255.f, 128 / 255.f, 0, 1}},
+    {"navy", {0, 0, 128 / 255.f, 1}},
+    {"teal", {0, 128 / 255.f, 128 / 255.f, 1}},
+    {"aqua", {0, 1, 1, 1}},         {"magenta", {1, 0, 1, 1}},
+};
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const char x = (a[i] >= 'A' && a[i] <= 'Z') ? static_cast<char>(a[i] - 'A' + 'a') : a[i];
+    if (x != b[i]) return false;
+  }
+  return true;
+}
+}  // namespace
+
+lanehold::Color FScript::GetHexColor(std::string_view strHex) {
+  constexpr lanehold::Color kBlack{0, 0, 0, 1};
+  if (strHex.empty()) return kBlack;
+  if (strHex[0] != '#') {
+    for (const NamedColor& named : kNamedColors) {
+      if (EqualsIgnoreCase(strHex, named.name)) return named.color;
+    }
+    return kBlack;
+  }
+  const std::string_view hex = strHex.substr(1);
+  int digits[8];
+  if (hex.size() != 3 && hex.size() != 4 && hex.size() != 6 && hex.size() != 8) return kBlack;
+  for (size_t i = 0; i < hex.size(); ++i) {
+    digits[i] = HexDigit(hex[i]);
+    if (digits[i] < 0) return kBlack;
+  }
+  float channel[4] = {0, 0, 0, 1};
+  if (hex.size() <= 4) {  // #RGB or #RGBA: each digit doubled
+    for (size_t i = 0; i < hex.size(); ++i) channel[i] = static_cast<float>(digits[i] * 17) / 255.f;
+  } else {
+    for (size_t i = 0; i < hex.size() / 2; ++i) {
+      channel[i] = static_cast<float>(digits[2 * i] * 16 + digits[2 * i + 1]) / 255.f;
+    }
+  }
+  return {channel[0], channel[1], channel[2], channel[3]};
+}

@@ -74,8 +74,9 @@ class FScript {
   static lanehold::Random& Rand2() { return ins->rand2_; }
 
  private:
-  // A byte from the cryptographic random source.
+  // A byte, and four bytes, from the cryptographic random source.
   static uint8_t SecureRandomByte();
+  static uint32_t SecureRandomU32();
 
   lanehold::GameClock clock_;
   lanehold::Random rand_;
@@ -100,13 +101,22 @@ K FScript::CalculateRatio(const std::vector<std::pair<K, float>>& listTemp, K re
 template <class T>
 void FScript::Shuffle(std::vector<T>& list) {
   // Draw bytes until one falls below the largest multiple of n that fits in a byte, so that
-  // every index is equally likely. Lists hold at most 255 elements.
+  // every index is equally likely. Longer lists than a byte can index draw four bytes with the
+  // same rule instead of looping forever.
   size_t n = list.size();
   while (n > 1) {
-    const size_t limit = n * (255 / n);
-    size_t b = SecureRandomByte();
-    while (b >= limit) b = SecureRandomByte();
-    const size_t k = b % n;
+    size_t k;
+    if (n <= 255) {
+      const size_t limit = n * (255 / n);
+      size_t b = SecureRandomByte();
+      while (b >= limit) b = SecureRandomByte();
+      k = b % n;
+    } else {
+      const uint64_t limit = static_cast<uint64_t>(n) * (0xFFFFFFFFULL / n);
+      uint64_t b = SecureRandomU32();
+      while (b >= limit) b = SecureRandomU32();
+      k = static_cast<size_t>(b % n);
+    }
     --n;
     std::swap(list[k], list[n]);
   }
