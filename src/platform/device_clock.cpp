@@ -14,7 +14,9 @@ int64_t UnixNowTicks() {
 }
 }  // namespace
 
-int64_t SystemDeviceClock::UtcNowTicks() const { return UnixNowTicks(); }
+int64_t SystemDeviceClock::UtcNowTicks() const {
+  return UnixNowTicks();
+}
 
 int64_t SystemDeviceClock::LocalNowTicks() const {
   std::time_t seconds = std::time(nullptr);

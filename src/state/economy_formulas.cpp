@@ -10,7 +10,9 @@
 
 namespace {
 // max(a, b) as the game defines it: b unless a is greater.
-float MaxOf(float a, float b) { return a > b ? a : b; }
+float MaxOf(float a, float b) {
+  return a > b ? a : b;
+}
 float ToDecimals(float value, int decimals) {
   return static_cast<float>(lanehold::RoundHalfEven(static_cast<double>(value), decimals));
 }
@@ -21,7 +23,8 @@ float EconomyFormulas::FormulaCalculate1(float baseValue, float xValue, float yV
   return ToDecimals(std::pow(yValue, l) + (l * xValue + baseValue), 1);
 }
 
-float EconomyFormulas::FormulaCalculate2(float valueX, float valueY, float valueZ, float x, int level) {
+float EconomyFormulas::FormulaCalculate2(float valueX, float valueY, float valueZ, float x,
+                                         int level) {
   const float l = static_cast<float>(level);
   return ToDecimals(l * valueY + valueX + std::ceil(l / x) * valueZ, 1);
 }
@@ -33,7 +36,8 @@ float EconomyFormulas::FormulaCalculate3(float valueBase, float valueXY) {
 
 float EconomyFormulas::FormulaCalculate3(float valueBase, float valueXY, int stageCurrent,
                                          int levelCurrent) {
-  const float exponent = static_cast<float>(stageCurrent) * 50.0f + static_cast<float>(levelCurrent) * 5.0f;
+  const float exponent =
+      static_cast<float>(stageCurrent) * 50.0f + static_cast<float>(levelCurrent) * 5.0f;
   return valueBase * std::pow(valueXY, exponent);
 }
 
@@ -42,11 +46,13 @@ double EconomyFormulas::FormulaCalculate4(float valueA, float valueB, float x, i
   return lanehold::RoundHalfEven(static_cast<double>(l * valueB + valueA + std::ceil(l / x)), 0);
 }
 
-float EconomyFormulas::FormulaCalculate5(float baseValue, float value, float atkSpeed, float value2) {
+float EconomyFormulas::FormulaCalculate5(float baseValue, float value, float atkSpeed,
+                                         float value2) {
   return MaxOf(baseValue - (atkSpeed - 1.0f) * value, value2);
 }
 
-float EconomyFormulas::FormulaCalculate6(float baseValue, float value, float atkSpeed, float value2) {
+float EconomyFormulas::FormulaCalculate6(float baseValue, float value, float atkSpeed,
+                                         float value2) {
   return MaxOf(baseValue + (atkSpeed - 1.0f) * value, value2);
 }
 
@@ -56,7 +62,8 @@ float EconomyFormulas::GetSlow(float valueBase, float valueSlow) {
 }
 
 float EconomyFormulas::GetRound(float value) {
-  return static_cast<float>(lanehold::RoundHalfEven(static_cast<double>(value * 100.0f), 0) / 100.0);
+  return static_cast<float>(lanehold::RoundHalfEven(static_cast<double>(value * 100.0f), 0) /
+                            100.0);
 }
 
 std::array<double, 2> EconomyFormulas::CalculateQuantity(double quantity) {

@@ -14,7 +14,8 @@ struct EconomyFormulas {
   // An enemy stat scaled by progress: valueBase * valueXY^(stage * 50 + level * 5), with the
   // battle page's current stage and level.
   static float FormulaCalculate3(float valueBase, float valueXY);
-  static float FormulaCalculate3(float valueBase, float valueXY, int stageCurrent, int levelCurrent);
+  static float FormulaCalculate3(float valueBase, float valueXY, int stageCurrent,
+                                 int levelCurrent);
   // The gold price of a troop upgrade: (level * valueB + valueA + ceil(level / x)) to 0 decimals.
   static double FormulaCalculate4(float valueA, float valueB, float x, int level);
   // A unit's attack cooldown: max(baseValue - (atkSpeed - 1) * value, value2).

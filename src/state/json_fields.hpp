@@ -23,7 +23,9 @@ using Json = nlohmann::ordered_json;
 class MemberError : public std::runtime_error {
  public:
   MemberError(std::string path, std::string detail)
-      : std::runtime_error(path + ": " + detail), path_(std::move(path)), detail_(std::move(detail)) {}
+      : std::runtime_error(path + ": " + detail),
+        path_(std::move(path)),
+        detail_(std::move(detail)) {}
   const std::string& path() const { return path_; }
   const std::string& detail() const { return detail_; }
   // The same error seen from the record that holds this member.
@@ -160,11 +162,11 @@ struct adl_serializer<std::unique_ptr<T>> {
 #define LH_JSON_FROM_MEMBER(m) ::lanehold::json::ReadMember(j, #m, v.m);
 
 // Declares the stored members of a record, in declaration order.
-#define LH_JSON_FIELDS(Type, ...)                                                    \
-  friend void to_json(::lanehold::json::Json& j, const Type& v) {                    \
-    j = ::lanehold::json::Json::object();                                            \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(LH_JSON_TO_MEMBER, __VA_ARGS__))        \
-  }                                                                                  \
-  friend void from_json(const ::lanehold::json::Json& j, Type& v) {                  \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(LH_JSON_FROM_MEMBER, __VA_ARGS__))      \
+#define LH_JSON_FIELDS(Type, ...)                                               \
+  friend void to_json(::lanehold::json::Json& j, const Type& v) {               \
+    j = ::lanehold::json::Json::object();                                       \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(LH_JSON_TO_MEMBER, __VA_ARGS__))   \
+  }                                                                             \
+  friend void from_json(const ::lanehold::json::Json& j, Type& v) {             \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(LH_JSON_FROM_MEMBER, __VA_ARGS__)) \
   }

@@ -31,9 +31,9 @@ const int64_t kDaysFromYear1ToUnixEpoch = -DaysFromCivil(1, 1, 1);
 }  // namespace
 
 int64_t TicksFromDate(CivilDate date) {
-  const int64_t days = DaysFromCivil(date.year, static_cast<unsigned>(date.month),
-                                     static_cast<unsigned>(date.day)) +
-                       kDaysFromYear1ToUnixEpoch;
+  const int64_t days =
+      DaysFromCivil(date.year, static_cast<unsigned>(date.month), static_cast<unsigned>(date.day)) +
+      kDaysFromYear1ToUnixEpoch;
   return days * kTicksPerDay;
 }
 

@@ -14,7 +14,8 @@
 
 FScript* FScript::ins = nullptr;
 
-FScript::FScript(const lanehold::DeviceClock& device, uint64_t seed, std::filesystem::path assetsDir)
+FScript::FScript(const lanehold::DeviceClock& device, uint64_t seed,
+                 std::filesystem::path assetsDir)
     : clock_(device),
       rand_(seed),
       rand2_(seed ^ 0x9E3779B97F4A7C15ULL),
@@ -26,7 +27,9 @@ FScript::~FScript() {
   if (ins == this) ins = nullptr;
 }
 
-int64_t FScript::GetCurrentTime() { return ins->clock_.Now(); }
+int64_t FScript::GetCurrentTime() {
+  return ins->clock_.Now();
+}
 
 namespace {
 
@@ -81,8 +84,8 @@ std::string FScript::FormatNumber(double value, int threholdDigit, int /*fractio
   char buffer[48];
   if (value < std::pow(10.0, threholdDigit)) {
     const float rounded = static_cast<float>(lanehold::RoundHalfEven(value, value < 1000 ? 2 : 0));
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, rounded,
-                                      std::chars_format::general, 7);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::general, 7);
     return std::string(buffer, result.ptr);
   }
 
@@ -165,7 +168,9 @@ std::vector<std::string> FScript::LoadFile(std::string_view name) {
   return SplitLines(text.str());
 }
 
-std::vector<std::string> FScript::LoadFileOnl(std::string_view download) { return SplitLines(download); }
+std::vector<std::string> FScript::LoadFileOnl(std::string_view download) {
+  return SplitLines(download);
+}
 
 std::vector<std::string> FScript::SplitLine(std::string_view line) {
   std::vector<std::string> fields;
@@ -214,23 +219,29 @@ struct NamedColor {
   lanehold::Color color;
 };
 constexpr NamedColor kNamedColors[] = {
-    {"red", {1, 0, 0, 1}},          {"cyan", {0, 1, 1, 1}},
-    {"blue", {0, 0, 1, 1}},         {"darkblue", {0, 0, 160 / 255.f, 1}},
+    {"red", {1, 0, 0, 1}},
+    {"cyan", {0, 1, 1, 1}},
+    {"blue", {0, 0, 1, 1}},
+    {"darkblue", {0, 0, 160 / 255.f, 1}},
     {"lightblue", {173 / 255.f, 216 / 255.f, 230 / 255.f, 1}},
     {"purple", {128 / 255.f, 0, 128 / 255.f, 1}},
-    {"yellow", {1, 1, 0, 1}},       {"lime", {0, 1, 0, 1}},
-    {"fuchsia", {1, 0, 1, 1}},      {"white", {1, 1, 1, 1}},
+    {"yellow", {1, 1, 0, 1}},
+    {"lime", {0, 1, 0, 1}},
+    {"fuchsia", {1, 0, 1, 1}},
+    {"white", {1, 1, 1, 1}},
     {"silver", {192 / 255.f, 192 / 255.f, 192 / 255.f, 1}},
     {"grey", {128 / 255.f, 128 / 255.f, 128 / 255.f, 1}},
     {"gray", {128 / 255.f, 128 / 255.f, 128 / 255.f, 1}},
-    {"black", {0, 0, 0, 1}},        {"orange", {1, 165 / 255.f, 0, 1}},
+    {"black", {0, 0, 0, 1}},
+    {"orange", {1, 165 / 255.f, 0, 1}},
     {"brown", {165 / 255.f, 42 / 255.f, 42 / 255.f, 1}},
     {"maroon", {128 / 255.f, 0, 0, 1}},
     {"green", {0, 128 / 255.f, 0, 1}},
     {"olive", {128 / 255.f, 128 / 255.f, 0, 1}},
     {"navy", {0, 0, 128 / 255.f, 1}},
     {"teal", {0, 128 / 255.f, 128 / 255.f, 1}},
-    {"aqua", {0, 1, 1, 1}},         {"magenta", {1, 0, 1, 1}},
+    {"aqua", {0, 1, 1, 1}},
+    {"magenta", {1, 0, 1, 1}},
 };
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {

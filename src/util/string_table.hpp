@@ -11,7 +11,8 @@ namespace lanehold {
 // list is the one place where these literals are written.
 class StringTable {
  public:
-  StringTable(std::initializer_list<const char*> entries) : entries_(entries.begin(), entries.end()) {}
+  StringTable(std::initializer_list<const char*> entries)
+      : entries_(entries.begin(), entries.end()) {}
 
   // The entry equal to key; an empty string (and an error in the log) for an unknown key.
   const std::string& operator[](std::string_view key) const;

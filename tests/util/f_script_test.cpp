@@ -22,8 +22,8 @@ using lanehold::ManualDeviceClock;
 class FScriptTest : public testing::Test {
  protected:
   ManualDeviceClock clock{lanehold::TicksFromDate({2026, 12, 22}), 2 * lanehold::kTicksPerHour};
-  std::filesystem::path assets =
-      std::filesystem::path(testing::TempDir()) / ("lanehold_fscript_" + std::to_string(::getpid()));
+  std::filesystem::path assets = std::filesystem::path(testing::TempDir()) /
+                                 ("lanehold_fscript_" + std::to_string(::getpid()));
   FScript script{clock, 1234, assets};
 };
 
@@ -112,9 +112,10 @@ TEST_F(FScriptTest, ShuffleIsAPermutation) {
 TEST_F(FScriptTest, SplitLineFields) {
   using Fields = std::vector<std::string>;
   EXPECT_EQ(FScript::SplitLine("tx1,Hello"), (Fields{"tx1", "Hello"}));
-  EXPECT_EQ(FScript::SplitLine("a,b,\"c, with comma\",d"), (Fields{"a", "b", "c, with comma", "d"}));
+  EXPECT_EQ(FScript::SplitLine("a,b,\"c, with comma\",d"),
+            (Fields{"a", "b", "c, with comma", "d"}));
   EXPECT_EQ(FScript::SplitLine("a,,b"), (Fields{"a", ",b"}));  // an empty field is not returned
-  EXPECT_EQ(FScript::SplitLine("a,b,"), (Fields{"a", "b"}));    // nor is a trailing one
+  EXPECT_EQ(FScript::SplitLine("a,b,"), (Fields{"a", "b"}));   // nor is a trailing one
   EXPECT_EQ(FScript::SplitLine("id,\"last\""), (Fields{"id", "last"}));
   EXPECT_EQ(FScript::SplitLine("id,x\"quoted\",next"), (Fields{"id", "quoted", "next"}));
   EXPECT_EQ(FScript::SplitLine("id,say \\\"hi\\\""), (Fields{"id", "say \\\"hi\\\""}));
@@ -125,7 +126,8 @@ TEST_F(FScriptTest, SplitLineFields) {
 TEST_F(FScriptTest, DistanceIsComparedSquared) {
   EXPECT_TRUE(FScript::CheckDistance(lanehold::Vector2{0, 0}, lanehold::Vector2{0.9f, 0}, 1));
   EXPECT_FALSE(FScript::CheckDistance(lanehold::Vector2{0, 0}, lanehold::Vector2{1, 0}, 1));
-  EXPECT_TRUE(FScript::CheckDistance(lanehold::Vector3{0, 0, 5}, lanehold::Vector3{1, 1, -5}, 2.1f));
+  EXPECT_TRUE(
+      FScript::CheckDistance(lanehold::Vector3{0, 0, 5}, lanehold::Vector3{1, 1, -5}, 2.1f));
 }
 
 TEST_F(FScriptTest, HexColours) {
