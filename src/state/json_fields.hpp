@@ -51,15 +51,17 @@ template <class T>
 void ReadInto(const Json& j, std::unique_ptr<T>& value);
 
 namespace detail {
-template <class T>
-T ReadElement(const Json& j, std::string_view where) {
+// Reads one element of a list or map; `where` names it ("[3]", "Boss") only when it fails,
+// so that reading a good document builds no path strings.
+template <class T, class Where>
+T ReadElement(const Json& j, const Where& where) {
   T element{};
   try {
     ReadInto(j, element);
   } catch (const MemberError& e) {
-    throw e.Within(where);
+    throw e.Within(where());
   } catch (const nlohmann::json::exception& e) {
-    throw MemberError(std::string(where), e.what());
+    throw MemberError(where(), e.what());
   }
   return element;
 }
@@ -74,7 +76,12 @@ void ReadInto(const Json& j, std::vector<T>& value) {
   std::vector<T> out;
   out.reserve(j.size());
   for (size_t i = 0; i < j.size(); ++i) {
-    out.push_back(detail::ReadElement<T>(j[i], "[" + std::to_string(i) + "]"));
+    out.push_back(detail::ReadElement<T>(j[i], [i] {
+      std::string where = "[";
+      where += std::to_string(i);
+      where += ']';
+      return where;
+    }));
   }
   value = std::move(out);
 }
@@ -84,7 +91,7 @@ void ReadInto(const Json& j, std::map<std::string, T>& value) {
   if (!j.is_object()) detail::WrongKind(j, "an object");
   std::map<std::string, T> out;
   for (auto it = j.begin(); it != j.end(); ++it) {
-    out.emplace(it.key(), detail::ReadElement<T>(it.value(), it.key()));
+    out.emplace(it.key(), detail::ReadElement<T>(it.value(), [&it] { return it.key(); }));
   }
   value = std::move(out);
 }
@@ -103,7 +110,11 @@ void ReadInto(const Json& j, std::unique_ptr<T>& value) {
 template <class T>
 void ReadInto(const Json& j, T& value) {
   if constexpr (std::is_class_v<T> && !std::is_same_v<T, std::string>) {
-    from_json(j, value);  // a record: filled member by member into its defaults
+    // A record is filled member by member into its defaults. A record is never null: a null
+    // leaves the defaults, any other non-object is a fault of the document.
+    if (j.is_null()) return;
+    if (!j.is_object()) detail::WrongKind(j, "an object");
+    from_json(j, value);
   } else {
     j.get_to(value);
   }
@@ -122,6 +133,14 @@ void ReadMember(const Json& j, const char* key, T& value) {
   } catch (const nlohmann::json::exception& e) {
     throw MemberError(key, e.what());
   }
+}
+
+// Appends a member to an object being written. The members of a record are distinct, so the
+// key lookup of operator[] is skipped.
+template <class T>
+void AppendMember(Json& object, const char* key, const T& value) {
+  auto& members = object.get_ref<Json::object_t&>();
+  static_cast<std::vector<std::pair<const std::string, Json>>&>(members).emplace_back(key, value);
 }
 
 // Compact JSON text of a record.
@@ -158,7 +177,7 @@ struct adl_serializer<std::unique_ptr<T>> {
 };
 }  // namespace nlohmann
 
-#define LH_JSON_TO_MEMBER(m) j[#m] = v.m;
+#define LH_JSON_TO_MEMBER(m) ::lanehold::json::AppendMember(j, #m, v.m);
 #define LH_JSON_FROM_MEMBER(m) ::lanehold::json::ReadMember(j, #m, v.m);
 
 // Declares the stored members of a record, in declaration order.

@@ -1,0 +1,90 @@
+#include "state/game_datas.hpp"
+
+#include <cmath>
+
+#include "state/dt_ctr.hpp"
+#include "util/date_time.hpp"
+#include "util/f_script.hpp"
+
+namespace ClientDatas {
+
+void StatisticalManagers::SetStartTime() {
+  if (TimeStart == 0) TimeStart = FScript::GetCurrentTime();
+}
+
+std::string StatisticalManagers::GetStartTime() const {
+  return lanehold::FormatDate(TimeStart);
+}
+
+int StatisticalManagers::GetTotalPlayDays() const {
+  // Integer division truncates toward zero: partial days do not count.
+  return static_cast<int>((FScript::GetCurrentTime() - TimeStart) / lanehold::kTicksPerDay);
+}
+
+namespace {
+
+// The shared change rule of the three currencies: an overdraft empties the balance, and only
+// gains count towards the lifetime total.
+void ApplyDelta(double& balance, double& total, double delta) {
+  balance += delta;
+  if (balance <= 0) balance = 0;
+  if (delta > 0) total += delta;
+}
+
+// Half-to-even, as the default floating-point rounding mode does.
+double RoundBalance(double value) {
+  return std::nearbyint(value);
+}
+
+}  // namespace
+
+void GoldManagers::SetGold(double delta) {
+  ApplyDelta(GoldValue, TotalGold, delta);
+  DTCtr::NotifyGoldChanged();
+}
+
+double GoldManagers::GetValueGold() const {
+  return RoundBalance(GoldValue);
+}
+
+void GoldManagers::SetGoldTemp(double gold) {
+  _goldTemp += gold;
+  if (_goldTemp > BestGoldOfBattle) BestGoldOfBattle = _goldTemp;
+}
+
+void CoinManagers::SetCoin(double delta) {
+  ApplyDelta(_coin, TotalCoin, delta);
+  DTCtr::NotifyCoinChanged();
+}
+
+double CoinManagers::GetValueCoin() const {
+  return RoundBalance(_coin);
+}
+
+void GemManagers::SetGem(double delta) {
+  ApplyDelta(GemValue, TotalGem, delta);
+  DTCtr::NotifyGemChanged();
+}
+
+double GemManagers::GetValueGem() const {
+  return RoundBalance(GemValue);
+}
+
+void GameDatas::Ini() {
+  StorePage.Ini();
+  ArmyPage.Ini();
+  BattlePage.Ini();
+  PrestigePage.Ini();
+  LabPage.Ini();
+}
+
+void GameDatas::ReIni() {
+  Common.ReIni();
+  StorePage.ReIni();
+  ArmyPage.ReIni();
+  BattlePage.ReIni();
+  PrestigePage.ReIni();
+  LabPage.ReIni();
+}
+
+}  // namespace ClientDatas
