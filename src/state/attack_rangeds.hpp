@@ -1,0 +1,12 @@
+#pragma once
+
+#include "state/json_fields.hpp"
+
+// A unit's reach, held as a squared distance: it is compared with squared distances, so 4
+// means two world units.
+class AttackRangeds {
+ public:
+  float AttackRangedBase = 0;
+
+  LH_JSON_FIELDS(AttackRangeds, AttackRangedBase)
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "state/attack_rangeds.hpp"
+#include "state/attack_speeds.hpp"
+#include "state/game_enums.hpp"
+#include "state/json_fields.hpp"
+#include "state/move_speeds.hpp"
+
+namespace ConfigDatas {
+
+// Enemy tuning: the growth bases of health and attack and one record per enemy kind.
+class EnemiesManagers {
+ public:
+  class Enemies {
+   public:
+    // One stat set per difficulty ("Difficulty1", "Difficulty2", ...).
+    class StatsManagers {
+     public:
+      // Health and attack bases; they grow with the player's progress.
+      class ValueManagers {
+       public:
+        float ValueBase = 0;
+        LH_JSON_FIELDS(ValueManagers, ValueBase)
+      };
+      // Gold dropped, before the income factor and the stage bonus.
+      class Value2Managers {
+       public:
+        float ValueBase = 0;
+        LH_JSON_FIELDS(Value2Managers, ValueBase)
+      };
+      // Gems dropped.
+      class Value3Managers {
+       public:
+        float ValueBase = 0;
+        LH_JSON_FIELDS(Value3Managers, ValueBase)
+      };
+
+      ValueManagers Attack;
+      ValueManagers Health;
+      Value2Managers GoldDrops;
+      Value3Managers GemDrops;
+
+      LH_JSON_FIELDS(StatsManagers, Attack, Health, GoldDrops, GemDrops)
+    };
+
+    MoveSpeeds MoveSpeed;
+    AttackSpeeds AttackSpeed;
+    AttackRangeds AttackRanged;
+    std::map<std::string, StatsManagers> UnitStats;
+
+    // The kind this record was last looked up as; not part of the document.
+    EnemiesType _type = EnemiesType::None;
+
+    LH_JSON_FIELDS(Enemies, MoveSpeed, AttackSpeed, AttackRanged, UnitStats)
+  };
+
+  // Growth base of enemy health.
+  float ValueX = 0;
+  // Growth base of enemy attack.
+  float ValueY = 0;
+  // Keyed by enemy kind name ("Swordman", "Boss", ...).
+  std::map<std::string, Enemies> TotalEnemies;
+
+  LH_JSON_FIELDS(EnemiesManagers, ValueX, ValueY, TotalEnemies)
+};
+
+}  // namespace ConfigDatas

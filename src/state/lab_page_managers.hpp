@@ -1,0 +1,48 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "state/json_fields.hpp"
+#include "state/unlock_conditions_0.hpp"
+
+namespace ConfigDatas {
+
+// Lab page tuning: slot prices, the speed-up and the value curve of every research card.
+class LabPageManagers {
+ public:
+  class Slots {
+   public:
+    int UnlockPrice = 0;
+    LH_JSON_FIELDS(Slots, UnlockPrice)
+  };
+
+  // One card: ValueY per level, capped at ValueMax.
+  class Items {
+   public:
+    // Kept with the data; not read.
+    float ValueX = 0;
+    float ValueY = 0;
+    float ValueMax = 0;
+
+    // The last raw value computed, before the cap.
+    float _result = 0;
+
+    LH_JSON_FIELDS(Items, ValueX, ValueY, ValueMax)
+  };
+
+  UnlockConditions_0 PassStageToUnlock;
+  // Gem price of one speed-up.
+  int GemsToReduceTime = 0;
+  // Minutes one speed-up removes.
+  float ReduceTime = 0;
+  std::vector<Slots> TotalSlot;
+  // Keyed by card name ("GameSpeed", ...).
+  std::map<std::string, Items> TotalCard;
+
+  LH_JSON_FIELDS(LabPageManagers, PassStageToUnlock, GemsToReduceTime, ReduceTime, TotalSlot,
+                 TotalCard)
+};
+
+}  // namespace ConfigDatas
