@@ -1,10 +1,9 @@
 #include "state/game_datas.hpp"
 
-#include <cmath>
-
 #include "state/dt_ctr.hpp"
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
+#include "util/rounding.hpp"
 
 namespace ClientDatas {
 
@@ -31,11 +30,6 @@ void ApplyDelta(double& balance, double& total, double delta) {
   if (delta > 0) total += delta;
 }
 
-// Half-to-even, as the default floating-point rounding mode does.
-double RoundBalance(double value) {
-  return std::nearbyint(value);
-}
-
 }  // namespace
 
 void GoldManagers::SetGold(double delta) {
@@ -44,7 +38,7 @@ void GoldManagers::SetGold(double delta) {
 }
 
 double GoldManagers::GetValueGold() const {
-  return RoundBalance(GoldValue);
+  return lanehold::RoundHalfEven(GoldValue);
 }
 
 void GoldManagers::SetGoldTemp(double gold) {
@@ -58,7 +52,7 @@ void CoinManagers::SetCoin(double delta) {
 }
 
 double CoinManagers::GetValueCoin() const {
-  return RoundBalance(_coin);
+  return lanehold::RoundHalfEven(_coin);
 }
 
 void GemManagers::SetGem(double delta) {
@@ -67,7 +61,7 @@ void GemManagers::SetGem(double delta) {
 }
 
 double GemManagers::GetValueGem() const {
-  return RoundBalance(GemValue);
+  return lanehold::RoundHalfEven(GemValue);
 }
 
 void GameDatas::Ini() {

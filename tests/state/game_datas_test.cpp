@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/sample_game_datas.hpp"
 #include "platform/headless/manual_device_clock.hpp"
 #include "state/dt_ctr.hpp"
 #include "state/game_configs.hpp"
@@ -29,59 +30,6 @@ class GameDatasTest : public ::testing::Test {
   FScript script{clock, 1, LANEHOLD_TEST_ASSETS_DIR};
   DTCtr dt;
 };
-
-// A game data record as a long session leaves it: every list and array filled, a sold troop.
-GameDatas MakePlayed() {
-  GameDatas gd;
-  gd.Statistical.TimeStart = 638'000'000'000'000'000LL;
-  gd.Statistical.EnemyKillCount = 12345;
-  gd.Gold.GoldValue = 1234.5;
-  gd.Gem.GemValue = 77;
-  gd.System.IsReview = true;
-  gd.StorePage.IsUnlock = true;
-  gd.StorePage.DailyGemPack.Time.timeTick = 639'000'000'000'000'000LL;
-  auto& troops = gd.ArmyPage.ArmyTroopsManager;
-  for (int i = 0; i < 30; ++i) {
-    auto t = std::make_unique<ArmyPages::ArmyTroopsManagers::ArmyTroops>();
-    t->Id = i;
-    t->Type = static_cast<ArmyTroopsType>(i % 7);
-    t->Rarity = static_cast<ArmyTroopsRarity>(i % 5);
-    t->CostAtSummon = 100 + 20.0 * i;
-    t->Level.Level = i;
-    troops.TotalArmyTroops.push_back(i == 3 ? nullptr : std::move(t));
-  }
-  for (int i = 0; i < 11; ++i) {
-    ArmyPages::ArmyTroopsManagers::SlotManagers::ItemSlots slot;
-    slot.IsUnlock = i < 4;
-    slot.IsBuyNext = i == 4;
-    slot.ArmyTroopsOnSlot.IdArmyTroops = i < 4 ? i : -1;
-    troops.SlotManager.TotalSlots.push_back(slot);
-  }
-  for (auto& wall : gd.ArmyPage.ArmyWallManager.TotalArmyWall) {
-    wall = std::make_unique<ArmyPages::ArmyWallManagers::ArmyWalls>();
-    wall->Level.Level = 2;
-    wall->Level.Exp = 3;
-  }
-  gd.ArmyPage.ArmyWallManager.TotalArmyWall[0]->IsUnlock = true;
-  for (int i = 0; i < 15; ++i) {
-    LabPages::CardManagers::Cards card;
-    card.Level.Level = i;
-    gd.LabPage.CardManager.TotalCard.push_back(card);
-  }
-  for (auto& slot : gd.LabPage.SlotManager.TotalSlot) {
-    slot = std::make_unique<LabPages::SlotManagers::Slots>();
-  }
-  gd.LabPage.SlotManager.TotalSlot[0]->IsUnlock = true;
-  gd.LabPage.SlotManager.TotalSlot[0]->IdCard = 4;
-  auto& quests = gd.BattlePage.QuestManager.BoxQuest.TotalQuest;
-  for (int i = 0; i < 5; ++i) {
-    quests[static_cast<size_t>(i)] =
-        std::make_unique<BattlePages::QuestManagers::BoxQuestManagers::Items>(i * 3, i);
-  }
-  gd.BattlePage.StageManager.StageCurrent = 4;
-  gd.BattlePage.StageManager.LevelCurrent = 7;
-  return gd;
-}
 
 std::vector<std::string> Keys(const Json& object) {
   std::vector<std::string> keys;
@@ -261,7 +209,7 @@ TEST_F(GameDatasTest, PageNoticeDropsOnlyOnAPress) {
 
 TEST_F(GameDatasTest, StartupCallsLeaveStoredDataAlone) {
   GameDatas& gd = DTCtr::GD();
-  gd = MakePlayed();
+  gd = lanehold::test::MakePlayedGameDatas();
   const std::string before = ToText(gd);
   gd.Ini();
   gd.ReIni();
@@ -313,13 +261,14 @@ TEST_F(GameDatasTest, NewRecordsHaveTheirDefaults) {
 }
 
 TEST_F(GameDatasTest, RoundTripReproducesTheText) {
-  for (const std::string& text : {ToText(GameDatas{}), ToText(MakePlayed())}) {
+  for (const std::string& text :
+       {ToText(GameDatas{}), ToText(lanehold::test::MakePlayedGameDatas())}) {
     EXPECT_EQ(ToText(FromText<GameDatas>(text)), text);
   }
 }
 
 TEST_F(GameDatasTest, SoldTroopStaysANullEntry) {
-  const auto loaded = FromText<GameDatas>(ToText(MakePlayed()));
+  const auto loaded = FromText<GameDatas>(ToText(lanehold::test::MakePlayedGameDatas()));
   const auto& troops = loaded.ArmyPage.ArmyTroopsManager.TotalArmyTroops;
   ASSERT_EQ(troops.size(), 30u);
   EXPECT_EQ(troops[3], nullptr);
@@ -331,7 +280,7 @@ TEST_F(GameDatasTest, SoldTroopStaysANullEntry) {
 
 TEST_F(GameDatasTest, MissingOrNullPageLoadsWithItsDefaults) {
   for (const bool asNull : {false, true}) {
-    Json j = MakePlayed();
+    Json j = lanehold::test::MakePlayedGameDatas();
     if (asNull) {
       j["LabPage"] = nullptr;
     } else {
@@ -357,7 +306,7 @@ TEST_F(GameDatasTest, MissingMembersInsideARecordKeepDefaults) {
 }
 
 TEST_F(GameDatasTest, UnderscoreFieldsAreNeverWrittenAndComeBackAtDefaults) {
-  GameDatas gd = MakePlayed();
+  GameDatas gd = lanehold::test::MakePlayedGameDatas();
   gd.Gold._goldTemp = 11;
   gd.Gem._gemTemp = 12;
   gd.Coin._coin = 13;
@@ -412,7 +361,7 @@ TEST_F(GameDatasTest, FloatingFieldsReadBackIdentical) {
 }
 
 TEST_F(GameDatasTest, MembersAreWrittenInDeclarationOrder) {
-  const Json j = MakePlayed();
+  const Json j = lanehold::test::MakePlayedGameDatas();
   using V = std::vector<std::string>;
   EXPECT_EQ(Keys(j), (V{"Statistical", "Tutorial", "System", "Gold", "Coin", "Gem", "Common",
                         "StorePage", "ArmyPage", "BattlePage", "PrestigePage", "LabPage"}));
