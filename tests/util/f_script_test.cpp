@@ -54,6 +54,8 @@ TEST_F(FScriptTest, FormatNumberMatchesTheDisplayRules) {
       {1e93, "1ba"},
       {-1234, "1.23K"},
       {-12.5, "12.5"},
+      {0.015, "0.02"},
+      {-0.015, "0.01"},  // a negative value passes through single precision first
   };
   for (const Case& c : cases) EXPECT_EQ(FScript::FormatNumber(c.value, 3, -1), c.text) << c.value;
 }
