@@ -2,6 +2,7 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -37,15 +38,25 @@ constexpr int kTotalDigit = 4;
 constexpr char kCharA = 'a';
 constexpr std::array<const char*, 5> kUnits = {"", "K", "M", "B", "T"};
 
-// 1000^k for k from 0 to 102 (the range of a double).
-const std::array<double, 104>& PowersOf1000() {
-  static const std::array<double, 104> powers = [] {
-    std::array<double, 104> p{};
-    p[0] = 1;
-    for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 1000.0;
-    return p;
-  }();
-  return powers;
+// 1000^k for k from 0 to 102 (the range of a double), as literals: each is the double nearest
+// the exact power, which repeated multiplication drifts away from after 1000^10.
+constexpr double kPowersOf1000[] = {
+    1e0,   1e3,   1e6,   1e9,   1e12,  1e15,  1e18,  1e21,  1e24,  1e27,  1e30,  1e33,  1e36,
+    1e39,  1e42,  1e45,  1e48,  1e51,  1e54,  1e57,  1e60,  1e63,  1e66,  1e69,  1e72,  1e75,
+    1e78,  1e81,  1e84,  1e87,  1e90,  1e93,  1e96,  1e99,  1e102, 1e105, 1e108, 1e111, 1e114,
+    1e117, 1e120, 1e123, 1e126, 1e129, 1e132, 1e135, 1e138, 1e141, 1e144, 1e147, 1e150, 1e153,
+    1e156, 1e159, 1e162, 1e165, 1e168, 1e171, 1e174, 1e177, 1e180, 1e183, 1e186, 1e189, 1e192,
+    1e195, 1e198, 1e201, 1e204, 1e207, 1e210, 1e213, 1e216, 1e219, 1e222, 1e225, 1e228, 1e231,
+    1e234, 1e237, 1e240, 1e243, 1e246, 1e249, 1e252, 1e255, 1e258, 1e261, 1e264, 1e267, 1e270,
+    1e273, 1e276, 1e279, 1e282, 1e285, 1e288, 1e291, 1e294, 1e297, 1e300, 1e303, 1e306};
+constexpr int kMaxPower = static_cast<int>(std::size(kPowersOf1000)) - 1;
+
+// Exact 10^n for the thresholds callers use; anything else goes through pow.
+constexpr double kPowersOf10[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+double PowerOf10(int n) {
+  if (n >= 0 && n < static_cast<int>(std::size(kPowersOf10))) return kPowersOf10[n];
+  return std::pow(10.0, n);
 }
 
 // Writes a non-negative value that has at most `decimals` decimals, without trailing zeros.
@@ -82,7 +93,7 @@ std::string FScript::FormatNumber(double value, int threholdDigit, int /*fractio
   if (std::isinf(value)) return "inf";
 
   char buffer[48];
-  if (value < std::pow(10.0, threholdDigit)) {
+  if (value < PowerOf10(threholdDigit)) {
     const float rounded = static_cast<float>(lanehold::RoundHalfEven(value, value < 1000 ? 2 : 0));
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, rounded, std::chars_format::general, 7);
@@ -91,20 +102,31 @@ std::string FScript::FormatNumber(double value, int threholdDigit, int /*fractio
 
   // k is the power of 1000 below the value; the floating logarithm is corrected against
   // the exact powers so that 10^15 counts as 1000^5 and not as 999.99...T.
-  const auto& powers = PowersOf1000();
-  int k = static_cast<int>(std::log(value) / std::log(1000.0));
-  if (k < 0) k = 0;
-  if (k > static_cast<int>(powers.size()) - 2) k = static_cast<int>(powers.size()) - 2;
-  while (k + 1 < static_cast<int>(powers.size()) && powers[k + 1] <= value) ++k;
-  while (k > 0 && powers[k] > value) --k;
+  int k = value >= 1 ? static_cast<int>(std::log10(value) / 3) : 0;
+  if (k > kMaxPower) k = kMaxPower;
+  while (k < kMaxPower && kPowersOf1000[k + 1] <= value) ++k;
+  while (k > 0 && kPowersOf1000[k] > value) --k;
 
-  const double m = value / powers[k];
-  const int d = kTotalDigit - 1 - static_cast<int>(std::floor(std::log10(m)));
-  double scale = 1;
-  for (int i = 0; i < d; ++i) scale *= 10;
+  double m = value / kPowersOf1000[k];
+  // A value just below the next power can divide to exactly 1000; keep it in the lower unit
+  // so that truncation shows 999.9 rather than 1000.
+  if (m >= 1000) m = std::nextafter(1000.0, 0.0);
+  // Decimals left of the four-digit budget: 3 below 10, 2 below 100, 1 below 1000, found by
+  // comparison because a logarithm rounds 999.99... up to 3. Below 1 (only with a threshold
+  // under 0) more are allowed, capped where they stop mattering: the result keeps at most two
+  // decimals anyway.
+  int d = kTotalDigit - 1;
+  if (m >= 100) {
+    d -= 2;
+  } else if (m >= 10) {
+    d -= 1;
+  } else if (m < 1 && m > 0) {
+    d = std::min(15, d - static_cast<int>(std::floor(std::log10(m))));
+  }
+  const double scale = PowerOf10(d);
   const double truncated = lanehold::RoundHalfEven(std::floor(m * scale) / scale, 2);
 
-  char* out = WriteFixed(buffer, truncated, d > 0 ? d : 0);
+  char* out = WriteFixed(buffer, truncated, d < 2 ? d : 2);
   if (k < static_cast<int>(kUnits.size())) {
     for (const char* u = kUnits[k]; *u; ++u) *out++ = *u;
   } else {
@@ -158,13 +180,18 @@ std::vector<std::string> SplitLines(std::string_view text) {
 
 std::vector<std::string> FScript::LoadFile(std::string_view name) {
   const std::filesystem::path path = ins->assetsDir_ / "text" / (std::string(name) + ".csv");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
     lanehold::log::Error("text resource not found: " + path.string());
     return {};
   }
+  std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
-  text << in.rdbuf();
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    lanehold::log::Error("text resource unreadable: " + path.string());
+    return {};
+  }
   return SplitLines(text.str());
 }
 
@@ -181,8 +208,9 @@ std::vector<std::string> FScript::SplitLine(std::string_view line) {
     if (c == '"' && i != 0 && line[i - 1] != '\\') {
       const size_t close = line.find('"', i + 1);
       if (close == std::string_view::npos) {
+        // The rest of the line is the last field; an empty one adds nothing, as elsewhere.
         lanehold::log::Warning("<color=yellow>No end quote character</color>");
-        fields.emplace_back(line.substr(i + 1));
+        if (i + 1 < line.size()) fields.emplace_back(line.substr(i + 1));
         return fields;
       }
       fields.emplace_back(line.substr(i + 1, close - i - 1));

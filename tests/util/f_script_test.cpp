@@ -19,12 +19,24 @@ namespace {
 using lanehold::Color;
 using lanehold::ManualDeviceClock;
 
+constexpr uint64_t kSeed = 1234;
+
 class FScriptTest : public testing::Test {
  protected:
   ManualDeviceClock clock{lanehold::TicksFromDate({2026, 12, 22}), 2 * lanehold::kTicksPerHour};
+  FScript script{clock, kSeed, LANEHOLD_TEST_ASSETS_DIR};
+};
+
+// Reads text resources from a folder of its own.
+class FScriptFiles : public testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::create_directories(assets / "text"); }
+  void TearDown() override { std::filesystem::remove_all(assets); }
+
+  ManualDeviceClock clock;
   std::filesystem::path assets = std::filesystem::path(testing::TempDir()) /
                                  ("lanehold_fscript_" + std::to_string(::getpid()));
-  FScript script{clock, 1234, assets};
+  FScript script{clock, kSeed, assets};
 };
 
 TEST_F(FScriptTest, FormatNumberMatchesTheDisplayRules) {
@@ -52,6 +64,10 @@ TEST_F(FScriptTest, FormatNumberMatchesTheDisplayRules) {
       {1e18, "1ab"},
       {1e90, "1az"},
       {1e93, "1ba"},
+      {1e33, "1ag"},  // beyond where multiplied-up powers of 1000 drift from the literal
+      {std::nextafter(1e6, 0.0), "999.9K"},
+      {9999, "10K"},  // truncated to 9.999, then rounded to two decimals
+      {std::numeric_limits<double>::max(), "179.7dt"},
       {-1234, "1.23K"},
       {-12.5, "12.5"},
       {0.015, "0.02"},
@@ -64,7 +80,7 @@ TEST_F(FScriptTest, FormatNumberSurvivesValuesOutsideTheNumbers) {
   EXPECT_EQ(FScript::FormatNumber(std::numeric_limits<double>::infinity()), "inf");
   EXPECT_EQ(FScript::FormatNumber(-std::numeric_limits<double>::infinity()), "inf");
   EXPECT_EQ(FScript::FormatNumber(std::nan("")), "0");
-  EXPECT_FALSE(FScript::FormatNumber(std::numeric_limits<double>::max()).empty());
+  EXPECT_EQ(FScript::FormatNumber(-1e300), "inf");  // its single-precision magnitude overflows
 }
 
 TEST_F(FScriptTest, PercentageRollBounds) {
@@ -81,16 +97,26 @@ TEST_F(FScriptTest, PercentageRollBounds) {
 }
 
 TEST_F(FScriptTest, WeightedPickFollowsTheWeights) {
+  // The pick draws from rand with the fixture's seed: a generator with the same seed gives the
+  // targets, so every pick can be checked against the 60 / 30 / 10 boundaries.
+  lanehold::Random reference(kSeed);
   const std::vector<std::pair<int, float>> weights = {{1, 60}, {2, 30}, {3, 10}};
   int counts[4] = {};
-  for (int i = 0; i < 10000; ++i) ++counts[FScript::CalculateRatio(weights, 0)];
-  EXPECT_EQ(counts[0], 0);
-  EXPECT_NEAR(counts[1], 6000, 300);
-  EXPECT_NEAR(counts[2], 3000, 300);
-  EXPECT_NEAR(counts[3], 1000, 200);
-  // A zero weight is never picked after a positive one; all zeros give the first key.
-  const std::vector<std::pair<int, float>> zeroLast = {{1, 1}, {2, 0}};
-  for (int i = 0; i < 200; ++i) EXPECT_EQ(FScript::CalculateRatio(zeroLast, 0), 1);
+  for (int i = 0; i < 2000; ++i) {
+    const float target = static_cast<float>(reference.NextDouble() * 100.0);
+    const int expected = target <= 60 ? 1 : target <= 90 ? 2 : 3;
+    const int picked = FScript::CalculateRatio(weights, 0);
+    ASSERT_EQ(picked, expected) << "target " << target;
+    ++counts[picked];
+  }
+  EXPECT_GT(counts[3], 0);  // the seed reaches every band
+
+  // A leading zero weight is only reached by a target of exactly 0; a trailing one never.
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_EQ(FScript::CalculateRatio(std::vector<std::pair<int, float>>{{1, 0}, {2, 5}}, 0), 2);
+    EXPECT_EQ(FScript::CalculateRatio(std::vector<std::pair<int, float>>{{1, 1}, {2, 0}}, 0), 1);
+  }
+  // All weights 0 give the first key; an empty list the caller's default.
   EXPECT_EQ(FScript::CalculateRatio(std::vector<std::pair<int, float>>{{7, 0}, {8, 0}}, 0), 7);
   EXPECT_EQ(FScript::CalculateRatio(std::vector<std::pair<int, float>>{}, 42), 42);
 }
@@ -122,6 +148,8 @@ TEST_F(FScriptTest, SplitLineFields) {
   EXPECT_EQ(FScript::SplitLine("id,x\"quoted\",next"), (Fields{"id", "quoted", "next"}));
   EXPECT_EQ(FScript::SplitLine("id,say \\\"hi\\\""), (Fields{"id", "say \\\"hi\\\""}));
   EXPECT_EQ(FScript::SplitLine("id,\"open"), (Fields{"id", "open"}));  // missing end quote
+  EXPECT_EQ(FScript::SplitLine("id,\""), (Fields{"id"}));
+  EXPECT_EQ(FScript::SplitLine("\"a,b"), (Fields{"\"a", "b"}));  // a quote at the start is text
   EXPECT_EQ(FScript::SplitLine(""), Fields{});
 }
 
@@ -143,16 +171,19 @@ TEST_F(FScriptTest, HexColours) {
   }
 }
 
-TEST_F(FScriptTest, TextResourcesSplitAtLineFeeds) {
-  std::filesystem::create_directories(assets / "text");
+TEST_F(FScriptFiles, TextResourcesSplitAtLineFeeds) {
   {
     std::ofstream out(assets / "text" / "Sample.csv", std::ios::binary);
-    out << "first\r\nsecond\n" << lanehold::kAppIdentifier << ",dropped\nlast";
+    out << "first\r\nsecond\n"
+        << lanehold::kAppIdentifier << ",dropped\nx " << lanehold::kAppIdentifier << "\nlast";
   }
   EXPECT_EQ(FScript::LoadFile("Sample"), (std::vector<std::string>{"first\r", "second", "last"}));
+  // A missing resource, or a folder in its place, gives no lines rather than an error.
+  std::filesystem::create_directories(assets / "text" / "Folder.csv");
   EXPECT_TRUE(FScript::LoadFile("Missing").empty());
-  EXPECT_EQ(FScript::LoadFileOnl("a\nb\n"), (std::vector<std::string>{"a", "b", ""}));
-  std::filesystem::remove_all(assets);
+  EXPECT_TRUE(FScript::LoadFile("Folder").empty());
+  EXPECT_EQ(FScript::LoadFileOnl(std::string("a\nb\n") + lanehold::kAppIdentifier + "\n"),
+            (std::vector<std::string>{"a", "b", ""}));
 }
 
 TEST_F(FScriptTest, GameClockAddsTheBackendOffsetAndFreezes) {
