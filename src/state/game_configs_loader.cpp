@@ -247,39 +247,6 @@ class Checker {
     }
   }
 
-  static float Weight(const ConfigDatas::SummonArmyTroopsMagnagers::ItemRaritys& r,
-                      ArmyTroopsRarity rarity) {
-    switch (rarity) {
-      case ArmyTroopsRarity::Common:
-        return r.Common;
-      case ArmyTroopsRarity::Rare:
-        return r.Rare;
-      case ArmyTroopsRarity::Epic:
-        return r.Epic;
-      case ArmyTroopsRarity::Legendary:
-        return r.Legendary;
-      case ArmyTroopsRarity::Mythical:
-        return r.Mythical;
-    }
-    return 0;
-  }
-  static const std::vector<std::string>& Kinds(
-      const ConfigDatas::SummonArmyTroopsMagnagers::ItemTroopsTypes& t, ArmyTroopsRarity rarity) {
-    switch (rarity) {
-      case ArmyTroopsRarity::Common:
-        return t.Common;
-      case ArmyTroopsRarity::Rare:
-        return t.Rare;
-      case ArmyTroopsRarity::Epic:
-        return t.Epic;
-      case ArmyTroopsRarity::Legendary:
-        return t.Legendary;
-      case ArmyTroopsRarity::Mythical:
-        return t.Mythical;
-    }
-    return t.Common;
-  }
-
   void CheckSummon() const {
     const std::string base = "ArmyPage.ArmyManager.ArmyTroopsManager.Summon";
     const auto& summon = c_.ArmyPage.ArmyManager.ArmyTroopsManager.Summon;
@@ -299,7 +266,7 @@ class Checker {
       const std::string path = Indexed(rarityPath, i);
       NeedAll(rarities[i], path, {"Common", "Rare", "Epic", "Legendary", "Mythical", "Exp"});
       for (const ArmyTroopsRarity rarity : kAll<ArmyTroopsRarity>) {
-        if (Weight(summon.Rarity[i], rarity) < 0) {
+        if (summon.Rarity[i].GetRarityValue(rarity) < 0) {
           Invalid(Join(path, NameOf(rarity)), "a draw weight must be 0 or more");
         }
       }
@@ -308,7 +275,7 @@ class Checker {
     for (const ArmyTroopsRarity rarity : kAll<ArmyTroopsRarity>) {
       const std::string path = Join(base + ".SummonableTypes", NameOf(rarity));
       Need(path);
-      const auto& kinds = Kinds(summon.SummonableTypes, rarity);
+      const auto& kinds = *summon.SummonableTypes.GetSummonableNames(rarity);
       if (kinds.empty()) Invalid(path, "needs at least one troop kind");
       for (size_t i = 0; i < kinds.size(); ++i) {
         if (!ParseEnum<ArmyTroopsType>(kinds[i])) {
@@ -322,8 +289,8 @@ class Checker {
     for (size_t level = 0; level < kLevels; ++level) {
       bool drawable = false;
       for (const ArmyTroopsRarity rarity : kAll<ArmyTroopsRarity>) {
-        if (!(Weight(summon.Rarity[level], rarity) > 0)) continue;
-        const auto& kinds = Kinds(summon.SummonableTypes, rarity);
+        if (!(summon.Rarity[level].GetRarityValue(rarity) > 0)) continue;
+        const auto& kinds = *summon.SummonableTypes.GetSummonableNames(rarity);
         drawable |= std::any_of(kinds.begin(), kinds.end(), [](const std::string& k) {
           return k == NameOf(ArmyTroopsType::Swordman) || k == NameOf(ArmyTroopsType::Archer);
         });

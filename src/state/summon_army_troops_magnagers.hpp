@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "state/game_enums.hpp"
 #include "state/json_fields.hpp"
 
 namespace ConfigDatas {
@@ -22,6 +23,23 @@ class SummonArmyTroopsMagnagers {
     float Mythical = 0;
     int Exp = 0;
 
+    // The draw weight of a rarity; 0 for a value outside the enumeration.
+    float GetRarityValue(ArmyTroopsRarity rarityType) const {
+      switch (rarityType) {
+        case ArmyTroopsRarity::Common:
+          return Common;
+        case ArmyTroopsRarity::Rare:
+          return Rare;
+        case ArmyTroopsRarity::Epic:
+          return Epic;
+        case ArmyTroopsRarity::Legendary:
+          return Legendary;
+        case ArmyTroopsRarity::Mythical:
+          return Mythical;
+      }
+      return 0;
+    }
+
     LH_JSON_FIELDS(ItemRaritys, Common, Rare, Epic, Legendary, Mythical, Exp)
   };
 
@@ -33,6 +51,23 @@ class SummonArmyTroopsMagnagers {
     std::vector<std::string> Epic;
     std::vector<std::string> Legendary;
     std::vector<std::string> Mythical;
+
+    // The kind names a rarity may yield; null for a value outside the enumeration.
+    const std::vector<std::string>* GetSummonableNames(ArmyTroopsRarity rarityType) const {
+      switch (rarityType) {
+        case ArmyTroopsRarity::Common:
+          return &Common;
+        case ArmyTroopsRarity::Rare:
+          return &Rare;
+        case ArmyTroopsRarity::Epic:
+          return &Epic;
+        case ArmyTroopsRarity::Legendary:
+          return &Legendary;
+        case ArmyTroopsRarity::Mythical:
+          return &Mythical;
+      }
+      return nullptr;
+    }
 
     LH_JSON_FIELDS(ItemTroopsTypes, Common, Rare, Epic, Legendary, Mythical)
   };
