@@ -28,6 +28,49 @@ FScript::~FScript() {
   if (ins == this) ins = nullptr;
 }
 
+void FScript::AttachRuntime(lanehold::Engine& engine, lanehold::Haptics& haptics,
+                            const lanehold::Reachability& reachability) {
+  engine_ = &engine;
+  haptics_ = &haptics;
+  reachability_ = &reachability;
+  host_ = std::make_unique<lanehold::Node>(engine, "FScript");
+  host_->SetParent(&engine.Root(), false);
+}
+
+namespace {
+
+lanehold::Sequence EachSecondRealTime(std::function<void()> task) {
+  for (;;) {
+    if (task) task();
+    co_await lanehold::WaitRealSeconds(1.0f);
+  }
+}
+
+}  // namespace
+
+lanehold::SequenceHandle FScript::ExecuteEachSecondRealTime(std::function<void()> task) {
+  if (!ins || !ins->engine_) return {};
+  return ins->engine_->StartSequence(*ins->host_, EachSecondRealTime(std::move(task)));
+}
+
+bool FScript::CheckConect() {
+  return !ins || !ins->reachability_ || ins->reachability_->IsReachable();
+}
+
+void FScript::CallVibrate(uint8_t sw, uint8_t n) {
+  if (!ins || !ins->engine_) return;
+  if (ins->isVibrateOn && !ins->isVibrateOn()) return;
+  ins->engine_->StartSequence(*ins->host_, VibratePhone(sw, n));
+}
+
+lanehold::Sequence FScript::VibratePhone(uint8_t sw, uint8_t n) {
+  for (int i = 0; i < n; ++i) {
+    if (sw <= 3 && ins && ins->haptics_)
+      ins->haptics_->Pulse(static_cast<lanehold::HapticKind>(sw));
+    co_await lanehold::WaitSeconds{0.3f};
+  }
+}
+
 int64_t FScript::GetCurrentTime() {
   return ins->clock_.Now();
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -9,7 +11,10 @@
 
 #include "platform/color.hpp"
 #include "platform/device_clock.hpp"
+#include "platform/engine.hpp"
+#include "platform/haptics.hpp"
 #include "platform/random.hpp"
+#include "platform/reachability.hpp"
 #include "platform/vector.hpp"
 #include "util/game_clock.hpp"
 
@@ -25,10 +30,22 @@ class FScript {
 
   static FScript* ins;
 
+  // Gives the toolbox the engine its timed sequences run on, the vibration motor and the
+  // reachability monitor. Until then the sequences and pulses are skipped and the internet
+  // counts as reachable.
+  void AttachRuntime(lanehold::Engine& engine, lanehold::Haptics& haptics,
+                     const lanehold::Reachability& reachability);
+  // The settings' vibration switch; vibration is on while it is not set.
+  std::function<bool()> isVibrateOn;
+
   // --- Time ---
   // Ticks of the game clock (device local time plus the backend offset, or the frozen time).
   static int64_t GetCurrentTime();
   static lanehold::GameClock& Clock() { return ins->clock_; }
+
+  // Runs task at once and then after every further second of real time, for as long as the
+  // app runs (paused or not).
+  static lanehold::SequenceHandle ExecuteEachSecondRealTime(std::function<void()> task);
 
   // --- Number display ---
   // Every caller passes 3 and -1; fractionalPart is ignored.
@@ -64,6 +81,14 @@ class FScript {
     return CheckDistance(lanehold::Vector2{posA.x, posA.y}, lanehold::Vector2{posB.x, posB.y}, dis);
   }
 
+  // --- Feedback ---
+  // True unless the device reports that the internet cannot be reached.
+  static bool CheckConect();
+  // When vibration is on in the settings, n pulses of kind sw (0 light, 1 medium, 2 heavy
+  // impact, 3 plain vibration, other values none), 0.3 s of game time apart.
+  static void CallVibrate(uint8_t sw, uint8_t n);
+  static lanehold::Sequence VibratePhone(uint8_t sw, uint8_t n);
+
   // --- Presentation ---
   // An HTML colour ("#RRGGBB", "#RRGGBBAA", "#RGB", "#RGBA" or a colour name); opaque black
   // when it cannot be parsed.
@@ -79,6 +104,10 @@ class FScript {
   static uint32_t SecureRandomU32();
 
   lanehold::GameClock clock_;
+  lanehold::Engine* engine_ = nullptr;
+  lanehold::Haptics* haptics_ = nullptr;
+  const lanehold::Reachability* reachability_ = nullptr;
+  std::unique_ptr<lanehold::Node> host_;
   lanehold::Random rand_;
   lanehold::Random rand2_;
   std::filesystem::path assetsDir_;
