@@ -337,10 +337,10 @@ void Engine::RunTweens() {
           break;
       }
     }
-    const float progress =
-        t.spec.duration <= 0 ? 1.0f : std::min(1.0f, t.elapsed / t.spec.duration);
+    const bool finished = t.elapsed + kTimeEpsilon >= t.spec.duration;
+    const float progress = finished ? 1.0f : t.elapsed / t.spec.duration;
     ApplyTween(t, *node, progress);
-    if (progress >= 1.0f) {
+    if (finished) {
       auto onComplete = std::move(t.spec.onComplete);
       FreeTween(i);
       if (onComplete) onComplete();

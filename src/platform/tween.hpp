@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "platform/easing.hpp"
 #include "platform/handle.hpp"
@@ -27,6 +28,41 @@ struct TweenSpec {
   Ease ease = Ease::Linear;
   TimeKind clock = TimeKind::Game;
   std::function<void()> onComplete;
+
+  static TweenSpec Move(Vector3 to, float duration) {
+    return Of(TweenProperty::LocalPosition, to, duration);
+  }
+  static TweenSpec Scale(Vector2 to, float duration) {
+    return Of(TweenProperty::LocalScale, {to.x, to.y, 0}, duration);
+  }
+  static TweenSpec Fade(float to, float duration) {
+    return Of(TweenProperty::Alpha, {to, 0, 0}, duration);
+  }
+  TweenSpec& Delay(float seconds) {
+    delay = seconds;
+    return *this;
+  }
+  TweenSpec& SetEase(Ease e) {
+    ease = e;
+    return *this;
+  }
+  TweenSpec& InRealTime() {
+    clock = TimeKind::Real;
+    return *this;
+  }
+  TweenSpec& OnComplete(std::function<void()> callback) {
+    onComplete = std::move(callback);
+    return *this;
+  }
+
+ private:
+  static TweenSpec Of(TweenProperty p, Vector3 v, float d) {
+    TweenSpec spec;
+    spec.property = p;
+    spec.to = v;
+    spec.duration = d;
+    return spec;
+  }
 };
 
 }  // namespace lanehold
