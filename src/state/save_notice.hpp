@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace lanehold {
+
+// Something the player must be told about a stored file: it could not be read and was moved
+// aside, and what the game did instead. The boot shows these once the language table is up.
+struct SaveNotice {
+  // Language-table id: "SAVE_RESTORED_BACKUP" (the backup was loaded) or "SAVE_RESET_DEFAULTS"
+  // (nothing readable was left: the record starts fresh).
+  std::string textId;
+  // "GC.jto", "GD.jto" or "GS.jto".
+  std::string fileName;
+  // Where the damaged file now is; empty when the file was missing and the backup filled in.
+  std::filesystem::path movedTo;
+};
+
+inline constexpr const char* kSaveRestoredBackup = "SAVE_RESTORED_BACKUP";
+inline constexpr const char* kSaveResetDefaults = "SAVE_RESET_DEFAULTS";
+
+}  // namespace lanehold
