@@ -1,0 +1,26 @@
+# Round trip through the lanehold-save program: encode a settings record, verify it, decode it,
+# and check that a damaged file fails verification with the failing step named.
+set(dir "${WORK_DIR}/save_tool_check")
+file(REMOVE_RECURSE "${dir}")
+file(MAKE_DIRECTORY "${dir}")
+file(WRITE "${dir}/gs.json" "{\"IsOnMusic\": false, \"IdLanguage\": 0}")
+
+execute_process(COMMAND "${TOOL}" encode "${dir}/gs.json" "${dir}/GS.jto" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "encode failed (${rc})")
+endif()
+execute_process(COMMAND "${TOOL}" verify "${dir}/GS.jto" RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "verify of a fresh file failed (${rc})")
+endif()
+execute_process(COMMAND "${TOOL}" decode "${dir}/GS.jto" RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+if(NOT rc EQUAL 0 OR NOT out MATCHES "\"IsOnMusic\": false")
+  message(FATAL_ERROR "decode did not give the record back (${rc}):\n${out}")
+endif()
+
+file(WRITE "${dir}/GD.jto" "\\x05AAAA")
+execute_process(COMMAND "${TOOL}" verify "${dir}/GD.jto" RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR err STREQUAL "")
+  message(FATAL_ERROR "verify accepted a damaged file")
+endif()
+message(STATUS "lanehold-save round trip ok; damaged file: ${err}")
