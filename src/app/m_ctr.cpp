@@ -1,0 +1,319 @@
+#include "app/m_ctr.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <string>
+
+#include "state/dt_ctr.hpp"
+#include "state/game_configs.hpp"
+#include "util/date_time.hpp"
+#include "util/f_script.hpp"
+#include "util/log.hpp"
+#include "version.hpp"
+
+MCtr* MCtr::ins = nullptr;
+
+namespace {
+
+// The game start sets the timers up in this order (lab slots set up their own)...
+constexpr std::array kSetupOrder = {
+    TimerOwnerKind::PowerBoosterAttack, TimerOwnerKind::PowerBoosterHealth,
+    TimerOwnerKind::PowerBoosterGold,   TimerOwnerKind::FreeSummon,
+    TimerOwnerKind::DailyGemPack,       TimerOwnerKind::FreeGems,
+    TimerOwnerKind::QuestGemBox,
+};
+// ...and the tasks are registered in this one.
+constexpr std::array kTaskOrder = {
+    TimerOwnerKind::PowerBoosterAttack,
+    TimerOwnerKind::PowerBoosterHealth,
+    TimerOwnerKind::PowerBoosterGold,
+    TimerOwnerKind::DailyGemPack,
+    TimerOwnerKind::FreeGems,
+    TimerOwnerKind::FreeSummon,
+    TimerOwnerKind::LabSlot,
+    TimerOwnerKind::QuestGemBox,
+};
+
+bool ClockFrozen() {
+  return FScript::ins != nullptr && FScript::Clock().isFakeTime;
+}
+
+// Ticks of a period in minutes from the configuration, kept inside the tick range.
+int64_t MinutesToTicks(double minutes) {
+  const double ticks = minutes * static_cast<double>(lanehold::kTicksPerMinute);
+  constexpr double kLimit = static_cast<double>(std::numeric_limits<int64_t>::max() / 2);
+  if (std::isnan(ticks)) return 0;
+  return static_cast<int64_t>(std::llround(std::clamp(ticks, -kLimit, kLimit)));
+}
+
+}  // namespace
+
+void TIMETASK_INFO::RunCallBack() {
+  if (!_mcb || !_mcb()) MCtr::RemoveTask(this);
+}
+
+MCtr::MCtr(lanehold::Engine& engine)
+    : engine_(engine), node_(std::make_unique<lanehold::Node>(engine, "MCtr")) {
+  node_->SetParent(&engine.Root(), false);
+  update_ = engine_.AddUpdate(*node_, [this](float) { Update(); });
+  ins = this;
+}
+
+MCtr::~MCtr() {
+  if (events_) events_->RemoveListener(this);
+  engine_.StopSequence(_updateTack);
+  engine_.StopSequence(resyncRetry_);
+  engine_.RemoveUpdate(update_);
+  if (ins == this) ins = nullptr;
+}
+
+// --- Pause, speed and state ---
+
+void MCtr::SetGamePause(bool isPause) {
+  if (!ins) return;
+  ins->engine_.SetTimeScale(isPause ? 0.0f : ins->_gameSpeed);
+  ins->isPauseGame = isPause;
+}
+
+void MCtr::SetGameSpeed(float speed) {
+  if (!ins || ins->isPauseGame) return;
+  ins->_gameSpeed = speed;
+  ins->engine_.SetTimeScale(speed);
+}
+
+void MCtr::ShowProcessedPanel(bool isShow) {
+  if (!ins) return;
+  ins->_processedPanel = isShow;
+  SetGamePause(isShow);
+  ins->_isRunAd = isShow;
+}
+
+bool MCtr::CheckGameIsActive() {
+  return ins && ins->isPlayGame && !ins->isPauseGame;
+}
+
+void MCtr::SetPlayGame(bool isPlay) {
+  if (ins) ins->isPlayGame = isPlay;
+}
+
+bool MCtr::CheckNewVer() {
+  if (!DTCtr::ins) return false;
+  return DTCtr::GS().VerUpdate != lanehold::kVersion;
+}
+
+int MCtr::GetPopupOrder() {
+  if (!ins) return kPopupOrderFirst;
+  if (++ins->_popupOrder >= kPopupOrderEnd) ins->_popupOrder = kPopupOrderFirst;
+  return ins->_popupOrder;
+}
+
+// --- Clock and tasks ---
+
+void MCtr::StartSystemTime() {
+  if (!ins) return;
+  SetGameRuntime();
+  const auto owners = ins->owners_;
+  for (TimerOwnerKind kind : kSetupOrder) {
+    for (const auto& [k, owner] : owners) {
+      if (k == kind) owner->FirstSetupTimer();
+    }
+  }
+  UpdateTasksToList();
+  if (!ins->IsTickRunning()) ins->_updateTack = FScript::ExecuteEachSecondRealTime(RunPerSecond);
+}
+
+void MCtr::UpdateTasksToList() {
+  if (!ins) return;
+  ins->_firstLoadTasks = false;
+  // A snapshot: an owner may come or go while the others register.
+  const auto owners = ins->owners_;
+  for (TimerOwnerKind kind : kTaskOrder) {
+    for (const auto& [k, owner] : owners) {
+      if (k == kind) owner->RegisterTask();
+    }
+  }
+}
+
+void MCtr::AddTask(TIMETASK_INFO* task) {
+  if (!ins || !task) return;
+  auto& list = ins->_listTotalTasks;
+  if (std::find(list.begin(), list.end(), task) == list.end()) list.push_back(task);
+}
+
+void MCtr::RemoveTask(TIMETASK_INFO* task) {
+  if (ins) std::erase(ins->_listTotalTasks, task);
+}
+
+void MCtr::RunPerSecond() {
+  if (!ins) return;
+  if (ClockFrozen() || ins->timeDelay > 0) return;
+  if (ins->isResetInProgress && ins->isResetInProgress()) return;
+
+  if (ins->reportPlayTime) ins->reportPlayTime();
+  SetAutoSaveGame();
+
+  // Every task listed now runs once, in order. A task that finishes leaves the live list at
+  // once without disturbing this walk; one removed by another task before its turn is
+  // skipped (its owner may be gone), and one added meanwhile first runs in the next tick.
+  const std::vector<TIMETASK_INFO*> tasks = ins->_listTotalTasks;
+  for (TIMETASK_INFO* task : tasks) {
+    if (!ins) return;
+    const auto& live = ins->_listTotalTasks;
+    if (std::find(live.begin(), live.end(), task) == live.end()) continue;
+    task->RunCallBack();
+  }
+}
+
+void MCtr::SetAutoSaveGame() {
+  if (!ins || !FScript::ins) return;
+  const int64_t now = FScript::GetCurrentTime();
+  if (ins->_tickTimeAutoSaveGame >= now) return;
+  if (ins->_tickTimeAutoSaveGame != 0) ins->Save(false);
+  const double minutes = DTCtr::ins ? DTCtr::GC().System.TimeAutoSaveGame : 0.0;
+  ins->_tickTimeAutoSaveGame = now + MinutesToTicks(minutes);
+}
+
+void MCtr::SetGameRuntime() {
+  if (ins && FScript::ins) ins->_tickGameStart = FScript::GetCurrentTime();
+}
+
+int64_t MCtr::GetGameRuntime() {
+  if (!ins || !FScript::ins) return 0;
+  return FScript::GetCurrentTime() - ins->_tickGameStart;
+}
+
+bool MCtr::IsTickRunning() const {
+  return !_updateTack.IsNone() && engine_.IsRunning(_updateTack);
+}
+
+void MCtr::AddTimerOwner(TimerOwnerKind kind, TimerOwner* owner) {
+  if (!ins || !owner) return;
+  for (const auto& entry : ins->owners_) {
+    if (entry.second == owner) return;
+  }
+  ins->owners_.emplace_back(kind, owner);
+}
+
+void MCtr::RemoveTimerOwner(TimerOwner* owner) {
+  if (!ins) return;
+  std::erase_if(ins->owners_, [owner](const auto& entry) { return entry.second == owner; });
+}
+
+// --- Lifecycle ---
+
+void MCtr::ConnectAppEvents(lanehold::AppEventSource& source) {
+  if (events_) events_->RemoveListener(this);
+  events_ = &source;
+  source.AddListener(this);
+}
+
+void MCtr::OnApplicationFocus(bool hasFocus) {
+  // The connectivity check goes last: it raises its popup as a side effect.
+  if (!isPlayGame || _isRunAd || VideoPlaying() || ConnectionPopupRaised()) return;
+  if (!hasFocus) {
+    if (!_isLock_Out) {
+      CallWhenOut();
+      Trace("<color=green>out focus</color>");
+      _isLock_Out = true;
+    }
+  } else if (!_isLock_In) {
+    CallWhenActive();
+    Trace("<color=green>in focus</color>");
+    _isLock_In = true;
+  }
+}
+
+void MCtr::OnApplicationPause(bool pauseStatus) {
+  // While a video advert plays, focus changes are ignored and these stand in for them.
+  if (!isPlayGame || !VideoPlaying() || ConnectionPopupRaised()) return;
+  if (pauseStatus) {
+    if (!_isLock_Out) {
+      CallWhenOut();
+      Trace("<color=yellow>out pause</color>");
+      _isLock_Out = true;
+    }
+  } else if (!_isLock_In) {
+    CallWhenActive();
+    Trace("<color=yellow>in pause</color>");
+    _isLock_In = true;
+  }
+}
+
+void MCtr::OnApplicationQuit() {
+  if (!isPlayGame) return;
+  Save(true);
+  if (scheduleNotifications) scheduleNotifications();
+}
+
+void MCtr::CallWhenOut() {
+  Save(true);
+  if (scheduleNotifications) scheduleNotifications();
+  if (FScript::ins) {
+    lanehold::GameClock& clock = FScript::Clock();
+    const int64_t now = clock.Now();
+    clock.timeFake = now;
+    clock.isFakeTime = true;
+  }
+  if (clearCheckVideo) clearCheckVideo();
+}
+
+void MCtr::CallWhenActive() {
+  RequestResync();
+}
+
+void MCtr::RequestResync() {
+  // One request at a time: a second return while one is out would only stack answers.
+  if (_isResyncPending) return;
+  engine_.StopSequence(resyncRetry_);
+  resyncRetry_ = {};
+  if (!checkLocalTimeOffset) {
+    if (FScript::ins) FScript::Clock().isFakeTime = false;
+    OnResyncDone(true);
+    return;
+  }
+  _isResyncPending = true;
+  std::weak_ptr<int> alive = alive_;
+  checkLocalTimeOffset([this, alive](bool ok) {
+    if (alive.expired()) return;
+    OnResyncDone(ok);
+  });
+}
+
+void MCtr::OnResyncDone(bool ok) {
+  _isResyncPending = false;
+  if (ok) {
+    timeDelay = kResumeDelayFrames;
+    if (resetNotifications) resetNotifications();
+    return;
+  }
+  // The clock stays frozen and the latches stay set until a retry succeeds.
+  lanehold::log::Warning("game clock re-synchronisation failed; retrying");
+  resyncRetry_ = engine_.DelayedCall(*node_, kResyncRetrySeconds, lanehold::TimeKind::Real,
+                                     [this] { RequestResync(); });
+}
+
+void MCtr::Update() {
+  if (timeDelay <= 0) return;
+  timeDelay -= 1;
+  if (timeDelay <= 0) {
+    SetGameRuntime();
+    _isLock_Out = false;
+    _isLock_In = false;
+  }
+}
+
+void MCtr::Save(bool isSaveTimeQuit) {
+  if (!saveAllGameData) return;
+  try {
+    saveAllGameData(isSaveTimeQuit);
+  } catch (const std::exception& e) {
+    lanehold::log::Error(std::string("saving the game failed: ") + e.what());
+  }
+}
+
+void MCtr::Trace(std::string_view line) const {
+  if (DTCtr::ins && DTCtr::GC().System.IsShowLogView) lanehold::log::Info(line);
+}
