@@ -8,5 +8,7 @@ class AttackRangeds {
  public:
   float AttackRangedBase = 0;
 
+  float GetValue() const { return AttackRangedBase; }
+
   LH_JSON_FIELDS(AttackRangeds, AttackRangedBase)
 };

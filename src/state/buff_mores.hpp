@@ -6,4 +6,7 @@ class BuffMores {
  public:
   bool _isBuff = false;
   float _buffPercentage = 0;
+
+  // valueBase scaled by the buff while it is on, else valueBase itself.
+  float GetValue(float valueBase) const;
 };

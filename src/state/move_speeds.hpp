@@ -10,5 +10,9 @@ class MoveSpeeds {
 
   BuffMores _buff;
 
+  // The speed under a slow (a fraction, or a percentage above 1; 0 when not slowed). Never
+  // below 0.01, so a fully slowed unit still creeps.
+  float GetValue(float valueSlow) const;
+
   LH_JSON_FIELDS(MoveSpeeds, MoveSpeedBase)
 };
