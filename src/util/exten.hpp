@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/node.hpp"
+
+// Small helpers on scene objects, called from animation ends.
+class Exten {
+ public:
+  // Parks the object off screen at (1000, 1000, 0) and deactivates it.
+  static void SetHidenText(lanehold::Node& object);
+};
