@@ -158,13 +158,18 @@ void MCtr::RunPerSecond() {
   // Every task listed now runs once, in order. A task that finishes leaves the live list at
   // once without disturbing this walk; one removed by another task before its turn is
   // skipped (its owner may be gone), and one added meanwhile first runs in the next tick.
-  const std::vector<TIMETASK_INFO*> tasks = ins->_listTotalTasks;
+  std::vector<TIMETASK_INFO*> tasks;
+  tasks.swap(ins->tickTasks_);
+  tasks.assign(ins->_listTotalTasks.begin(), ins->_listTotalTasks.end());
+  MCtr* const self = ins;
   for (TIMETASK_INFO* task : tasks) {
-    if (!ins) return;
+    if (ins != self) return;
     const auto& live = ins->_listTotalTasks;
     if (std::find(live.begin(), live.end(), task) == live.end()) continue;
     task->RunCallBack();
   }
+  tasks.clear();
+  self->tickTasks_.swap(tasks);
 }
 
 void MCtr::SetAutoSaveGame() {

@@ -152,6 +152,8 @@ class MCtr final : public lanehold::AppEvents {
   bool _isLock_In = false;
   int64_t _tickGameStart = 0;
   std::vector<TIMETASK_INFO*> _listTotalTasks;
+  // The tasks of the running tick; kept between ticks so that a tick allocates nothing.
+  std::vector<TIMETASK_INFO*> tickTasks_;
   lanehold::SequenceHandle _updateTack;
   bool _firstLoadTasks = true;
   int64_t _tickTimeAutoSaveGame = 0;

@@ -71,7 +71,7 @@ void Engine::Frame(double realDelta) {
   unscaledDeltaTime_ = static_cast<float>(realDelta);
   deltaTime_ = static_cast<float>(realDelta * timeScale_);
   realTime_ += realDelta;
-  gameTime_ += static_cast<double>(deltaTime_);
+  gameTime_ += realDelta * timeScale_;
 
   RunHooks(inputHooks_);
   RunSequences();

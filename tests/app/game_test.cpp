@@ -1,0 +1,95 @@
+#include "app/game.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "util/date_time.hpp"
+
+namespace lanehold {
+namespace {
+
+GameSetup HeadlessSetup() {
+  GameSetup setup;
+  setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
+  setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+  return setup;
+}
+
+TEST(GameTest, OwnsAndRegistersEveryControllerForItsLifetime) {
+  for (int round = 0; round < 2; ++round) {
+    {
+      Game game(HeadlessSetup());
+      EXPECT_EQ(FScript::ins, &game.fscript());
+      EXPECT_EQ(DTCtr::ins, &game.dt());
+      EXPECT_EQ(MCtr::ins, &game.mctr());
+      EXPECT_EQ(AudioCtr::ins, &game.audio());
+      EXPECT_EQ(PoolManagersCtr::ins, &game.pools());
+      EXPECT_EQ(LocalizationCtr::ins, &game.localization());
+      // The shipped configuration is in place before anything is loaded.
+      EXPECT_GT(DTCtr::GC().System.TimeAutoSaveGame, 0);
+      ASSERT_NE(game.driver(), nullptr);
+    }
+    EXPECT_EQ(FScript::ins, nullptr);
+    EXPECT_EQ(DTCtr::ins, nullptr);
+    EXPECT_EQ(MCtr::ins, nullptr);
+    EXPECT_EQ(AudioCtr::ins, nullptr);
+    EXPECT_EQ(PoolManagersCtr::ins, nullptr);
+    EXPECT_EQ(LocalizationCtr::ins, nullptr);
+  }
+}
+
+TEST(GameTest, ButtonSoundsEndWithOneLightTap) {
+  Game game(HeadlessSetup());
+  AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Buy);
+  game.driver()->Step(60);
+  EXPECT_EQ(game.recordingHaptics()->count, 1);
+  EXPECT_EQ(game.recordingHaptics()->last, HapticKind::LightImpact);
+  DTCtr::GS().IsOnVibrate = false;
+  AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Normal);
+  game.driver()->Step(60);
+  EXPECT_EQ(game.recordingHaptics()->count, 1);
+}
+
+struct GameFiles : ::testing::Test {
+  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "lanehold_game_files";
+  void SetUp() override {
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(GameFiles, AutoSavesOnScheduleAndSavesTheQuitTimeWhenLeaving) {
+  GameSetup setup = HeadlessSetup();
+  setup.dataDir = dir;
+  auto game = std::make_unique<Game>(setup);
+  int saves = 0;
+  game->dt().hooks.uploadGameData = [&] { ++saves; };
+  const double minutes = DTCtr::GC().System.TimeAutoSaveGame;
+  ASSERT_GT(minutes, 0);
+
+  MCtr::SetPlayGame(true);
+  MCtr::SetGameSpeed(2);
+  MCtr::StartSystemTime();
+  // Five real minutes are ten game-minutes at speed 2; the auto-save counts real time.
+  game->driver()->RunRealSeconds(300);
+  EXPECT_EQ(saves, static_cast<int>(300 / (minutes * 60 + 1)));
+  EXPECT_TRUE(std::filesystem::exists(dir / "GD.jto"));
+  EXPECT_NEAR(game->engine().Time(), 600, 1e-6);
+
+  game->appEvents().DeliverFocus(false);
+  EXPECT_EQ(saves, static_cast<int>(300 / (minutes * 60 + 1)) + 1);
+  EXPECT_EQ(DTCtr::GD().System.TimeQuitTick, FScript::GetCurrentTime());
+  EXPECT_TRUE(FScript::Clock().isFakeTime);
+
+  // What was saved loads back in a new game.
+  const int64_t quit = DTCtr::GD().System.TimeQuitTick;
+  game.reset();
+  Game next(setup);
+  DTCtr::LoadLocalData();
+  EXPECT_EQ(DTCtr::GD().System.TimeQuitTick, quit);
+}
+
+}  // namespace
+}  // namespace lanehold
