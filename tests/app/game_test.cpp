@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "common/temp_dir.hpp"
 #include "util/date_time.hpp"
 
 namespace lanehold {
@@ -39,7 +40,7 @@ TEST(GameTest, OwnsAndRegistersEveryControllerForItsLifetime) {
   }
 }
 
-TEST(GameTest, ButtonSoundsEndWithOneLightTap) {
+TEST(GameTest, VibrationFollowsTheSettingsSwitch) {
   Game game(HeadlessSetup());
   AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Buy);
   game.driver()->Step(60);
@@ -52,12 +53,8 @@ TEST(GameTest, ButtonSoundsEndWithOneLightTap) {
 }
 
 struct GameFiles : ::testing::Test {
-  std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "lanehold_game_files";
-  void SetUp() override {
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  test::TempDir tmp{"lanehold-game"};
+  std::filesystem::path dir = tmp.path();
 };
 
 TEST_F(GameFiles, AutoSavesOnScheduleAndSavesTheQuitTimeWhenLeaving) {

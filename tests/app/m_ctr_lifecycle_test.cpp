@@ -9,13 +9,11 @@
 #include <vector>
 
 #include "app/m_ctr.hpp"
+#include "common/headless_runtime.hpp"
 #include "platform/engine.hpp"
-#include "platform/haptics.hpp"
 #include "platform/headless/headless_app_events.hpp"
 #include "platform/headless/headless_driver.hpp"
 #include "platform/headless/manual_device_clock.hpp"
-#include "platform/headless/manual_monotonic_clock.hpp"
-#include "platform/reachability.hpp"
 #include "state/dt_ctr.hpp"
 #include "state/game_configs.hpp"
 #include "util/date_time.hpp"
@@ -32,7 +30,6 @@ using lanehold::kTicksPerSecond;
 class MCtrLifecycleTest : public testing::Test {
  protected:
   void SetUp() override {
-    fs.AttachRuntime(engine, haptics, reachability);
     DTCtr::GC().System.TimeAutoSaveGame = 2;
     mctr.ConnectAppEvents(events);
     mctr.saveAllGameData = [this](bool isSaveTimeQuit) { log.push_back(Save(isSaveTimeQuit)); };
@@ -61,16 +58,13 @@ class MCtrLifecycleTest : public testing::Test {
   bool Frozen() const { return FScript::Clock().isFakeTime; }
 
   const int64_t start = lanehold::TicksFromDateTime({2026, 3, 14}, 12, 0, 0);
-  lanehold::Engine engine;
-  lanehold::ManualDeviceClock device{start};
-  lanehold::ManualMonotonicClock mono;
-  FScript fs{device, 1, LANEHOLD_TEST_ASSETS_DIR};
-  lanehold::RecordingHaptics haptics;
-  lanehold::FixedReachability reachability;
+  lanehold::test::HeadlessRuntime rt{start};
+  lanehold::Engine& engine = rt.engine;
+  lanehold::ManualDeviceClock& device = rt.device;
+  lanehold::HeadlessDriver& driver = rt.driver;
   DTCtr dt;
   lanehold::HeadlessAppEvents events;
   MCtr mctr{engine};
-  lanehold::HeadlessDriver driver{engine, mono, &device};
 
   std::vector<std::string> log;
   std::function<void(bool)> pendingResync;

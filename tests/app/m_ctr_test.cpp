@@ -6,12 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/headless_runtime.hpp"
 #include "platform/engine.hpp"
-#include "platform/haptics.hpp"
 #include "platform/headless/headless_driver.hpp"
 #include "platform/headless/manual_device_clock.hpp"
-#include "platform/headless/manual_monotonic_clock.hpp"
-#include "platform/reachability.hpp"
 #include "state/dt_ctr.hpp"
 #include "state/game_configs.hpp"
 #include "state/timerun2_info.hpp"
@@ -82,7 +80,6 @@ class StockOwner final : public TimerOwner {
 class MCtrTest : public testing::Test {
  protected:
   void SetUp() override {
-    fs.AttachRuntime(engine, haptics, reachability);
     DTCtr::GC().System.TimeAutoSaveGame = 2;
     mctr.saveAllGameData = [this](bool isSaveTimeQuit) {
       saves.push_back({isSaveTimeQuit, FScript::GetCurrentTime()});
@@ -99,15 +96,12 @@ class MCtrTest : public testing::Test {
   };
 
   const int64_t start = TicksFromDateTime({2026, 3, 14}, 12, 0, 0);
-  lanehold::Engine engine;
-  lanehold::ManualDeviceClock device{start};
-  lanehold::ManualMonotonicClock mono;
-  FScript fs{device, 1, LANEHOLD_TEST_ASSETS_DIR};
-  lanehold::RecordingHaptics haptics;
-  lanehold::FixedReachability reachability;
+  lanehold::test::HeadlessRuntime rt{start};
+  lanehold::Engine& engine = rt.engine;
+  lanehold::ManualDeviceClock& device = rt.device;
+  lanehold::HeadlessDriver& driver = rt.driver;
   DTCtr dt;
   MCtr mctr{engine};
-  lanehold::HeadlessDriver driver{engine, mono, &device};
   std::vector<SaveCall> saves;
 };
 

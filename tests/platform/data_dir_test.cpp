@@ -6,13 +6,14 @@
 #include <map>
 #include <string>
 
+#include "common/temp_dir.hpp"
 #include "platform/data_dir.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SaveDataDir, DefaultFollowsXdgThenHome) {
+TEST(DataDir, DefaultFollowsXdgThenHome) {
   struct Case {
     std::map<std::string, std::string> env;
     fs::path expected;
@@ -32,17 +33,15 @@ TEST(SaveDataDir, DefaultFollowsXdgThenHome) {
   }
 }
 
-TEST(SaveDataDirFiles, CreatedOnDemandAndRefusedWhenNotAFolder) {
-  char pattern[] = "/tmp/lanehold-datadir-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const fs::path root = pattern;
+TEST(DataDirFiles, CreatedOnDemandAndRefusedWhenNotAFolder) {
+  const lanehold::test::TempDir tmp{"lanehold-datadir"};
+  const fs::path& root = tmp.path();
   lanehold::EnsureDataDir(root / "a" / "lanehold");
   EXPECT_TRUE(fs::is_directory(root / "a" / "lanehold"));
   lanehold::EnsureDataDir(root / "a" / "lanehold");  // already there
   { std::ofstream(root / "file") << "x"; }
   EXPECT_THROW(lanehold::EnsureDataDir(root / "file"), fs::filesystem_error);
   EXPECT_THROW(lanehold::EnsureDataDir(""), fs::filesystem_error);
-  fs::remove_all(root);
 }
 
 }  // namespace

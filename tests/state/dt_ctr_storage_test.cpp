@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "common/sample_game_datas.hpp"
+#include "common/temp_dir.hpp"
+#include "common/test_save_key.hpp"
 #include "platform/headless/manual_device_clock.hpp"
 #include "state/game_configs.hpp"
 #include "state/game_configs_loader.hpp"
@@ -23,7 +25,7 @@ namespace fs = std::filesystem;
 using lanehold::ReadSaveFile;
 using lanehold::SaveKey;
 
-const SaveKey kKey{"0123456789abcdefghijklmnopqrstuv", "IV-of-16-chars.."};
+const lanehold::SaveKey& kKey = lanehold::test::kTestSaveKey;
 
 const ConfigDatas::GameConfigs& ShippedConfig() {
   static const ConfigDatas::GameConfigs config = lanehold::LoadGameConfigsFile(
@@ -35,16 +37,8 @@ const ConfigDatas::GameConfigs& ShippedConfig() {
 // same folder, as the next app start would.
 class DTCtrStorageFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lanehold-dtctr-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
-    Reboot();
-  }
-  void TearDown() override {
-    dt.reset();
-    fs::remove_all(dir);
-  }
+  void SetUp() override { Reboot(); }
+  void TearDown() override { dt.reset(); }
   void Reboot() {
     dt.reset();
     dt = std::make_unique<DTCtr>();
@@ -67,7 +61,8 @@ class DTCtrStorageFiles : public ::testing::Test {
     return out;
   }
 
-  fs::path dir;
+  lanehold::test::TempDir tmp{"lanehold-dtctr"};
+  fs::path dir = tmp.path();
   lanehold::ManualDeviceClock clock{lanehold::TicksFromDateTime({2026, 12, 22}, 21, 51, 5)};
   std::unique_ptr<DTCtr> dt;
 };

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "common/sample_game_datas.hpp"
+#include "common/temp_dir.hpp"
+#include "common/test_save_key.hpp"
 #include "state/dt_ctr.hpp"
 #include "state/save_file_store.hpp"
 #include "state/save_record.hpp"
@@ -21,7 +23,7 @@ using lanehold::SaveFormatError;
 using lanehold::SaveKey;
 using lanehold::SaveStep;
 
-const SaveKey kKey{"0123456789abcdefghijklmnopqrstuv", "IV-of-16-chars.."};
+const lanehold::SaveKey& kKey = lanehold::test::kTestSaveKey;
 
 // The step a decode of these bytes fails at, as GD.jto.
 std::optional<SaveStep> FailingStep(const std::string& bytes, const SaveKey& key = kKey) {
@@ -159,9 +161,8 @@ std::string Hex(const std::string& s) {
 // standard tool reads it.
 TEST(SaveCodecFiles, OpensslCommandLineDecodesAGameFile) {
   if (::access("/usr/bin/openssl", X_OK) != 0) GTEST_SKIP() << "no /usr/bin/openssl";
-  char pattern[] = "/tmp/lanehold-codec-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  const std::filesystem::path dir = pattern;
+  const lanehold::test::TempDir tmp{"lanehold-codec"};
+  const std::filesystem::path& dir = tmp.path();
 
   std::string expected;
   {
@@ -183,7 +184,6 @@ TEST(SaveCodecFiles, OpensslCommandLineDecodesAGameFile) {
   std::ostringstream plain;
   plain << in.rdbuf();
   EXPECT_EQ(plain.str(), expected);
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

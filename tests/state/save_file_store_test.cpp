@@ -11,6 +11,8 @@
 #include <string>
 
 #include "common/sample_game_datas.hpp"
+#include "common/temp_dir.hpp"
+#include "common/test_save_key.hpp"
 #include "state/dt_ctr.hpp"
 #include "state/save_codec.hpp"
 #include "state/save_record.hpp"
@@ -22,18 +24,12 @@ using lanehold::ReadSaveFile;
 using lanehold::SaveFileError;
 using lanehold::WriteSaveFile;
 
-const lanehold::SaveKey kKey{"0123456789abcdefghijklmnopqrstuv", "IV-of-16-chars.."};
+const lanehold::SaveKey& kKey = lanehold::test::kTestSaveKey;
 
 class SaveFileStoreFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lanehold-store-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
-
-  fs::path dir;
+  lanehold::test::TempDir tmp{"lanehold-store"};
+  fs::path dir = tmp.path();
 };
 
 TEST_F(SaveFileStoreFiles, WriteReplacesAndKeepsThePreviousFileAsBackup) {

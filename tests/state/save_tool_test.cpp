@@ -8,6 +8,8 @@
 #include <string>
 
 #include "common/sample_game_datas.hpp"
+#include "common/temp_dir.hpp"
+#include "common/test_save_key.hpp"
 #include "state/dt_ctr.hpp"
 #include "state/save_file_store.hpp"
 
@@ -17,22 +19,17 @@ namespace fs = std::filesystem;
 using lanehold::SaveRecordKind;
 using lanehold::SaveTool;
 
-const lanehold::SaveKey kKey{"0123456789abcdefghijklmnopqrstuv", "IV-of-16-chars.."};
+const lanehold::SaveKey& kKey = lanehold::test::kTestSaveKey;
 
 class SaveToolFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/lanehold-tool-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    dir = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir); }
   fs::path Write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir / name, std::ios::binary) << bytes;
     return dir / name;
   }
 
-  fs::path dir;
+  lanehold::test::TempDir tmp{"lanehold-tool"};
+  fs::path dir = tmp.path();
 };
 
 TEST_F(SaveToolFiles, GameFilesDecodeAndToolFilesLoadInTheGame) {
