@@ -238,6 +238,31 @@ void DTCtr::PutDefault(SaveRecordKind kind) {
   }
 }
 
+namespace {
+
+// What the player is told about a record that had to be recovered; null when the player
+// need not know (the configuration is the game's own data).
+const char* NoticeId(SaveRecordKind kind, bool restoredFromBackup) {
+  switch (kind) {
+    case SaveRecordKind::GameData:
+      return restoredFromBackup ? lanehold::kSaveRestoredBackup : lanehold::kSaveResetDefaults;
+    case SaveRecordKind::GameSetting:
+      return restoredFromBackup ? lanehold::kSettingsRestoredBackup
+                                : lanehold::kSettingsResetDefaults;
+    case SaveRecordKind::GameConfig:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void DTCtr::AddNotice(SaveRecordKind kind, bool restoredFromBackup, std::filesystem::path movedTo) {
+  if (const char* id = NoticeId(kind, restoredFromBackup)) {
+    notices_.push_back({id, std::string(lanehold::SaveFileName(kind)), std::move(movedTo)});
+  }
+}
+
 void DTCtr::Load(SaveRecordKind kind) {
   const std::filesystem::path path = PathOf(kind);
   const std::filesystem::path backup = lanehold::BackupPathOf(path);
@@ -253,7 +278,7 @@ void DTCtr::Load(SaveRecordKind kind) {
       std::string backupWhy;
       if (TryReadFile(kind, backup, backupWhy) == ReadOutcome::Loaded) {
         lanehold::log::Warning(name + " was missing; its backup was loaded");
-        notices_.push_back({lanehold::kSaveRestoredBackup, name, {}});
+        AddNotice(kind, true, {});
       } else if (kind == SaveRecordKind::GameConfig && defaultConfig_) {
         PutDefault(kind);
       }
@@ -271,12 +296,12 @@ void DTCtr::Load(SaveRecordKind kind) {
       if (TryReadFile(kind, backup, backupWhy) == ReadOutcome::Loaded) {
         lanehold::log::Warning(name + " could not be read (" + why + "); moved to " +
                                movedTo.string() + "; its backup was loaded");
-        notices_.push_back({lanehold::kSaveRestoredBackup, name, movedTo});
+        AddNotice(kind, true, movedTo);
       } else {
         PutDefault(kind);
         lanehold::log::Warning(name + " could not be read (" + why + "); moved to " +
                                movedTo.string() + "; no readable backup, starting fresh");
-        notices_.push_back({lanehold::kSaveResetDefaults, name, movedTo});
+        AddNotice(kind, false, movedTo);
       }
       break;
     }

@@ -163,6 +163,8 @@ class DTCtr {
   ReadOutcome TryReadFile(lanehold::SaveRecordKind kind, const std::filesystem::path& path,
                           std::string& why);
   void PutDefault(lanehold::SaveRecordKind kind);
+  void AddNotice(lanehold::SaveRecordKind kind, bool restoredFromBackup,
+                 std::filesystem::path movedTo);
   bool CheckLoad(lanehold::SaveRecordKind kind, bool& one, bool& done);
 
   std::filesystem::path dataDir_;

@@ -13,6 +13,7 @@
 #include "app/localization_ctr.hpp"
 #include "platform/headless/manual_device_clock.hpp"
 #include "state/dt_ctr.hpp"
+#include "state/save_notice.hpp"
 #include "util/f_script.hpp"
 
 namespace {
@@ -84,6 +85,12 @@ TEST(LocalizationTableFiles, EveryIdTheCodeAsksForHasAText) {
       askedBy.emplace(id, fs::relative(entry.path(), src).string());
     }
   }
+  // The storage's notices are ids kept as constants.
+  for (const char* id : {lanehold::kSaveRestoredBackup, lanehold::kSaveResetDefaults,
+                         lanehold::kSettingsRestoredBackup, lanehold::kSettingsResetDefaults,
+                         lanehold::kSaveDamagedKept}) {
+    askedBy.emplace(id, "state/save_notice.hpp");
+  }
   for (const auto& [id, file] : askedBy) {
     EXPECT_FALSE(LocalizationCtr::GetText(id).empty()) << id << " (asked for in " << file << ")";
   }
@@ -121,8 +128,7 @@ TEST(LocalizationTableFiles, TextsCarryThePlaceholdersTheirCallersFill) {
       {"tx202", 1},
       {"tx222", 1},
       {"tx224", 1},
-      {"SAVE_RESTORED_BACKUP", 1},
-      {"SAVE_RESET_DEFAULTS", 1},
+      {"SAVE_DAMAGED_KEPT", 1},
   };
   for (const auto& f : formats) {
     const auto row = rows.find(f.id);

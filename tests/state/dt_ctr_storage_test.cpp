@@ -165,8 +165,9 @@ TEST_F(DTCtrStorageFiles, DamagedConfigurationFallsBackToTheShippedOne) {
   { std::ofstream(dir / "GC.jto", std::ios::binary) << lanehold::EncodeSaveFile("{}", kKey); }
   EXPECT_TRUE(DTCtr::CheckLoadConfig());  // "{}" lacks every table the game looks up
   EXPECT_EQ(lanehold::json::ToText(DTCtr::GC()), lanehold::json::ToText(ShippedConfig()));
-  ASSERT_EQ(dt->PendingNotices().size(), 1u);
-  EXPECT_EQ(dt->PendingNotices()[0].textId, "SAVE_RESET_DEFAULTS");
+  // The configuration is the game's own data: the player is not troubled with it.
+  EXPECT_TRUE(dt->PendingNotices().empty());
+  EXPECT_EQ(Files("GC.jto.corrupt-").size(), 1u);
 }
 
 TEST_F(DTCtrStorageFiles, LostFileIsRefilledFromItsBackup) {
@@ -178,7 +179,7 @@ TEST_F(DTCtrStorageFiles, LostFileIsRefilledFromItsBackup) {
   DTCtr::CheckLoadSetting();
   EXPECT_EQ(DTCtr::GS().IdLanguage, 1);
   ASSERT_EQ(dt->PendingNotices().size(), 1u);
-  EXPECT_EQ(dt->PendingNotices()[0].textId, "SAVE_RESTORED_BACKUP");
+  EXPECT_EQ(dt->PendingNotices()[0].textId, "SETTINGS_RESTORED_BACKUP");
   EXPECT_TRUE(dt->PendingNotices()[0].movedTo.empty());
 }
 
