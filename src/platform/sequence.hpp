@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -38,6 +39,11 @@ class Sequence {
     std::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { error = std::current_exception(); }
+
+    // Coroutine frames are recycled: a battle restarts its timers all the time, and once the
+    // busiest moment has been reached no start allocates any more.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
   using CoHandle = std::coroutine_handle<promise_type>;
 
