@@ -47,15 +47,7 @@ void BM_SteadyStateFrame(benchmark::State& state) {
   MCtr::StartSystemTime();
   game.driver()->RunRealSeconds(3);
 
-  const uint64_t before = lanehold::bench::AllocationCount();
-  int64_t frames = 0;
-  for (auto _ : state) {
-    game.driver()->Step();
-    ++frames;
-  }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(lanehold::bench::AllocationCount() - before) /
-      static_cast<double>(frames);
+  lanehold::bench::RunFramesCountingAllocations(state, [&] { game.driver()->Step(); });
   state.counters["countdown_calls"] = fired;
   state.counters["task_runs"] = ticks;
   for (auto& task : tasks) MCtr::RemoveTask(task.get());
