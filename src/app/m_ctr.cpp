@@ -266,6 +266,8 @@ void MCtr::CallWhenOut() {
 }
 
 void MCtr::CallWhenActive() {
+  // The time spent away must not arrive as one long first frame.
+  engine_.SkipNextFrameTime();
   RequestResync();
 }
 

@@ -115,8 +115,8 @@ class MCtr final : public lanehold::AppEvents {
   // Leaving the foreground: save with the quit time, schedule the notifications, freeze the
   // game clock, clear the pending-video flag.
   void CallWhenOut();
-  // Back in the foreground: re-synchronise the clock; on success wait kResumeDelayFrames and
-  // reset the notifications.
+  // Back in the foreground: the next frame counts no time; re-synchronise the clock; on
+  // success wait kResumeDelayFrames and reset the notifications.
   void CallWhenActive();
 
   // --- Read by the interface and the tests ---

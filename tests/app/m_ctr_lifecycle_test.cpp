@@ -99,7 +99,9 @@ TEST_F(MCtrLifecycleTest, LeaveAndReturnRunOncePerTripAndWaitFiveFrames) {
   events.GainFocus();
   EXPECT_EQ(log, (std::vector<std::string>{"resync"})) << "one request per return";
   EXPECT_TRUE(mctr.IsLockIn());
-  driver.Step(3);
+  driver.Step(1);
+  EXPECT_EQ(engine.UnscaledDeltaTime(), 0) << "the time away is not one long first frame";
+  driver.Step(2);
   EXPECT_EQ(mctr.timeDelay, 0) << "nothing counts down before the answer";
 
   AnswerResync(true);
