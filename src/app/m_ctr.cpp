@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <exception>
-#include <limits>
 #include <string>
 
 #include "state/dt_ctr.hpp"
 #include "state/game_configs.hpp"
+#include "state/timerun_info.hpp"
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
 #include "util/log.hpp"
@@ -39,14 +38,6 @@ constexpr std::array kTaskOrder = {
 
 bool ClockFrozen() {
   return FScript::ins != nullptr && FScript::Clock().isFakeTime;
-}
-
-// Ticks of a period in minutes from the configuration, kept inside the tick range.
-int64_t MinutesToTicks(double minutes) {
-  const double ticks = minutes * static_cast<double>(lanehold::kTicksPerMinute);
-  constexpr double kLimit = static_cast<double>(std::numeric_limits<int64_t>::max() / 2);
-  if (std::isnan(ticks)) return 0;
-  return static_cast<int64_t>(std::llround(std::clamp(ticks, -kLimit, kLimit)));
 }
 
 }  // namespace
@@ -178,7 +169,8 @@ void MCtr::SetAutoSaveGame() {
   if (ins->_tickTimeAutoSaveGame >= now) return;
   if (ins->_tickTimeAutoSaveGame != 0) ins->Save(false);
   const double minutes = DTCtr::ins ? DTCtr::GC().System.TimeAutoSaveGame : 0.0;
-  ins->_tickTimeAutoSaveGame = now + MinutesToTicks(minutes);
+  ins->_tickTimeAutoSaveGame =
+      lanehold::AddTicksClamped(now, lanehold::TicksFromSavedSeconds(minutes * 60));
 }
 
 void MCtr::SetGameRuntime() {
@@ -218,16 +210,10 @@ void MCtr::ConnectAppEvents(lanehold::AppEventSource& source) {
 void MCtr::OnApplicationFocus(bool hasFocus) {
   // The connectivity check goes last: it raises its popup as a side effect.
   if (!isPlayGame || _isRunAd || VideoPlaying() || ConnectionPopupRaised()) return;
-  if (!hasFocus) {
-    if (!_isLock_Out) {
-      CallWhenOut();
-      Trace("<color=green>out focus</color>");
-      _isLock_Out = true;
-    }
-  } else if (!_isLock_In) {
-    CallWhenActive();
-    Trace("<color=green>in focus</color>");
-    _isLock_In = true;
+  if (hasFocus) {
+    ReturnOnce("<color=green>in focus</color>");
+  } else {
+    LeaveOnce("<color=green>out focus</color>");
   }
 }
 
@@ -235,16 +221,24 @@ void MCtr::OnApplicationPause(bool pauseStatus) {
   // While a video advert plays, focus changes are ignored and these stand in for them.
   if (!isPlayGame || !VideoPlaying() || ConnectionPopupRaised()) return;
   if (pauseStatus) {
-    if (!_isLock_Out) {
-      CallWhenOut();
-      Trace("<color=yellow>out pause</color>");
-      _isLock_Out = true;
-    }
-  } else if (!_isLock_In) {
-    CallWhenActive();
-    Trace("<color=yellow>in pause</color>");
-    _isLock_In = true;
+    LeaveOnce("<color=yellow>out pause</color>");
+  } else {
+    ReturnOnce("<color=yellow>in pause</color>");
   }
+}
+
+void MCtr::LeaveOnce(std::string_view trace) {
+  if (_isLock_Out) return;
+  CallWhenOut();
+  Trace(trace);
+  _isLock_Out = true;
+}
+
+void MCtr::ReturnOnce(std::string_view trace) {
+  if (_isLock_In) return;
+  CallWhenActive();
+  Trace(trace);
+  _isLock_In = true;
 }
 
 void MCtr::OnApplicationQuit() {

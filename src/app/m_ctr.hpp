@@ -133,6 +133,9 @@ class MCtr final : public lanehold::AppEvents {
 
  private:
   void Update();
+  // The shared latches let one leave and one return run per trip, whichever events bring them.
+  void LeaveOnce(std::string_view trace);
+  void ReturnOnce(std::string_view trace);
   void RequestResync();
   void OnResyncDone(bool ok);
   void Save(bool isSaveTimeQuit);

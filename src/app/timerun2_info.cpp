@@ -16,11 +16,7 @@ void TIMERUN2_INFO::FirstSetup(int times, int maxTimer, TIMERUN_TYPE tp) {
 }
 
 void TIMERUN2_INFO::SetLoadTime() {
-  if (timeSave > 0) {
-    timeTick = lanehold::AddTicksClamped(FScript::GetCurrentTime(),
-                                         lanehold::TicksFromSavedSeconds(timeSave));
-    timeSave = 0;
-  }
+  lanehold::ApplySavedTime(timeTick, timeSave);
 }
 
 void TIMERUN2_INFO::SetReset() {
@@ -69,7 +65,7 @@ int64_t TIMERUN2_INFO::GetTimeOut(bool isAllTime) {
 
 void TIMERUN2_INFO::CheckEndPerTimes(const std::function<void()>& callSetUi) {
   if (GetTimeOut(false) < 0 && !FScript::Clock().isFakeTime) {
-    times = std::min(times + 1, timesMax);
+    AddTimes();
     if (callSetUi) callSetUi();
   }
 }

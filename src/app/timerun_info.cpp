@@ -58,6 +58,13 @@ int64_t TicksFromSavedSeconds(double seconds) {
   return static_cast<int64_t>(std::llround(ticks));
 }
 
+void ApplySavedTime(int64_t& timeTick, double& timeSave) {
+  if (timeSave > 0) {
+    timeTick = AddTicksClamped(FScript::GetCurrentTime(), TicksFromSavedSeconds(timeSave));
+    timeSave = 0;
+  }
+}
+
 }  // namespace lanehold
 
 namespace {
@@ -75,11 +82,7 @@ void TIMERUN_INFO::FirstSetup(int mtm, TIMERUN_TYPE tp) {
 }
 
 void TIMERUN_INFO::SetLoadTime() {
-  if (timeSave > 0) {
-    timeTick = lanehold::AddTicksClamped(FScript::GetCurrentTime(),
-                                         lanehold::TicksFromSavedSeconds(timeSave));
-    timeSave = 0;
-  }
+  lanehold::ApplySavedTime(timeTick, timeSave);
 }
 
 int64_t TIMERUN_INFO::GetTimeOut() const {

@@ -5,14 +5,15 @@
 #include "platform/engine.hpp"
 
 Feature01_Managers::Feature01_Managers(lanehold::Node& host, Action action)
-    : _ins(&host), _callAction(std::move(action)) {}
+    : _ins(&host), _callAction(std::move(action)) {
+  _duration.Ini(
+      *_ins, 0, [this] { Run(); }, true);
+}
 
 void Feature01_Managers::SetStart(const Feature01_Effect& effect) {
   if (_isActive) return;
   _effectData = &effect;
   _time = effect.GetDurationValue();
-  _duration.Ini(
-      *_ins, 0, [this] { Run(); }, true);
   _duration.StartCountown();
   _isActive = true;
 }

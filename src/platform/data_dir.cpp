@@ -1,6 +1,7 @@
 #include "platform/data_dir.hpp"
 
-#include <cstdlib>
+#include "platform/environment.hpp"
+
 #include <system_error>
 
 namespace lanehold {
@@ -19,10 +20,7 @@ fs::path DefaultDataDir(const std::function<std::string(const char*)>& env) {
 }
 
 fs::path DefaultDataDir() {
-  return DefaultDataDir([](const char* name) {
-    const char* v = std::getenv(name);
-    return v == nullptr ? std::string() : std::string(v);
-  });
+  return DefaultDataDir(ProcessEnv);
 }
 
 void EnsureDataDir(const fs::path& dir) {

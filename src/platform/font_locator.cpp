@@ -1,6 +1,7 @@
 #include "platform/font_locator.hpp"
 
-#include <cstdlib>
+#include "platform/environment.hpp"
+
 #include <system_error>
 #include <utility>
 
@@ -12,11 +13,6 @@ bool IsRegularFile(const std::filesystem::path& path) {
   return std::filesystem::is_regular_file(path, error);
 }
 
-std::filesystem::path FromEnv(const char* name) {
-  const char* value = std::getenv(name);
-  if (value == nullptr || *value == '\0') return {};
-  return value;
-}
 }  // namespace
 
 std::vector<std::filesystem::path> FontLocator::StandardDirs() {
@@ -30,8 +26,8 @@ std::vector<std::filesystem::path> FontLocator::StandardDirs() {
       "/opt/homebrew/share/fonts",
       "/Library/Fonts",
   };
-  const std::filesystem::path xdgData = FromEnv("XDG_DATA_HOME");
-  const std::filesystem::path home = FromEnv("HOME");
+  const std::filesystem::path xdgData = ProcessEnv("XDG_DATA_HOME");
+  const std::filesystem::path home = ProcessEnv("HOME");
   if (!xdgData.empty()) dirs.push_back(xdgData / "fonts");
   if (!home.empty()) {
     if (xdgData.empty()) dirs.push_back(home / ".local/share/fonts");

@@ -1,6 +1,5 @@
 #include "state/build_settings.hpp"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -27,11 +26,6 @@ SaveKey BuildSettings::GetSaveKey() const {
   CheckLength(saveKey, 32, "saveKey");
   CheckLength(saveIv, 16, "saveIv");
   return SaveKey{saveKey, saveIv};
-}
-
-std::string ProcessEnv(const char* name) {
-  const char* v = std::getenv(name);
-  return v == nullptr ? std::string() : std::string(v);
 }
 
 BuildSettings ParseBuildSettings(std::string_view text, std::string_view source,

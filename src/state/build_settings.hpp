@@ -6,11 +6,11 @@
 // override the file. Members absent from the file keep the defaults below.
 
 #include <filesystem>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "platform/environment.hpp"
 #include "state/json_fields.hpp"
 #include "state/save_codec.hpp"
 
@@ -34,11 +34,6 @@ class BuildSettings {
 
   LH_JSON_FIELDS(BuildSettings, saveKey, saveIv)
 };
-
-// Looks up an environment variable; an empty result counts as unset.
-using EnvLookup = std::function<std::string(const char* name)>;
-// The process environment.
-std::string ProcessEnv(const char* name);
 
 // Reads the settings file (a missing file leaves every default) and applies the environment.
 // Throws BuildSettingsError for a file that cannot be read or is not a JSON object of

@@ -411,13 +411,18 @@ class Checker {
 }  // namespace
 
 ConfigDatas::GameConfigs ParseGameConfigs(std::string_view text, std::string_view source) {
-  const std::string src(source);
   Json root;
   try {
     root = Json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
+    const std::string src(source);
     throw ConfigError(src, "", src + ": not JSON: " + Describe(e.what()));
   }
+  return ParseGameConfigsDocument(root, source);
+}
+
+ConfigDatas::GameConfigs ParseGameConfigsDocument(const Json& root, std::string_view source) {
+  const std::string src(source);
   if (!root.is_object()) {
     throw ConfigError(src, "",
                       src + ": expected a JSON object, found " + std::string(root.type_name()));

@@ -5,6 +5,7 @@
 
 #include "state/config_error.hpp"
 #include "state/game_configs.hpp"
+#include "state/json_fields.hpp"
 
 namespace lanehold {
 
@@ -15,5 +16,7 @@ ConfigDatas::GameConfigs LoadGameConfigsFile(const std::filesystem::path& path);
 
 // The same for text already in memory; `source` names it in error messages.
 ConfigDatas::GameConfigs ParseGameConfigs(std::string_view text, std::string_view source);
+// The same for a document already parsed.
+ConfigDatas::GameConfigs ParseGameConfigsDocument(const json::Json& root, std::string_view source);
 
 }  // namespace lanehold

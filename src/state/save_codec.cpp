@@ -117,60 +117,33 @@ std::string UnframeText(std::string_view bytes) {
 }
 
 std::string EncodeBase64(std::string_view bytes) {
-  std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const uint32_t v = (static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16) |
-                       (static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8) |
-                       static_cast<unsigned char>(bytes[i + 2]);
-    out.push_back(kAlphabet[(v >> 18) & 63]);
-    out.push_back(kAlphabet[(v >> 12) & 63]);
-    out.push_back(kAlphabet[(v >> 6) & 63]);
-    out.push_back(kAlphabet[v & 63]);
-  }
-  const size_t rest = bytes.size() - i;
-  if (rest > 0) {
-    uint32_t v = static_cast<uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
-    if (rest == 2) v |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
-    out.push_back(kAlphabet[(v >> 18) & 63]);
-    out.push_back(kAlphabet[(v >> 12) & 63]);
-    out.push_back(rest == 2 ? kAlphabet[(v >> 6) & 63] : '=');
-    out.push_back('=');
-  }
+  std::string out((bytes.size() + 2) / 3 * 4 + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), Bytes(bytes),
+                                static_cast<int>(bytes.size()));
+  out.resize(static_cast<size_t>(n));
   return out;
 }
 
 std::string DecodeBase64(std::string_view text) {
+  // OpenSSL's decoder skips white space and counts the padding as data, so the strict form
+  // (the standard alphabet, "=" only as the last one or two characters) is checked here.
   if (text.size() % 4 != 0) {
     throw SaveFormatError(SaveStep::Base64, "the text length " + std::to_string(text.size()) +
                                                 " is not a multiple of 4");
   }
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  for (size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    int pad = 0;
-    if (last && text[i + 3] == '=') pad = text[i + 2] == '=' ? 2 : 1;
-    uint32_t v = 0;
-    for (size_t k = 0; k < 4; ++k) {
-      const char c = text[i + k];
-      int d;
-      if (k >= 4 - static_cast<size_t>(pad)) {
-        d = 0;
-      } else {
-        d = kDecode[static_cast<unsigned char>(c)];
-        if (d < 0) {
-          throw SaveFormatError(SaveStep::Base64,
-                                "unexpected character at offset " + std::to_string(i + k));
-        }
-      }
-      v = (v << 6) | static_cast<uint32_t>(d);
+  size_t pad = 0;
+  if (!text.empty() && text.back() == '=') pad = text[text.size() - 2] == '=' ? 2 : 1;
+  for (size_t i = 0; i + pad < text.size(); ++i) {
+    if (kDecode[static_cast<unsigned char>(text[i])] < 0) {
+      throw SaveFormatError(SaveStep::Base64,
+                            "unexpected character at offset " + std::to_string(i));
     }
-    out.push_back(static_cast<char>((v >> 16) & 0xFF));
-    if (pad < 2) out.push_back(static_cast<char>((v >> 8) & 0xFF));
-    if (pad < 1) out.push_back(static_cast<char>(v & 0xFF));
   }
+  std::string out(text.size() / 4 * 3, '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()), Bytes(text),
+                                static_cast<int>(text.size()));
+  if (n < 0) throw SaveFormatError(SaveStep::Base64, "the text does not decode");
+  out.resize(static_cast<size_t>(n) - pad);
   return out;
 }
 

@@ -9,9 +9,7 @@
 
 namespace lanehold {
 
-namespace {
-
-json::Json ParseJson(std::string_view text) {
+json::Json ParseSaveJson(std::string_view text) {
   try {
     return json::Json::parse(text);
   } catch (const nlohmann::json::exception& e) {
@@ -19,9 +17,11 @@ json::Json ParseJson(std::string_view text) {
   }
 }
 
+namespace {
+
 template <class T>
 T ParsePlainRecord(std::string_view text) {
-  const json::Json j = ParseJson(text);
+  const json::Json j = ParseSaveJson(text);
   if (!j.is_object()) {
     throw SaveFormatError(SaveStep::RecordShape,
                           std::string("expected an object, found ") + j.type_name());
@@ -83,10 +83,9 @@ std::optional<SaveRecordKind> SaveRecordFromPath(const std::filesystem::path& pa
 }
 
 ConfigDatas::GameConfigs ParseGameConfigRecord(std::string_view json) {
-  // Tell text that is not JSON apart from a document that fails the configuration's checks.
-  if (!json::Json::accept(json)) ParseJson(json);
+  const json::Json root = ParseSaveJson(json);
   try {
-    return ParseGameConfigs(json, "GC.jto");
+    return ParseGameConfigsDocument(root, "GC.jto");
   } catch (const ConfigError& e) {
     throw SaveFormatError(SaveStep::RecordShape, e.what());
   }

@@ -12,6 +12,7 @@
 #include "state/game_configs.hpp"
 #include "state/game_datas.hpp"
 #include "state/game_setting.hpp"
+#include "state/json_fields.hpp"
 
 namespace lanehold {
 
@@ -25,6 +26,9 @@ std::optional<SaveRecordKind> SaveRecordFromCode(std::string_view code);
 // The record a file holds, by its name: a name that starts with GC, GD or GS (so that
 // "GD.jto.bak" and copies such as "GD-old.jto" count too).
 std::optional<SaveRecordKind> SaveRecordFromPath(const std::filesystem::path& path);
+
+// Parses JSON text; throws SaveFormatError at the JSON step.
+json::Json ParseSaveJson(std::string_view text);
 
 // Reads JSON text into a fresh record. Throws SaveFormatError at the JSON step for text that
 // is not JSON and at the record-shape step for a document that does not fit the record (for

@@ -30,13 +30,7 @@ SaveToolResult SaveTool::Decode(const std::filesystem::path& file) const {
   try {
     const auto bytes = ReadSaveFile(file);
     if (!bytes) return Fail(file, "no such file");
-    const std::string text = DecodeSaveFile(*bytes, key_);
-    json::Json j;
-    try {
-      j = json::Json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-      throw SaveFormatError(SaveStep::Json, e.what());
-    }
+    const json::Json j = ParseSaveJson(DecodeSaveFile(*bytes, key_));
     return SaveToolResult{0, j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
                           ""};
   } catch (const std::exception& e) {
@@ -53,12 +47,7 @@ SaveToolResult SaveTool::Encode(const std::filesystem::path& jsonFile,
   std::ostringstream text;
   text << in.rdbuf();
   try {
-    json::Json j;
-    try {
-      j = json::Json::parse(text.str());
-    } catch (const nlohmann::json::exception& e) {
-      throw SaveFormatError(SaveStep::Json, e.what());
-    }
+    const json::Json j = ParseSaveJson(text.str());
     // Stored compact, as the game writes it; the game reads any member order.
     const std::string compact = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     CheckRecordShape(*kind, compact);

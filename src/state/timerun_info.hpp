@@ -23,6 +23,8 @@ int64_t AddTicksClamped(int64_t tick, int64_t span);
 int64_t SubTicksClamped(int64_t tick, int64_t span);
 // Ticks of a pending remaining time in seconds; a value that is not a number counts as none.
 int64_t TicksFromSavedSeconds(double seconds);
+// Turns a pending remaining time (timeSave > 0) into a deadline from now and clears it.
+void ApplySavedTime(int64_t& timeTick, double& timeSave);
 
 }  // namespace lanehold
 
