@@ -5,7 +5,7 @@
 
 #include "allocation_counter.hpp"
 #include "app/game.hpp"
-#include "app/timetask_info.hpp"
+#include "state/timetask_info.hpp"
 #include "battle/countdowns.hpp"
 #include "util/date_time.hpp"
 #include "version.hpp"

@@ -51,6 +51,7 @@ MCtr::MCtr(lanehold::Engine& engine)
   node_->SetParent(&engine.Root(), false);
   update_ = engine_.AddUpdate(*node_, [this](float) { Update(); });
   ins = this;
+  TaskScheduler::ins = this;
 }
 
 MCtr::~MCtr() {
@@ -59,6 +60,7 @@ MCtr::~MCtr() {
   engine_.StopSequence(resyncRetry_);
   engine_.RemoveUpdate(update_);
   if (ins == this) ins = nullptr;
+  if (TaskScheduler::ins == this) TaskScheduler::ins = nullptr;
 }
 
 // --- Pause, speed and state ---

@@ -7,11 +7,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/timer_owner.hpp"
-#include "app/timetask_info.hpp"
 #include "platform/app_events.hpp"
 #include "platform/engine.hpp"
 #include "platform/node.hpp"
+#include "state/task_scheduler.hpp"
+#include "state/timer_owner.hpp"
+#include "state/timetask_info.hpp"
 
 // The main controller of the running app: pause and game speed (the engine's time scale),
 // the processing overlay state, the once-per-second real-time tick with its task list and
@@ -21,7 +22,7 @@
 // Registers itself as MCtr::ins; the static operations act on that instance and do nothing
 // (or answer the default) while none is registered. The engine must outlive it. The
 // per-second tick runs on FScript's host; the per-frame step on a node of MCtr's own.
-class MCtr final : public lanehold::AppEvents {
+class MCtr final : public lanehold::AppEvents, public TaskScheduler {
  public:
   // Frames after a successful re-synchronisation before the tick works again and the next
   // foreground change is accepted.
@@ -132,6 +133,15 @@ class MCtr final : public lanehold::AppEvents {
   const std::vector<TIMETASK_INFO*>& Tasks() const { return _listTotalTasks; }
 
  private:
+  // TaskScheduler: the records reach the static operations through it.
+  void DoAddTask(TIMETASK_INFO* task) override { AddTask(task); }
+  void DoRemoveTask(TIMETASK_INFO* task) override { RemoveTask(task); }
+  void DoUpdateTasksToList() override { UpdateTasksToList(); }
+  void DoAddTimerOwner(TimerOwnerKind kind, TimerOwner* owner) override {
+    AddTimerOwner(kind, owner);
+  }
+  void DoRemoveTimerOwner(TimerOwner* owner) override { RemoveTimerOwner(owner); }
+
   void Update();
   // The shared latches let one leave and one return run per trip, whichever events bring them.
   void LeaveOnce(std::string_view trace);

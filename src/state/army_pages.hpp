@@ -151,6 +151,10 @@ class ArmyPages : public PageOrigin {
 
     bool IsUnlock = false;
     bool IsShowRedNoti = false;
+
+    // Opens the tab once the configured stage threshold is passed, or at once with forceUlock.
+    void CheckSetUnlock(bool forceUlock);
+
     // Filled by a new game; null until then.
     std::vector<std::unique_ptr<ArmyWalls>> TotalArmyWall =
         std::vector<std::unique_ptr<ArmyWalls>>(kWallCount);

@@ -22,6 +22,15 @@ class BattlePages : public PageOrigin {
     bool IsShowRedNoti = false;
     int OldVaue = 0;
 
+    // Sends the lifetime kill count to the main leaderboard.
+    void SendValueToLeaderboard() const;
+    // The same, at the start of every game.
+    void SendValueToLeaderboardOnStartGame() const;
+    // Opens from prestige level 4, or at once with forceUlock.
+    void CheckSetUnlock(bool forceUlock);
+    // A press lowers the notice; the left button group redraws in every case.
+    void CheckShowRedNoti(bool isBtClick);
+
     LH_JSON_FIELDS(LeaderboardManagers, IsUnlock, IsShowRedNoti, OldVaue)
   };
 

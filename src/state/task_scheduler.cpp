@@ -1,0 +1,3 @@
+#include "state/task_scheduler.hpp"
+
+TaskScheduler* TaskScheduler::ins = nullptr;
