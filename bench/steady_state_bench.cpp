@@ -5,8 +5,8 @@
 
 #include "allocation_counter.hpp"
 #include "app/game.hpp"
-#include "state/timetask_info.hpp"
 #include "battle/countdowns.hpp"
+#include "state/timetask_info.hpp"
 #include "util/date_time.hpp"
 #include "version.hpp"
 

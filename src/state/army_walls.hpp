@@ -15,6 +15,12 @@ class ArmyWalls {
     float ValueB = 0;
     float ValueC = 0;
 
+    // The curve at a level with the configured step of the wall manager.
+    double GetValue(int level) const;
+    // The curve at a level with a given step, computed in single precision; a step that is
+    // not above 0 drops the stepped term.
+    double GetValue(int level, float valueX) const;
+
     LH_JSON_FIELDS(Values, ValueA, ValueB, ValueC)
   };
 
@@ -33,6 +39,9 @@ class ArmyWalls {
   Feature01_Effect BurningEffect;
   Feature01_Effect SlowMoveSpeedEffect;
   Feature01_Effect SlowAttackSpeedEffect;
+
+  double GetUnlockPrice() const { return UnlockPrice; }
+  float GetFireRate() const { return FireRate; }
 
   LH_JSON_FIELDS(ArmyWalls, UnlockPrice, ValueBase, GoldUpgradeBase, FireRate, GlobalAttackBuff,
                  GlobalRegenRate, BurningEffect, SlowMoveSpeedEffect, SlowAttackSpeedEffect)

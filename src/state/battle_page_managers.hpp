@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,10 @@ class BattlePageManagers {
     // Drawn from at random once Wave has run out.
     std::vector<Lineups> FormationLibrary;
 
+    // The enemies of the current wave: the lineup of the run's wave number while Wave lasts,
+    // then a random one of FormationLibrary (none when that is empty too).
+    const std::vector<Lineups::Enemies>& GetALineups() const;
+
     LH_JSON_FIELDS(StageManagers, Wave, FormationLibrary)
   };
 
@@ -107,6 +112,11 @@ class BattlePageManagers {
       float ValuePerLevel = 0;
       float GoldBase = 0;
       float GoldPerLevel = 0;
+
+      // The value at a level (counted from 1), to 3 decimals.
+      float GetValue(int64_t level) const;
+      // The gold price of `quantity` levels bought from `level` on; 0 below one level.
+      double GetUpgradePrice(int quantity, int64_t level) const;
 
       LH_JSON_FIELDS(Items, ValueBase, ValuePerLevel, GoldBase, GoldPerLevel)
     };

@@ -5,6 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "state/attack_speeds.hpp"
+#include "state/battle_page_managers.hpp"
+#include "state/game_enums.hpp"
 #include "state/json_fields.hpp"
 #include "state/page_origin.hpp"
 #include "state/timerun2_info.hpp"
@@ -114,8 +117,14 @@ class BattlePages : public PageOrigin {
       // Its factor, copied from the configuration at start.
       float _valueBase = 0;
 
+      // Runs while its use counter is not full, or for good once the pack is owned.
+      bool GetIsActive() const;
+
       LH_JSON_FIELDS(Items, Time)
     };
+
+    // All three boosters run, or the permanent pack is owned.
+    bool CheckIsAllActive() const;
 
     bool IsUnlock = false;
     // The permanent pack: all three boosters count as active forever.
@@ -136,6 +145,20 @@ class BattlePages : public PageOrigin {
 
     std::array<float, 6> _speed = {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f};
 
+    // Steps to the next allowed speed (unless isFirstLoad), then applies the chosen one to
+    // the game clock and redraws the battle page's top box.
+    void SetChangeGameSpeed(bool isFirstLoad);
+    // The chosen speed plus the lab's game speed bonus.
+    float GetSpeed() const;
+    // 2 while all boosters run (or are owned), else 1.
+    int GetIdMaxSpeed() const;
+    // The fastest allowed table entry, without the lab bonus.
+    float GetMaxSpeedOrigin() const;
+    // Selects the fastest allowed speed and applies it.
+    void SetMaxSpeed();
+    // An index outside the table (from a corrupt save) goes back to the default entry.
+    void RepairLoaded();
+
     LH_JSON_FIELDS(GameSpeedManagers, IdSpeedCurrent, IdSpeedMax)
   };
 
@@ -150,16 +173,63 @@ class BattlePages : public PageOrigin {
     int _levelMax = 10;
     int _waveMax = 5;
 
+    // A cleared wave: advances wave, level and stage, redraws the stage bar and runs the
+    // unlock sweep.
+    void SetNextWave();
+    // Back to the first wave of the level (a lost level is replayed).
+    void SetResetWave();
+    // Prestige: back to the first wave of the run, then the running battle is forced to end.
+    void SetReset();
+    int GetStage() const { return StageCurrent; }
+    int GetLevel() const { return LevelCurrent; }
+    int GetWave() const { return _waveCurrent; }
+    int GetLevelMax() const { return _levelMax; }
+    int GetWaveMax() const { return _waveMax; }
+    // Levels and waves reached since the start of the run, counted from 0.
+    int64_t GetTotalLevel() const;
+    int64_t GetTotalWave() const;
+    // The current wave is the last of its level (the boss wave).
+    bool GetIsWaveEnd() const { return _waveMax == _waveCurrent + 1; }
+    // Negative counters, a level beyond the stage or a stage too large to count (from a
+    // corrupt save) are brought back into range.
+    void RepairLoaded();
+
+    // Stages beyond this cannot be counted in waves without overflow.
+    static constexpr int kStageLimit = 10'000'000;
+
     LH_JSON_FIELDS(StageManagers, StageCurrent, LevelCurrent)
   };
 
   // The four gold-bought upgrades.
   class UpgradeManagers {
    public:
-    class Items {
+    class Items final : public AttackSpeeds::UpgradeItem {
      public:
+      explicit Items(MainUpgradeType type = MainUpgradeType::Attack) : _type(type) {}
+
       // Levels bought; shown + 1.
       int64_t Level = 0;
+
+      MainUpgradeType _type;
+      // Levels bought per press.
+      int _quantity = 1;
+
+      // Binds the item to its upgrade kind; the configuration item follows the kind.
+      void ReIni(MainUpgradeType type) { _type = type; }
+      // The configuration item of this upgrade, looked up in the current configuration so
+      // that a replaced configuration is never read through a stale link.
+      const ConfigDatas::BattlePageManagers::UpgradeManagers::Items& GetItemBase() const;
+      int64_t GetLevel() const { return Level + 1; }
+      // The value now, or after the next purchase.
+      float GetValue(bool isNext) const override;
+      // The gold price of buying _quantity levels now.
+      double GetUpgradePrice() const;
+      bool GetIsEnoughGold() const;
+      // Buys _quantity levels when the gold is there.
+      void SetUpgrade();
+      void SetReset() { Level = 0; }
+      MainUpgradeType GetUpgradeType() const { return _type; }
+      void SetXQuantity(int upgradeX) { _quantity = upgradeX < 2 ? 1 : upgradeX; }
 
       LH_JSON_FIELDS(Items, Level)
     };
@@ -168,10 +238,31 @@ class BattlePages : public PageOrigin {
     int UpgradeX = 1;
     // Highest single-level price met in this run.
     double BestGoldUpgade = 0;
-    Items Attack;
-    Items Health;
-    Items Regeneration;
-    Items AttackSpeed;
+    Items Attack{MainUpgradeType::Attack};
+    Items Health{MainUpgradeType::Health};
+    Items Regeneration{MainUpgradeType::Regeneration};
+    Items AttackSpeed{MainUpgradeType::AttackSpeed};
+
+    // Binds each item to its kind.
+    void ReIni();
+    // Steps the buy mode 1 -> 3 -> 10 -> 1 (another stored mode stays) and redraws the bar.
+    void SetChangeUpgradeX();
+    // Copies the buy mode into the items.
+    void SetXQuantity();
+    // Prestige: every level and the best price back to 0; the buy mode stays.
+    void SetReset();
+    void SetBestGoldUpgrade(double value) {
+      if (value > BestGoldUpgade) BestGoldUpgade = value;
+    }
+    double GetBestGoldUpgrade() const { return BestGoldUpgade; }
+    // The item of a kind.
+    Items& GetItem(MainUpgradeType type);
+    // Negative levels, a buy mode outside 1..10 and an impossible best price (from a corrupt
+    // save) are brought back into range.
+    void RepairLoaded();
+
+    // Largest buy mode a press may take; larger stored modes are corrupt.
+    static constexpr int kUpgradeXLimit = 10;
 
     LH_JSON_FIELDS(UpgradeManagers, UpgradeX, BestGoldUpgade, Attack, Health, Regeneration,
                    AttackSpeed)
@@ -184,6 +275,13 @@ class BattlePages : public PageOrigin {
   GameSpeedManagers GameSpeedManager;
   StageManagers StageManager;
   UpgradeManagers UpgradeManager;
+
+  // The battle page is always open; Ini also repairs the loaded counters.
+  void Ini() override;
+  void ReIni() override;
+  const UnlockConditions_0* GetUnlockConditions() const override;
+  // The gold income multiplier: prestige income, gold booster and owned gold packs.
+  float GetIncome() const;
 
   LH_JSON_FIELDS(BattlePages, IsUnlock, LeaderboardManager, QuestManager, PvpManager,
                  PowerBoosterManager, GameSpeedManager, StageManager, UpgradeManager)

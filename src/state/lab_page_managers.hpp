@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "state/game_enums.hpp"
 #include "state/json_fields.hpp"
 #include "state/unlock_conditions_0.hpp"
 
@@ -15,6 +16,9 @@ class LabPageManagers {
   class Slots {
    public:
     int UnlockPrice = 0;
+
+    int GetUnlockPrice() const { return UnlockPrice; }
+
     LH_JSON_FIELDS(Slots, UnlockPrice)
   };
 
@@ -29,6 +33,15 @@ class LabPageManagers {
     // The last raw value computed, before the cap.
     float _result = 0;
 
+    // ValueY × level kept within 0 … ValueMax; the raw product is remembered in _result.
+    float GetValue(int level);
+    // Research time in seconds at this level, at most two hours.
+    int GetTime(int level) const;
+    // Gem price of researching this level.
+    float GetResearchPrice(int level, CardLabType cardType) const;
+    // The last value computed went past the cap.
+    bool CheckIsMax() const { return ValueMax < _result; }
+
     LH_JSON_FIELDS(Items, ValueX, ValueY, ValueMax)
   };
 
@@ -40,6 +53,12 @@ class LabPageManagers {
   std::vector<Slots> TotalSlot;
   // Keyed by card name ("GameSpeed", ...).
   std::map<std::string, Items> TotalCard;
+
+  // The card's tuning; null when the configuration lacks it.
+  Items* GetCard(CardLabType cardType);
+  const Items* GetCard(CardLabType cardType) const;
+  // The slot's tuning; null past the end of the list.
+  const Slots* GetSlot(int idSlot) const;
 
   LH_JSON_FIELDS(LabPageManagers, PassStageToUnlock, GemsToReduceTime, ReduceTime, TotalSlot,
                  TotalCard)

@@ -55,6 +55,15 @@ class StorePages : public PageOrigin {
   DailyGemPacks DailyGemPack;
   FreeGems FreeGem;
 
+  const UnlockConditions_0* GetUnlockConditions() const override;
+  // While open: the dot shows when the free gems or the owned daily pack can be claimed; a
+  // visit of the page lowers it.
+  void CheckShowRedNoti(bool isBtClick) override;
+
+ protected:
+  void CallBackWhenUnclok() override;
+
+ public:
   LH_JSON_FIELDS(StorePages, IsUnlock, StarterPack, MasterPack, LegendaryPack, TroopSlotPack,
                  DailyGemPack, FreeGem)
 };

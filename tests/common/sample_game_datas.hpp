@@ -18,6 +18,7 @@ inline ClientDatas::GameDatas MakePlayedGameDatas() {
   gd.Gem.GemValue = 77;
   gd.System.IsReview = true;
   gd.StorePage.IsUnlock = true;
+  gd.BattlePage.IsUnlock = true;
   gd.StorePage.DailyGemPack.Time.timeTick = 639'000'000'000'000'000LL;
   auto& troops = gd.ArmyPage.ArmyTroopsManager;
   for (int i = 0; i < 30; ++i) {
@@ -52,6 +53,8 @@ inline ClientDatas::GameDatas MakePlayedGameDatas() {
   }
   gd.LabPage.SlotManager.TotalSlot[0]->IsUnlock = true;
   gd.LabPage.SlotManager.TotalSlot[0]->IdCard = 4;
+  gd.LabPage.SlotManager.TotalSlot[0]->Time.timeTick = 639'000'000'000'000'000LL;
+  gd.LabPage.CardManager.TotalCard[4].IsActiveResearch = true;
   auto& quests = gd.BattlePage.QuestManager.BoxQuest.TotalQuest;
   for (int i = 0; i < 5; ++i) {
     quests[static_cast<size_t>(i)] =

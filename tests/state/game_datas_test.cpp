@@ -11,6 +11,7 @@
 #include "platform/headless/manual_device_clock.hpp"
 #include "state/dt_ctr.hpp"
 #include "state/game_configs.hpp"
+#include "state/game_configs_loader.hpp"
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
 
@@ -207,7 +208,11 @@ TEST_F(GameDatasTest, PageNoticeDropsOnlyOnAPress) {
   EXPECT_FALSE(page.GetisShowRedNoti());
 }
 
-TEST_F(GameDatasTest, StartupCallsLeaveStoredDataAlone) {
+TEST_F(GameDatasTest, StartupCallsLeaveAConsistentSaveAlone) {
+  // The start-up repairs only what is damaged: a sound save under the shipped configuration
+  // comes through Ini and ReIni unchanged.
+  DTCtr::SetGC(std::make_unique<ConfigDatas::GameConfigs>(
+      lanehold::LoadGameConfigsFile(LANEHOLD_TEST_ASSETS_DIR "/config/GameConfigs.json")));
   GameDatas& gd = DTCtr::GD();
   gd = lanehold::test::MakePlayedGameDatas();
   const std::string before = ToText(gd);
