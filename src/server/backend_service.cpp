@@ -1,0 +1,414 @@
+#include "server/backend_service.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "server/rate_limiter.hpp"
+#include "server/request_validation.hpp"
+#include "server/service_database.hpp"
+#include "server/session_tickets.hpp"
+
+namespace lanehold::server {
+namespace {
+
+using nlohmann::json;
+namespace valid = request_validation;
+
+// A refusal that becomes an error answer.
+struct RequestError : std::runtime_error {
+  RequestError(int status, std::string code, const std::string& message, json extra = {})
+      : std::runtime_error(message),
+        status(status),
+        code(std::move(code)),
+        extra(std::move(extra)) {}
+  int status;
+  std::string code;
+  json extra;
+};
+
+std::string Dump(const json& value) {
+  return value.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+ServiceResponse ErrorResponse(int status, const std::string& code, const std::string& message,
+                              const json& extra = {}) {
+  json body = extra.is_object() ? extra : json::object();
+  body["error"] = code;
+  body["message"] = message;
+  return ServiceResponse{status, Dump(body), {}};
+}
+
+RequestError BadRequest(const std::string& message) {
+  return RequestError(400, "invalid_request", message);
+}
+
+const json& Member(const json& body, const char* name) {
+  static const json kNull;
+  auto it = body.find(name);
+  return it == body.end() ? kNull : *it;
+}
+
+std::string RequireString(const json& body, const char* name) {
+  const json& v = Member(body, name);
+  if (!v.is_string()) throw BadRequest(std::string("\"") + name + "\" must be a string");
+  return v.get<std::string>();
+}
+
+bool OptionalBool(const json& body, const char* name, bool fallback) {
+  const json& v = Member(body, name);
+  if (v.is_null()) return fallback;
+  if (!v.is_boolean()) throw BadRequest(std::string("\"") + name + "\" must be true or false");
+  return v.get<bool>();
+}
+
+std::optional<int64_t> OptionalInteger(const json& body, const char* name) {
+  const json& v = Member(body, name);
+  if (v.is_null()) return std::nullopt;
+  if (v.is_number_unsigned() &&
+      v.get<uint64_t>() <= uint64_t(std::numeric_limits<int64_t>::max())) {
+    return static_cast<int64_t>(v.get<uint64_t>());
+  }
+  if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<int64_t>();
+  throw BadRequest(std::string("\"") + name + "\" must be an integer");
+}
+
+int64_t QueryInteger(const ServiceRequest& r, const char* name, int64_t fallback, int64_t min,
+                     int64_t max) {
+  auto it = r.query.find(name);
+  if (it == r.query.end()) return fallback;
+  const std::string& text = it->second;
+  int64_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size() || value < min || value > max) {
+    throw BadRequest(std::string("\"") + name + "\" must be an integer from " +
+                     std::to_string(min) + " to " + std::to_string(max));
+  }
+  return value;
+}
+
+std::string QueryStatisticName(const ServiceRequest& r) {
+  auto it = r.query.find("name");
+  if (it == r.query.end() || !valid::IsValidName(it->second)) {
+    throw RequestError(400, "invalid_statistic_name",
+                       "\"name\" must be 1 to 64 printable characters");
+  }
+  return it->second;
+}
+
+std::string Iso8601(int64_t unixMillis) {
+  using namespace std::chrono;
+  const sys_time<milliseconds> t{milliseconds(unixMillis)};
+  const auto day = floor<days>(t);
+  const year_month_day ymd{day};
+  const hh_mm_ss hms{t - day};
+  char text[40];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02d:%02d:%02d.%03dZ", int(ymd.year()),
+                unsigned(ymd.month()), unsigned(ymd.day()), int(hms.hours().count()),
+                int(hms.minutes().count()), int(hms.seconds().count()),
+                int(hms.subseconds().count()));
+  return text;
+}
+
+json EntriesJson(const std::vector<LeaderboardEntry>& entries) {
+  json list = json::array();
+  for (const auto& e : entries) {
+    list.push_back({{"position", e.position},
+                    {"playerId", e.playerId},
+                    {"displayName", e.displayName},
+                    {"avatarUrl", e.avatarUrl},
+                    {"value", e.value}});
+  }
+  return json{{"entries", std::move(list)}};
+}
+
+}  // namespace
+
+struct BackendService::Impl {
+  explicit Impl(BackendServiceOptions o)
+      : options(std::move(o)),
+        database(options.databasePath),
+        limiter(options.rateLimitRequests,
+                std::chrono::duration_cast<std::chrono::milliseconds>(options.rateLimitWindow)
+                    .count()) {
+    if (!options.nowUnixMillis) {
+      options.nowUnixMillis = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+      };
+    }
+  }
+
+  // What a handler sees: the request, its parsed body and the player of its ticket.
+  struct Call {
+    const ServiceRequest& request;
+    json body;
+    std::string playerId;
+  };
+  using Handler = json (Impl::*)(Call&);
+  struct Route {
+    const char* method;
+    const char* path;
+    Handler handler;
+    bool needsTicket;
+    bool admin;
+  };
+
+  BackendServiceOptions options;
+  ServiceDatabase database;
+  RateLimiter limiter;
+
+  static const std::vector<Route>& Routes() {
+    static const std::vector<Route> routes = {
+        {"POST", "/v1/login", &Impl::Login, false, false},
+        {"POST", "/v1/player/display-name", &Impl::DisplayName, true, false},
+        {"GET", "/v1/title-data", &Impl::GetTitleData, true, false},
+        {"GET", "/v1/player/data", &Impl::GetPlayerData, true, false},
+        {"POST", "/v1/player/data", &Impl::PostPlayerData, true, false},
+        {"POST", "/v1/player/avatar", &Impl::Avatar, true, false},
+        {"GET", "/v1/time", &Impl::Time, true, false},
+        {"POST", "/v1/player/statistics", &Impl::PostStatistics, true, false},
+        {"GET", "/v1/leaderboard", &Impl::Leaderboard, true, false},
+        {"GET", "/v1/leaderboard/around", &Impl::LeaderboardAround, true, false},
+        {"PUT", "/v1/admin/title-data", &Impl::PutTitleData, false, true},
+    };
+    return routes;
+  }
+
+  ServiceResponse Handle(const ServiceRequest& request) {
+    const std::string client = request.remoteAddress.empty() ? "unknown" : request.remoteAddress;
+    if (int64_t wait = limiter.Acquire(client, options.nowUnixMillis()); wait > 0) {
+      auto response = ErrorResponse(429, "rate_limited", "too many requests; try again later");
+      response.headers["Retry-After"] = std::to_string(wait);
+      return response;
+    }
+    const Route* route = nullptr;
+    std::string allowed;
+    for (const auto& r : Routes()) {
+      if (request.path != r.path) continue;
+      allowed += allowed.empty() ? r.method : std::string(", ") + r.method;
+      if (request.method == r.method) route = &r;
+    }
+    if (allowed.empty()) return ErrorResponse(404, "not_found", "no such endpoint");
+    if (!route) {
+      auto response = ErrorResponse(405, "method_not_allowed", "method not allowed here");
+      response.headers["Allow"] = allowed;
+      return response;
+    }
+    if (request.body.size() > options.maxBodyBytes) {
+      return ErrorResponse(413, "payload_too_large", "the request body is too large");
+    }
+    try {
+      Call call{request, json::object(), {}};
+      if (route->admin) CheckAdminKey(request);
+      if (route->needsTicket) call.playerId = Authenticate(request);
+      if (std::string_view(route->method) != "GET") {
+        call.body = json::parse(request.body, nullptr, false);
+        if (call.body.is_discarded() || !call.body.is_object()) {
+          throw RequestError(400, "invalid_json", "the body must be a JSON object");
+        }
+      }
+      if (route->needsTicket) CheckNamedPlayer(call);
+      return ServiceResponse{200, Dump((this->*route->handler)(call)), {}};
+    } catch (const RequestError& e) {
+      auto response = ErrorResponse(e.status, e.code, e.what(), e.extra);
+      if (e.status == 401) response.headers["WWW-Authenticate"] = "Bearer";
+      return response;
+    } catch (const std::exception&) {
+      // The details may name internals; the answer does not.
+      return ErrorResponse(500, "internal_error", "the server could not complete the request");
+    }
+  }
+
+  std::string Authenticate(const ServiceRequest& request) {
+    auto header = request.headers.find("authorization");
+    if (header != request.headers.end()) {
+      if (auto ticket = session_tickets::TicketFromAuthorization(header->second)) {
+        auto player =
+            database.PlayerOfTicket(session_tickets::HashTicket(*ticket), options.nowUnixMillis());
+        if (player) return *player;
+      }
+    }
+    throw RequestError(401, "invalid_ticket", "a valid session ticket is required");
+  }
+
+  // A request may only name its own player.
+  static void CheckNamedPlayer(const Call& call) {
+    auto query = call.request.query.find("playerId");
+    const json& member = Member(call.body, "playerId");
+    const bool otherInQuery = query != call.request.query.end() && query->second != call.playerId;
+    const bool otherInBody =
+        !member.is_null() && !(member.is_string() && member.get<std::string>() == call.playerId);
+    if (otherInQuery || otherInBody) {
+      throw RequestError(403, "forbidden", "a request may only name the caller's own player");
+    }
+  }
+
+  void CheckAdminKey(const ServiceRequest& request) const {
+    auto header = request.headers.find("x-admin-key");
+    if (options.adminKey.empty() || header == request.headers.end() ||
+        !session_tickets::SecretsEqual(header->second, options.adminKey)) {
+      throw RequestError(403, "forbidden", "administrator access refused");
+    }
+  }
+
+  json Login(Call& call) {
+    const std::string customId = RequireString(call.body, "customId");
+    const bool create = OptionalBool(call.body, "createAccount", false);
+    if (!valid::IsValidCustomId(customId)) {
+      throw RequestError(400, "invalid_custom_id",
+                         "\"customId\" must be 6 to 128 printable characters");
+    }
+    const int64_t now = options.nowUnixMillis();
+    auto found = database.FindOrCreateAccount(customId, create, now);
+    if (!found) throw RequestError(404, "account_not_found", "no account has this custom id");
+    const auto& [account, created] = *found;
+    const std::string ticket = session_tickets::NewTicket();
+    const int64_t lifetime =
+        std::chrono::duration_cast<std::chrono::milliseconds>(options.ticketLifetime).count();
+    const int64_t expires = now + lifetime;
+    database.StoreTicket(session_tickets::HashTicket(ticket), account.playerId, expires, now);
+    json statistics = json::array();
+    for (const auto& s : database.Statistics(account.playerId)) {
+      statistics.push_back({{"name", s.name}, {"value", s.value}});
+    }
+    return json{
+        {"playerId", account.playerId},
+        {"sessionTicket", ticket},
+        {"expiresAtUnixMillis", expires},
+        {"newlyCreated", created},
+        {"profile", {{"displayName", account.displayName}, {"avatarUrl", account.avatarUrl}}},
+        {"statistics", std::move(statistics)}};
+  }
+
+  json DisplayName(Call& call) {
+    const std::string name = RequireString(call.body, "displayName");
+    if (!valid::IsValidDisplayName(name)) {
+      throw RequestError(400, "invalid_display_name",
+                         "\"displayName\" must be 4 to 25 printable characters");
+    }
+    database.SetDisplayName(call.playerId, name);
+    return json{{"displayName", name}};
+  }
+
+  json GetTitleData(Call&) { return json{{"data", database.TitleData()}}; }
+
+  json GetPlayerData(Call& call) {
+    auto record = database.ReadPlayerData(call.playerId);
+    return json{{"data", std::move(record.data)}, {"version", record.version}};
+  }
+
+  json PostPlayerData(Call& call) {
+    const json& data = Member(call.body, "data");
+    if (!data.is_object()) throw BadRequest("\"data\" must be an object of strings");
+    std::map<std::string, std::string> changes;
+    for (const auto& [key, value] : data.items()) {
+      if (!valid::IsValidName(key)) {
+        throw RequestError(400, "invalid_key", "data keys must be 1 to 64 printable characters");
+      }
+      if (!value.is_string()) throw BadRequest("every value of \"data\" must be a string");
+      changes.emplace(key, value.get<std::string>());
+    }
+    const auto expected = OptionalInteger(call.body, "expectedVersion");
+    const auto result =
+        database.WritePlayerData(call.playerId, changes, expected, options.maxBodyBytes);
+    switch (result.outcome) {
+      case PlayerDataWrite::VersionConflict:
+        throw RequestError(409, "version_conflict", "the stored data has another version",
+                           json{{"version", result.version}});
+      case PlayerDataWrite::TooLarge:
+        throw RequestError(413, "payload_too_large", "the player's data would be too large");
+      case PlayerDataWrite::Written:
+        break;
+    }
+    return json{{"version", result.version}};
+  }
+
+  json Avatar(Call& call) {
+    const std::string url = RequireString(call.body, "avatarUrl");
+    if (url.size() > options.maxAvatarUrlBytes || !valid::IsPrintable(url)) {
+      throw RequestError(400, "invalid_avatar_url",
+                         "\"avatarUrl\" must be printable and at most " +
+                             std::to_string(options.maxAvatarUrlBytes) + " bytes");
+    }
+    database.SetAvatarUrl(call.playerId, url);
+    return json::object();
+  }
+
+  json Time(Call&) {
+    const int64_t now = options.nowUnixMillis();
+    return json{{"unixMillis", now}, {"iso8601", Iso8601(now)}};
+  }
+
+  json PostStatistics(Call& call) {
+    const json& list = Member(call.body, "statistics");
+    if (!list.is_array()) throw BadRequest("\"statistics\" must be an array");
+    std::vector<StatisticValue> values;
+    for (const auto& item : list) {
+      if (!item.is_object()) throw BadRequest("each statistic must be an object");
+      const std::string name = RequireString(item, "name");
+      if (!valid::IsValidName(name)) {
+        throw RequestError(400, "invalid_statistic_name",
+                           "statistic names must be 1 to 64 printable characters");
+      }
+      const auto value = OptionalInteger(item, "value");
+      if (!value || *value < std::numeric_limits<int32_t>::min() ||
+          *value > std::numeric_limits<int32_t>::max()) {
+        throw BadRequest("each statistic needs a 32-bit integer \"value\"");
+      }
+      values.push_back({name, static_cast<int32_t>(*value)});
+    }
+    database.SetStatistics(call.playerId, values);
+    return json::object();
+  }
+
+  json Leaderboard(Call& call) {
+    const std::string name = QueryStatisticName(call.request);
+    const int64_t start =
+        QueryInteger(call.request, "start", 0, 0, std::numeric_limits<int32_t>::max());
+    const int64_t max = QueryInteger(call.request, "max", 10, 1, 100);
+    return EntriesJson(database.Leaderboard(name, start, max));
+  }
+
+  json LeaderboardAround(Call& call) {
+    const std::string name = QueryStatisticName(call.request);
+    const int64_t max = QueryInteger(call.request, "max", 1, 1, 100);
+    return EntriesJson(database.LeaderboardAround(name, call.playerId, max));
+  }
+
+  json PutTitleData(Call& call) {
+    const std::string key = RequireString(call.body, "key");
+    const std::string value = RequireString(call.body, "value");
+    if (!valid::IsValidName(key)) {
+      throw RequestError(400, "invalid_key", "\"key\" must be 1 to 64 printable characters");
+    }
+    database.SetTitleData(key, value);
+    return json::object();
+  }
+};
+
+BackendService::BackendService(BackendServiceOptions options)
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
+
+BackendService::~BackendService() = default;
+
+ServiceResponse BackendService::Handle(const ServiceRequest& request) {
+  return impl_->Handle(request);
+}
+
+void BackendService::SetTitleData(const std::string& key, const std::string& value) {
+  impl_->database.SetTitleData(key, value);
+}
+
+std::string BackendService::GetTitleData(const std::string& key) {
+  return impl_->database.TitleValue(key).value_or("");
+}
+
+}  // namespace lanehold::server

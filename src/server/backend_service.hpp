@@ -1,0 +1,78 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace lanehold::server {
+
+// One request to the backend, as the HTTP front or the embedded transport hands it over.
+struct ServiceRequest {
+  // "GET", "POST", "PUT".
+  std::string method;
+  // Path without the query, e.g. "/v1/player/data".
+  std::string path;
+  // Query parameters, already decoded.
+  std::map<std::string, std::string> query;
+  // Header names in lower case ("authorization", "x-admin-key").
+  std::map<std::string, std::string> headers;
+  std::string body;
+  // Who is asking, for the flood limit ("127.0.0.1", or "embedded").
+  std::string remoteAddress;
+};
+
+struct ServiceResponse {
+  int status = 200;
+  // JSON text.
+  std::string body;
+  // Extra headers, e.g. "Retry-After".
+  std::map<std::string, std::string> headers;
+};
+
+struct BackendServiceOptions {
+  // The SQLite database file; created with its tables when missing.
+  std::filesystem::path databasePath;
+  // The administrator's key for title-data writes over HTTP; empty disables them.
+  std::string adminKey;
+  std::chrono::seconds ticketLifetime = std::chrono::hours(24);
+  // Largest accepted request body; player data is limited to this.
+  std::size_t maxBodyBytes = 1024 * 1024;
+  // Longest accepted avatar link.
+  std::size_t maxAvatarUrlBytes = 2048;
+  // Flood limit per remote address: this many requests per window, then 429.
+  int rateLimitRequests = 600;
+  std::chrono::seconds rateLimitWindow = std::chrono::seconds(10);
+  // The clock of the server time and of the ticket expiry: milliseconds since the Unix epoch
+  // (UTC). Empty: the system clock.
+  std::function<int64_t()> nowUnixMillis;
+};
+
+// The backend: accounts, session tickets, title data, player data with versions, display
+// names, avatar links, server time, statistics and leaderboards, stored in SQLite (WAL).
+// Handle() is safe to call from many threads at once. The endpoints are listed in
+// docs/backend-api.md.
+class BackendService {
+ public:
+  // Throws std::runtime_error when the database cannot be opened or created.
+  explicit BackendService(BackendServiceOptions options);
+  ~BackendService();
+  BackendService(const BackendService&) = delete;
+  BackendService& operator=(const BackendService&) = delete;
+
+  ServiceResponse Handle(const ServiceRequest& request);
+
+  // Administrator operations on the database itself (the server's command line).
+  void SetTitleData(const std::string& key, const std::string& value);
+  // Empty when the key is not set.
+  std::string GetTitleData(const std::string& key);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace lanehold::server

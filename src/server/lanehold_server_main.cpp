@@ -1,0 +1,177 @@
+// lanehold-server: the game backend over HTTP/JSON, and the administrator's commands on its
+// database.
+#include <pthread.h>
+#include <signal.h>
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+#include "server/backend_service.hpp"
+#include "server/http_front.hpp"
+#include "server/request_validation.hpp"
+#include "server/server_settings.hpp"
+#include "server/service_database.hpp"
+
+namespace {
+
+using namespace lanehold::server;
+
+struct ListenAddress {
+  std::string host;
+  int port = 0;
+};
+
+ListenAddress ParseListen(const std::string& text) {
+  const auto colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) {
+    throw std::runtime_error("--listen must be HOST:PORT, e.g. 127.0.0.1:8787");
+  }
+  ListenAddress address;
+  address.host = text.substr(0, colon);
+  if (address.host.size() > 2 && address.host.front() == '[' && address.host.back() == ']') {
+    address.host = address.host.substr(1, address.host.size() - 2);
+  }
+  const std::string port = text.substr(colon + 1);
+  if (port.find_first_not_of("0123456789") != std::string::npos || port.size() > 5 ||
+      std::stoi(port) > 65535) {
+    throw std::runtime_error("--listen: the port must be a number from 0 to 65535");
+  }
+  address.port = std::stoi(port);
+  return address;
+}
+
+int Serve(const std::string& listen, const std::string& db, const std::string& settingsFile,
+          const std::string& tlsCert, const std::string& tlsKey) {
+  // Signals are taken by one waiting thread, which stops the server; every other thread
+  // (started below) inherits the blocked mask.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+  ServerSettings settings;
+  if (!settingsFile.empty()) LoadServerSettings(settingsFile, settings);
+  if (const char* key = std::getenv("LANEHOLD_ADMIN_KEY"); key && *key) {
+    settings.service.adminKey = key;
+  }
+  settings.service.databasePath = db;
+  settings.http.tlsCertificate = tlsCert;
+  settings.http.tlsPrivateKey = tlsKey;
+  const ListenAddress address = ParseListen(listen);
+
+  BackendService service(settings.service);
+  HttpFront front(service, settings.http);
+  const int port = front.Bind(address.host, address.port);
+  std::cout << "listening on " << address.host << ":" << port << std::endl;
+  if (settings.service.adminKey.empty()) {
+    std::cerr << "no administrator key is set: title data can only be changed with the title "
+                 "command\n";
+  }
+
+  std::atomic<bool> signalled{false};
+  std::thread waiter([&] {
+    int signal = 0;
+    sigwait(&signals, &signal);
+    signalled = true;
+    front.Stop();
+  });
+  const bool ok = front.Run();
+  if (!signalled) pthread_kill(waiter.native_handle(), SIGTERM);
+  waiter.join();
+  if (!ok && !signalled) {
+    std::cerr << "lanehold-server: serving failed\n";
+    return 1;
+  }
+  std::cerr << "lanehold-server: stopped\n";
+  return 0;
+}
+
+int TitleSet(const std::string& db, const std::string& key, const std::string& value) {
+  if (!request_validation::IsValidName(key)) {
+    throw std::runtime_error("KEY must be 1 to 64 printable characters");
+  }
+  if (!request_validation::IsValidUtf8(value)) throw std::runtime_error("VALUE must be UTF-8");
+  ServiceDatabase database(db);
+  database.SetTitleData(key, value);
+  std::cout << "title data \"" << key << "\" set\n";
+  return 0;
+}
+
+int TitleImportConfig(const std::string& db, const std::string& file, int64_t version) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + file);
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    const auto parsed = nlohmann::json::parse(text.str());
+    (void)parsed;
+  } catch (const nlohmann::json::exception& e) {
+    throw std::runtime_error(file + " is not valid JSON: " + e.what());
+  }
+  ServiceDatabase database(db);
+  database.SetTitleData({{"CF", text.str()}, {"VER", std::to_string(version)}});
+  std::cout << "configuration " << file << " stored as version " << version << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "lanehold-server: the Lanehold game backend (accounts, title data, player data, server "
+      "time, statistics, leaderboards) over HTTP/JSON, stored in SQLite.\n"
+      "Without a command it serves; see docs/backend-api.md for the endpoints."};
+  app.fallthrough();
+  app.require_subcommand(0, 1);
+
+  std::string listen = "127.0.0.1:8787";
+  std::string db = "./lanehold-server.sqlite";
+  std::string settingsFile, tlsCert, tlsKey;
+  app.add_option("--listen", listen,
+                 "HOST:PORT to listen on; port 0 picks a free one. The first line written to "
+                 "standard output is \"listening on HOST:PORT\"")
+      ->capture_default_str();
+  app.add_option("--db", db, "The SQLite database file (created when missing)")
+      ->capture_default_str();
+  app.add_option("--settings", settingsFile,
+                 "JSON settings: adminKey, ticketLifetimeHours, rateLimitRequests, "
+                 "rateLimitWindowSeconds, maxBodyBytes, threads. The environment variable "
+                 "LANEHOLD_ADMIN_KEY, when set, gives the administrator key instead")
+      ->check(CLI::ExistingFile);
+  app.add_option("--tls-cert", tlsCert, "PEM certificate chain: serve HTTPS (needs --tls-key)")
+      ->check(CLI::ExistingFile);
+  app.add_option("--tls-key", tlsKey, "PEM private key for --tls-cert")->check(CLI::ExistingFile);
+
+  app.add_subcommand("serve", "Serve the backend until SIGINT or SIGTERM (the default)");
+  auto* title = app.add_subcommand("title", "Change the title data in the database directly");
+  title->require_subcommand(1);
+  std::string key, value, configFile;
+  int64_t version = 0;
+  auto* set = title->add_subcommand("set", "Set title data KEY to VALUE");
+  set->add_option("KEY", key, "The key, 1 to 64 printable characters")->required();
+  set->add_option("VALUE", value, "The value (any text)")->required();
+  auto* import = title->add_subcommand(
+      "import-config", "Store a configuration file as \"CF\" and its version as \"VER\"");
+  import->add_option("FILE", configFile, "The configuration, a JSON file")
+      ->required()
+      ->check(CLI::ExistingFile);
+  import->add_option("--version", version, "The configuration version (an integer)")->required();
+
+  CLI11_PARSE(app, argc, argv);
+  try {
+    if (set->parsed()) return TitleSet(db, key, value);
+    if (import->parsed()) return TitleImportConfig(db, configFile, version);
+    return Serve(listen, db, settingsFile, tlsCert, tlsKey);
+  } catch (const std::exception& e) {
+    std::cerr << "lanehold-server: " << e.what() << "\n";
+    return 1;
+  }
+}

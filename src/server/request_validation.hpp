@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace lanehold::server::request_validation {
+
+// Valid UTF-8 without control characters (C0, DEL, C1). Text that passes can be shown to other
+// players and written to logs safely.
+bool IsPrintable(const std::string& text);
+
+// Well-formed UTF-8 (any characters).
+bool IsValidUtf8(const std::string& text);
+
+// The number of characters (code points) of valid UTF-8 text.
+std::size_t CharacterCount(const std::string& text);
+
+// Printable and between min and max characters long.
+bool IsPrintableOfLength(const std::string& text, std::size_t min, std::size_t max);
+
+// The rules of the individual fields.
+inline bool IsValidCustomId(const std::string& id) {
+  return IsPrintableOfLength(id, 6, 128);
+}
+inline bool IsValidDisplayName(const std::string& name) {
+  return IsPrintableOfLength(name, 4, 25);
+}
+// Statistic names and the keys of title and player data.
+inline bool IsValidName(const std::string& name) {
+  return IsPrintableOfLength(name, 1, 64);
+}
+
+}  // namespace lanehold::server::request_validation

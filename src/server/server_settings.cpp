@@ -1,0 +1,57 @@
+#include "server/server_settings.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace lanehold::server {
+namespace {
+
+int64_t IntegerIn(const nlohmann::json& v, const std::string& name, int64_t min, int64_t max) {
+  if (!v.is_number_integer() || v.get<int64_t>() < min || v.get<int64_t>() > max) {
+    throw std::runtime_error("\"" + name + "\" must be an integer from " + std::to_string(min) +
+                             " to " + std::to_string(max));
+  }
+  return v.get<int64_t>();
+}
+
+}  // namespace
+
+void LoadServerSettings(const std::filesystem::path& file, ServerSettings& settings) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the settings file " + file.string());
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto doc = nlohmann::json::parse(text.str(), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    throw std::runtime_error("the settings file " + file.string() + " is not a JSON object");
+  }
+  try {
+    for (const auto& [name, v] : doc.items()) {
+      if (name == "adminKey") {
+        if (!v.is_string()) throw std::runtime_error("\"adminKey\" must be a string");
+        settings.service.adminKey = v.get<std::string>();
+      } else if (name == "ticketLifetimeHours") {
+        settings.service.ticketLifetime = std::chrono::hours(IntegerIn(v, name, 1, 8760));
+      } else if (name == "rateLimitRequests") {
+        settings.service.rateLimitRequests = static_cast<int>(IntegerIn(v, name, 1, 1000000000));
+      } else if (name == "rateLimitWindowSeconds") {
+        settings.service.rateLimitWindow = std::chrono::seconds(IntegerIn(v, name, 1, 86400));
+      } else if (name == "maxBodyBytes") {
+        const auto bytes = static_cast<std::size_t>(IntegerIn(v, name, 1024, 1LL << 30));
+        settings.service.maxBodyBytes = bytes;
+        settings.http.maxBodyBytes = bytes;
+      } else if (name == "threads") {
+        settings.http.threads = static_cast<std::size_t>(IntegerIn(v, name, 1, 1024));
+      } else {
+        throw std::runtime_error("unknown setting \"" + name + "\"");
+      }
+    }
+  } catch (const std::runtime_error& e) {
+    throw std::runtime_error("the settings file " + file.string() + ": " + e.what());
+  }
+}
+
+}  // namespace lanehold::server

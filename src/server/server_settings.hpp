@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "server/backend_service.hpp"
+#include "server/http_front.hpp"
+
+namespace lanehold::server {
+
+// The server's settings file, a JSON object; every member is optional:
+//   "adminKey": string, "ticketLifetimeHours": integer 1-8760,
+//   "rateLimitRequests": integer >= 1, "rateLimitWindowSeconds": integer >= 1,
+//   "maxBodyBytes": integer >= 1024, "threads": integer 1-1024.
+// Unknown members are refused, so a misspelt setting is not silently ignored.
+struct ServerSettings {
+  BackendServiceOptions service;
+  HttpFrontOptions http;
+};
+
+// Reads the settings file into settings (members absent from the file keep their values).
+// Throws std::runtime_error naming the file and the fault.
+void LoadServerSettings(const std::filesystem::path& file, ServerSettings& settings);
+
+}  // namespace lanehold::server

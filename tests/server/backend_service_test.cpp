@@ -1,0 +1,394 @@
+#include "server/backend_service.hpp"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "server/request_validation.hpp"
+
+namespace lanehold::server {
+namespace {
+
+using nlohmann::json;
+
+constexpr int64_t kStart = 1'800'000'000'000;
+constexpr int64_t kDay = 24LL * 3600 * 1000;
+
+// A service on a private in-memory database with a clock the test moves.
+class BackendServiceTest : public ::testing::Test {
+ protected:
+  explicit BackendServiceTest(BackendServiceOptions options = {}) {
+    options.databasePath = ":memory:";
+    options.nowUnixMillis = [this] { return now_; };
+    if (options.adminKey.empty()) options.adminKey = "admin-secret";
+    service_ = std::make_unique<BackendService>(std::move(options));
+  }
+
+  ServiceResponse Send(const std::string& method, const std::string& path,
+                       const std::string& body = "", const std::string& ticket = "",
+                       std::map<std::string, std::string> query = {},
+                       std::map<std::string, std::string> headers = {}) {
+    ServiceRequest request{method, path, std::move(query), std::move(headers), body, "10.0.0.1"};
+    if (!ticket.empty()) request.headers["authorization"] = "Bearer " + ticket;
+    return service_->Handle(request);
+  }
+
+  // Logs in (creating the account) and returns the answer's body.
+  json Login(const std::string& customId) {
+    auto r =
+        Send("POST", "/v1/login", json{{"customId", customId}, {"createAccount", true}}.dump());
+    EXPECT_EQ(r.status, 200) << r.body;
+    return json::parse(r.body);
+  }
+
+  static json Body(const ServiceResponse& r) { return json::parse(r.body); }
+
+  int64_t now_ = kStart;
+  std::unique_ptr<BackendService> service_;
+};
+
+TEST_F(BackendServiceTest, LoginCreatesOnceAndFindsTheAccountAgain) {
+  auto missing = Send("POST", "/v1/login", R"({"customId":"device-0001","createAccount":false})");
+  EXPECT_EQ(missing.status, 404);
+  EXPECT_EQ(Body(missing)["error"], "account_not_found");
+
+  const json first = Login("device-0001");
+  EXPECT_TRUE(first["newlyCreated"].get<bool>());
+  EXPECT_EQ(first["expiresAtUnixMillis"], kStart + kDay);
+  EXPECT_EQ(first["sessionTicket"].get<std::string>().size(), 64u);
+  EXPECT_EQ(first["profile"]["displayName"], "");
+
+  ASSERT_EQ(Send("POST", "/v1/player/display-name", R"({"displayName":"Kestrel"})",
+                 first["sessionTicket"])
+                .status,
+            200);
+  ASSERT_EQ(Send("POST", "/v1/player/statistics",
+                 R"({"statistics":[{"name":"KilledEnemies","value":42}]})", first["sessionTicket"])
+                .status,
+            200);
+
+  auto again = Send("POST", "/v1/login", R"({"customId":"device-0001"})");
+  ASSERT_EQ(again.status, 200);
+  const json second = Body(again);
+  EXPECT_FALSE(second["newlyCreated"].get<bool>());
+  EXPECT_EQ(second["playerId"], first["playerId"]);
+  EXPECT_NE(second["sessionTicket"], first["sessionTicket"]);
+  EXPECT_EQ(second["profile"]["displayName"], "Kestrel");
+  EXPECT_EQ(second["statistics"], json::parse(R"([{"name":"KilledEnemies","value":42}])"));
+}
+
+TEST_F(BackendServiceTest, TicketExpiresAtItsLifetimeAndAnExpiredWriteChangesNothing) {
+  const std::string ticket = Login("device-0002")["sessionTicket"];
+  now_ = kStart + kDay - 1;
+  EXPECT_EQ(Send("GET", "/v1/time", "", ticket).status, 200);
+  now_ = kStart + kDay;
+  auto refused = Send("POST", "/v1/player/data", R"({"data":{"GDT":"late"}})", ticket);
+  EXPECT_EQ(refused.status, 401);
+  EXPECT_EQ(Body(refused)["error"], "invalid_ticket");
+
+  const std::string fresh = Login("device-0002")["sessionTicket"];
+  const json data = Body(Send("GET", "/v1/player/data", "", fresh));
+  EXPECT_EQ(data["version"], 0);
+  EXPECT_TRUE(data["data"].empty());
+}
+
+TEST_F(BackendServiceTest, RefusesMissingMalformedAndForgedTickets) {
+  const std::string real = Login("device-0003")["sessionTicket"];
+  std::string forged = real;
+  forged[0] = forged[0] == 'a' ? 'b' : 'a';
+  const std::vector<std::map<std::string, std::string>> headers = {
+      {},
+      {{"authorization", real}},
+      {{"authorization", "Basic " + real}},
+      {{"authorization", "Bearer " + real.substr(1)}},
+      {{"authorization", "Bearer " + forged}},
+      {{"authorization", "Bearer ' OR 1=1 --" + std::string(50, 'a')}},
+  };
+  for (const auto& h : headers) {
+    auto r = Send("GET", "/v1/player/data", "", "", {}, h);
+    EXPECT_EQ(r.status, 401) << (h.empty() ? "none" : h.begin()->second);
+    EXPECT_EQ(Body(r)["error"], "invalid_ticket");
+  }
+}
+
+TEST_F(BackendServiceTest, ARequestNamingAnotherPlayerIsForbidden) {
+  const json me = Login("device-0004");
+  const json other = Login("device-0005");
+  const std::string ticket = me["sessionTicket"];
+  auto byQuery = Send("GET", "/v1/player/data", "", ticket, {{"playerId", other["playerId"]}});
+  EXPECT_EQ(byQuery.status, 403);
+  auto byBody =
+      Send("POST", "/v1/player/data",
+           json{{"playerId", other["playerId"]}, {"data", {{"GDT", "stolen"}}}}.dump(), ticket);
+  EXPECT_EQ(byBody.status, 403);
+  EXPECT_EQ(Body(Send("GET", "/v1/player/data", "", other["sessionTicket"]))["version"], 0);
+  auto own = Send("GET", "/v1/player/data", "", ticket, {{"playerId", me["playerId"]}});
+  EXPECT_EQ(own.status, 200);
+}
+
+TEST_F(BackendServiceTest, RefusesMalformedRequestsWithTheirCodes) {
+  const std::string t = Login("device-0006")["sessionTicket"];
+  struct Case {
+    std::string method, path, body;
+    std::map<std::string, std::string> query;
+    int status;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"POST", "/v1/login", R"({"customId":"short"})", {}, 400, "invalid_custom_id"},
+      {"POST",
+       "/v1/login",
+       json{{"customId", std::string(129, 'x')}}.dump(),
+       {},
+       400,
+       "invalid_custom_id"},
+      {"POST", "/v1/login", R"({"customId":"device\u0000zero"})", {}, 400, "invalid_custom_id"},
+      {"POST", "/v1/login", R"({"customId":12345678})", {}, 400, "invalid_request"},
+      {"POST",
+       "/v1/login",
+       R"({"customId":"device-1","createAccount":"yes"})",
+       {},
+       400,
+       "invalid_request"},
+      {"POST", "/v1/login", R"({"customId":)", {}, 400, "invalid_json"},
+      {"POST", "/v1/login", R"(["customId"])", {}, 400, "invalid_json"},
+      {"POST",
+       "/v1/player/display-name",
+       R"({"displayName":"abc"})",
+       {},
+       400,
+       "invalid_display_name"},
+      {"POST",
+       "/v1/player/display-name",
+       json{{"displayName", std::string(26, 'n')}}.dump(),
+       {},
+       400,
+       "invalid_display_name"},
+      {"POST",
+       "/v1/player/display-name",
+       R"({"displayName":"tab\there"})",
+       {},
+       400,
+       "invalid_display_name"},
+      {"POST", "/v1/player/data", R"({"data":{"GDT":5}})", {}, 400, "invalid_request"},
+      {"POST", "/v1/player/data", R"({"data":{"":"x"}})", {}, 400, "invalid_key"},
+      {"POST",
+       "/v1/player/data",
+       R"({"data":{"GDT":"x"},"expectedVersion":1.5})",
+       {},
+       400,
+       "invalid_request"},
+      {"POST",
+       "/v1/player/avatar",
+       json{{"avatarUrl", std::string(2049, 'a')}}.dump(),
+       {},
+       400,
+       "invalid_avatar_url"},
+      {"POST",
+       "/v1/player/statistics",
+       R"({"statistics":[{"name":"K","value":2147483648}]})",
+       {},
+       400,
+       "invalid_request"},
+      {"POST",
+       "/v1/player/statistics",
+       R"({"statistics":[{"name":"K","value":1.0}]})",
+       {},
+       400,
+       "invalid_request"},
+      {"POST",
+       "/v1/player/statistics",
+       R"({"statistics":[{"name":"","value":1}]})",
+       {},
+       400,
+       "invalid_statistic_name"},
+      {"GET", "/v1/leaderboard", "", {{"name", "K"}, {"max", "0"}}, 400, "invalid_request"},
+      {"GET", "/v1/leaderboard", "", {{"name", "K"}, {"max", "101"}}, 400, "invalid_request"},
+      {"GET", "/v1/leaderboard", "", {{"name", "K"}, {"start", "-1"}}, 400, "invalid_request"},
+      {"GET", "/v1/leaderboard", "", {{"name", "K"}, {"start", "1x"}}, 400, "invalid_request"},
+      {"GET", "/v1/leaderboard", "", {}, 400, "invalid_statistic_name"},
+      {"GET", "/v1/nothing", "", {}, 404, "not_found"},
+      {"DELETE", "/v1/player/data", "", {}, 405, "method_not_allowed"},
+  };
+  for (const auto& c : cases) {
+    auto r = Send(c.method, c.path, c.body, t, c.query);
+    EXPECT_EQ(r.status, c.status) << c.method << " " << c.path << " " << c.body;
+    EXPECT_EQ(Body(r)["error"], c.error) << c.method << " " << c.path << " " << c.body;
+  }
+  // Limits count characters, not bytes: 25 two-byte letters are a valid name.
+  std::string name;
+  for (int i = 0; i < 25; ++i) name += "\xc3\xa9";
+  EXPECT_EQ(Send("POST", "/v1/player/display-name", json{{"displayName", name}}.dump(), t).status,
+            200);
+}
+
+TEST_F(BackendServiceTest, PlayerDataMergesKeysAndRefusesStaleVersions) {
+  const std::string t = Login("device-0007")["sessionTicket"];
+  auto write = [&](const json& body) { return Send("POST", "/v1/player/data", body.dump(), t); };
+  EXPECT_EQ(Body(write({{"data", {{"GDT", "one"}, {"X", "x"}}}}))["version"], 1);
+  EXPECT_EQ(Body(write({{"data", {{"GDT", "two"}}}, {"expectedVersion", 1}}))["version"], 2);
+
+  auto stale = write({{"data", {{"GDT", "lost"}}}, {"expectedVersion", 1}});
+  EXPECT_EQ(stale.status, 409);
+  EXPECT_EQ(Body(stale)["error"], "version_conflict");
+  EXPECT_EQ(Body(stale)["version"], 2);
+
+  const json read = Body(Send("GET", "/v1/player/data", "", t));
+  EXPECT_EQ(read["version"], 2);
+  EXPECT_EQ(read["data"], json::parse(R"({"GDT":"two","X":"x"})"));
+}
+
+class SmallBackendServiceTest : public BackendServiceTest {
+ protected:
+  static BackendServiceOptions Small() {
+    BackendServiceOptions o;
+    o.maxBodyBytes = 2048;
+    o.rateLimitRequests = 5;
+    o.rateLimitWindow = std::chrono::seconds(10);
+    return o;
+  }
+  SmallBackendServiceTest() : BackendServiceTest(Small()) {}
+};
+
+TEST_F(SmallBackendServiceTest, OversizedBodiesAndOversizedStoredDataAreRefused) {
+  const std::string t = Login("device-0008")["sessionTicket"];
+  auto huge = Send("POST", "/v1/player/data", std::string(2049, ' '), t);
+  EXPECT_EQ(huge.status, 413);
+  // Each write fits, but together they would pass the limit.
+  const std::string half(1200, 'v');
+  EXPECT_EQ(Send("POST", "/v1/player/data", json{{"data", {{"A", half}}}}.dump(), t).status, 200);
+  auto grow = Send("POST", "/v1/player/data", json{{"data", {{"B", half}}}}.dump(), t);
+  EXPECT_EQ(grow.status, 413);
+  now_ += 20'000;  // past the flood window
+  const json read = Body(Send("GET", "/v1/player/data", "", t));
+  EXPECT_EQ(read["version"], 1);
+  EXPECT_EQ(read["data"].size(), 1u);
+}
+
+TEST_F(SmallBackendServiceTest, AFloodIsToldWhenToRetry) {
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Send("GET", "/v1/time").status, 401);
+  now_ += 3'500;
+  auto limited = Send("GET", "/v1/time");
+  EXPECT_EQ(limited.status, 429);
+  EXPECT_EQ(limited.headers["Retry-After"], "7");
+  now_ += 6'500;
+  EXPECT_EQ(Send("GET", "/v1/time").status, 401);
+}
+
+TEST_F(BackendServiceTest, LeaderboardRanksByValueThenByWhoReachedItFirst) {
+  struct Player {
+    std::string ticket, id;
+  };
+  std::vector<Player> p;
+  for (const char* id : {"player-aa", "player-bb", "player-cc", "player-dd"}) {
+    const json l = Login(id);
+    p.push_back({l["sessionTicket"], l["playerId"]});
+  }
+  auto send = [&](const Player& who, int value) {
+    const json body = {{"statistics", {{{"name", "KilledEnemies"}, {"value", value}}}}};
+    ASSERT_EQ(Send("POST", "/v1/player/statistics", body.dump(), who.ticket).status, 200);
+  };
+  send(p[0], 50);
+  send(p[1], 80);
+  send(p[2], 50);
+  send(p[0], 50);  // unchanged: keeps its earlier place among the 50s
+  auto ids = [&](const ServiceResponse& r) {
+    std::vector<std::string> out;
+    const json body = Body(r);
+    for (const auto& e : body["entries"]) out.push_back(e["playerId"]);
+    return out;
+  };
+  const std::map<std::string, std::string> all = {{"name", "KilledEnemies"}};
+  auto top = Send("GET", "/v1/leaderboard", "", p[3].ticket, all);
+  EXPECT_EQ(ids(top), (std::vector<std::string>{p[1].id, p[0].id, p[2].id}));
+  EXPECT_EQ(Body(top)["entries"][2]["position"], 2);
+  EXPECT_EQ(Body(top)["entries"][0]["value"], 80);
+
+  auto page = Send("GET", "/v1/leaderboard", "", p[3].ticket,
+                   {{"name", "KilledEnemies"}, {"start", "1"}, {"max", "1"}});
+  EXPECT_EQ(ids(page), std::vector<std::string>{p[0].id});
+
+  auto around = Send("GET", "/v1/leaderboard/around", "", p[2].ticket,
+                     {{"name", "KilledEnemies"}, {"max", "1"}});
+  ASSERT_EQ(Body(around)["entries"].size(), 1u);
+  EXPECT_EQ(Body(around)["entries"][0]["position"], 2);
+  EXPECT_EQ(Body(around)["entries"][0]["playerId"], p[2].id);
+  auto centred = Send("GET", "/v1/leaderboard/around", "", p[0].ticket,
+                      {{"name", "KilledEnemies"}, {"max", "3"}});
+  EXPECT_EQ(ids(centred), (std::vector<std::string>{p[1].id, p[0].id, p[2].id}));
+  auto none = Send("GET", "/v1/leaderboard/around", "", p[3].ticket, all);
+  EXPECT_EQ(none.status, 200);
+  EXPECT_TRUE(Body(none)["entries"].empty());
+
+  send(p[2], 90);  // a new value takes a new place
+  EXPECT_EQ(ids(Send("GET", "/v1/leaderboard", "", p[3].ticket, all)),
+            (std::vector<std::string>{p[2].id, p[1].id, p[0].id}));
+}
+
+TEST_F(BackendServiceTest, AdminTitleDataNeedsTheRightKey) {
+  const std::string t = Login("device-0009")["sessionTicket"];
+  const std::string body = R"({"key":"VER","value":"7"})";
+  EXPECT_EQ(Send("PUT", "/v1/admin/title-data", body).status, 403);
+  EXPECT_EQ(
+      Send("PUT", "/v1/admin/title-data", body, "", {}, {{"x-admin-key", "admin-secreT"}}).status,
+      403);
+  EXPECT_EQ(
+      Send("PUT", "/v1/admin/title-data", body, "", {}, {{"x-admin-key", "admin-secret"}}).status,
+      200);
+  EXPECT_EQ(Body(Send("GET", "/v1/title-data", "", t))["data"], json::parse(R"({"VER":"7"})"));
+  EXPECT_EQ(service_->GetTitleData("VER"), "7");
+}
+
+TEST(BackendServiceNoAdminKey, AdminWritesAreRefusedWhateverTheHeader) {
+  BackendServiceOptions options;
+  options.databasePath = ":memory:";
+  BackendService service(options);
+  for (const std::string key : {"", "anything"}) {
+    ServiceRequest request{"PUT",
+                           "/v1/admin/title-data",
+                           {},
+                           {{"x-admin-key", key}},
+                           R"({"key":"VER","value":"1"})",
+                           "127.0.0.1"};
+    EXPECT_EQ(service.Handle(request).status, 403);
+  }
+  EXPECT_EQ(service.GetTitleData("VER"), "");
+}
+
+TEST_F(BackendServiceTest, ServerTimeIsTheInjectedClock) {
+  const std::string t = Login("device-0010")["sessionTicket"];
+  now_ = 1'797'980'400'007;  // 2026-12-22 23:00:00.007 UTC
+  const json time = Body(Send("GET", "/v1/time", "", t));
+  EXPECT_EQ(time["unixMillis"], now_);
+  EXPECT_EQ(time["iso8601"], "2026-12-22T23:00:00.007Z");
+}
+
+TEST(RequestValidation, PrintableTextIsWellFormedUtf8WithoutControls) {
+  struct Case {
+    std::string text;
+    bool printable;
+  };
+  const std::vector<Case> cases = {
+      {"plain ' \" ; -- %00", true},
+      {"\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", true},  // é € and an emoji
+      {std::string("a\0b", 3), false},
+      {"line\nbreak", false},
+      {"\x7f", false},
+      {"\xc2\x85", false},          // C1 control
+      {"\xc0\xaf", false},          // overlong
+      {"\xed\xa0\x80", false},      // surrogate
+      {"\xe2\x82", false},          // truncated
+      {"\xf4\x90\x80\x80", false},  // past U+10FFFF
+      {"\xff", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(request_validation::IsPrintable(c.text), c.printable) << c.text;
+  }
+  EXPECT_EQ(request_validation::CharacterCount("\xc3\xa9\xe2\x82\xac"), 2u);
+}
+
+}  // namespace
+}  // namespace lanehold::server
