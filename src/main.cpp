@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
 #include "app/headless_run.hpp"
 #include "platform/data_dir.hpp"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("lanehold ") + lanehold::kVersion,
                        "Print the version and exit");
   bool headless = false;
+  std::string screen = "540x960";
   lanehold::HeadlessRunOptions run;
   run.assetsDir = lanehold::kDefaultAssetsDir;
   run.dataDir = lanehold::DefaultDataDir();
@@ -28,12 +30,34 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--assets", run.assetsDir, "Folder of the game's data files")
       ->capture_default_str();
+  app.add_option("--minutes", run.gameMinutes,
+                 "Game minutes a headless run lasts after the boot (0: stop after the boot); "
+                 "replaces --seconds")
+      ->check(CLI::Range(0.0, 60.0 * 24 * 30));
+  app.add_option("--backend", run.backendUrl,
+                 "Address of a lanehold-server (default: the backend embedded in the data folder)");
+  app.add_flag("--offline", run.offline, "Act as if the device had no network");
+  app.add_option("--link", run.link, "The link the game is opened with");
+  app.add_option("--screen", screen, "Screen size WIDTHxHEIGHT (decides the layout)")
+      ->capture_default_str();
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
 
+  {
+    int w = 0;
+    int h = 0;
+    char x = 0;
+    std::istringstream in(screen);
+    if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || w <= 0 || h <= 0 || !in.eof()) {
+      std::cerr << "lanehold: --screen wants WIDTHxHEIGHT in pixels, e.g. 1080x1920\n";
+      return 2;
+    }
+    run.screenWidth = w;
+    run.screenHeight = h;
+  }
   if (!headless) {
     std::cout << "Lanehold " << lanehold::kVersion
               << ": the game window arrives with the frontend; try --headless or --help.\n";
@@ -46,12 +70,22 @@ int main(int argc, char** argv) {
   try {
     lanehold::EnsureDataDir(run.dataDir);
     lanehold::log::SetFile(run.dataDir / "lanehold.log");
+    run.onBootLine = [](std::string_view line) { std::cout << "boot: " << line << "\n"; };
     const lanehold::HeadlessRunReport report = lanehold::RunHeadless(run);
     for (const std::string& notice : report.notices) std::cout << notice << "\n";
+    std::cout << "boot " << (report.bootDone ? "done" : "NOT done") << ": " << report.bootFrames
+              << " frames, " << report.bootProgress << "%, backend " << report.backendState
+              << (report.playerId.empty() ? "" : ", player " + report.playerId) << ", layout CM "
+              << report.layoutFlag
+              << (report.deepLinkQuery.empty() ? "" : ", link query " + report.deepLinkQuery)
+              << "\n";
+    std::cout << "state: stage " << report.stage + 1 << " level " << report.level + 1 << ", gold "
+              << report.gold << "\n";
     std::cout << "headless run: " << report.frames << " frames, " << report.realSeconds
               << " real s, " << report.gameSeconds << " game s at speed " << run.gameSpeed << ", "
               << report.autoSaves << " auto-saves, saved on quit to " << run.dataDir.string()
               << "\n";
+    if (!report.bootDone) return 3;
   } catch (const std::exception& e) {
     std::cerr << "lanehold: " << e.what() << "\n";
     return 1;

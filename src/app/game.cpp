@@ -1,14 +1,47 @@
 #include "app/game.hpp"
 
+#include <fmt/format.h>
+
+#include <random>
+
 #include "app/sound_bank.hpp"
+#include "online/backend_client_factory.hpp"
+#include "platform/device_id.hpp"
 #include "platform/headless/silent_audio_device.hpp"
+#include "platform/headless/simulated_advert_network.hpp"
 #include "state/build_settings.hpp"
 #include "state/game_configs_loader.hpp"
 #include "util/log.hpp"
 
 namespace lanehold {
 
-Game::Game(const GameSetup& setup, std::unique_ptr<AudioDevice> audioDevice) {
+namespace {
+
+// An id for a run without a data folder: it cannot be kept, so each run is a new device.
+std::string EphemeralDeviceId() {
+  std::random_device rd;
+  return fmt::format("{:08x}{:08x}{:08x}{:08x}", rd(), rd(), rd(), rd());
+}
+
+// The loading screen's line about the backend, in the player's language.
+std::string BackendStatusText(const PlayfabCtr::BackendStatus& status) {
+  if (status.textId.empty()) return {};
+  const std::string text = LocalizationCtr::GetText(status.textId);
+  if (text.empty()) return status.textId;
+  try {
+    return fmt::format(fmt::runtime(text), status.arg);
+  } catch (const fmt::format_error&) {
+    return text;
+  }
+}
+
+}  // namespace
+
+Game::Game(const GameSetup& setup, std::unique_ptr<AudioDevice> audioDevice)
+    : Game(setup, GameServices{std::move(audioDevice), nullptr}) {}
+
+Game::Game(const GameSetup& setup, GameServices services) {
+  std::unique_ptr<AudioDevice> audioDevice = std::move(services.audioDevice);
   if (setup.headless) {
     auto device = std::make_unique<ManualDeviceClock>(setup.headlessStartTicks);
     manualDevice_ = device.get();
@@ -26,7 +59,12 @@ Game::Game(const GameSetup& setup, std::unique_ptr<AudioDevice> audioDevice) {
   audioDevice_ = audioDevice ? std::move(audioDevice) : std::make_unique<SilentAudioDevice>();
 
   fscript_ = std::make_unique<FScript>(*deviceClock_, setup.seed, setup.assetsDir);
-  fscript_->AttachRuntime(engine_, *haptics_, reachability_);
+  if (setup.offline) {
+    reachability_.reachable = false;
+  } else if (!setup.headless) {
+    activeReachability_ = &systemReachability_;
+  }
+  fscript_->AttachRuntime(engine_, *haptics_, *activeReachability_);
 
   dt_ = std::make_unique<DTCtr>();
   dt_->SetDeviceClock(deviceClock_.get());
@@ -60,12 +98,122 @@ Game::Game(const GameSetup& setup, std::unique_ptr<AudioDevice> audioDevice) {
   }
   mctr_->ConnectAppEvents(appEvents_);
 
+  // The connectivity gate: only a remote backend needs the network.
+  connection_ =
+      std::make_unique<PCheckConnectionCtr>(*activeReachability_, !setup.backendUrl.empty());
+  connection_->pauseGame = [](bool isPause) {
+    if (!isPause) {
+      MCtr::SetGamePause(false);
+      return false;
+    }
+    if (!MCtr::CheckGameIsActive()) return false;
+    MCtr::SetGamePause(true);
+    return true;
+  };
+  connection_->setMute = [](bool isMute) { AudioCtr::SetMute(isMute); };
+  mctr_->checkConnectionPopup = [] { return PCheckConnectionCtr::Show(); };
+  dt_->hooks.connectionBlocked = [] { return PCheckConnectionCtr::Show(); };
+
+  // Analytics and adverts.
+  analytics_ = std::make_unique<JsonLinesAnalytics>(
+      setup.dataDir.empty() ? std::filesystem::path() : setup.dataDir / "analytics.jsonl",
+      [] { return FScript::ins ? FScript::GetCurrentTime() : int64_t{0}; });
+  adverts_ = std::make_unique<SimulatedAdvertNetwork>();
+  plugins_ = std::make_unique<PluginManagersCtr>(*analytics_, *adverts_);
+  plugins_->gameRuntimeTicks = [] { return MCtr::GetGameRuntime(); };
+  mctr_->reportPlayTime = [] { PluginManagersCtr::SetTrackingPlayTime(); };
+  mctr_->isPlayVideo = [p = plugins_.get()] { return p->isPlayVideo; };
+  mctr_->clearCheckVideo = [p = plugins_.get()] { p->checkVideo = false; };
+
+  // The backend.
+  if (!setup.backendUrl.empty() || !setup.dataDir.empty()) {
+    backend_ = setup.backendUrl.empty() ? MakeEmbeddedBackendClient(setup.dataDir, setup.assetsDir)
+                                        : MakeHttpBackendClient(setup.backendUrl);
+    const std::string deviceId =
+        setup.dataDir.empty() ? EphemeralDeviceId() : LoadOrCreateDeviceId(setup.dataDir);
+    playfab_ = std::make_unique<PlayfabCtr>(engine_, *backend_, deviceId, setup.backendOptions);
+    playfab_->setTxPlayerId = [](const std::string&) {
+      if (LCtr::ins) LCtr::ins->SetTxPlayerId();
+    };
+    playfab_->checkConnectionPopup = [] { return PCheckConnectionCtr::Show(); };
+    dt_->hooks.uploadGameData = [] { PlayfabCtr::SaveCloudData(); };
+    dt_->hooks.sendLeaderboardProfile = [] { PlayfabCtr::SaveProfileLeadboard(); };
+    mctr_->checkLocalTimeOffset = [](std::function<void(bool ok)> done) {
+      PlayfabCtr::CheckLocalTimeOffset(std::move(done));
+    };
+  }
+
+  // Review prompt and deep links.
+  if (services.linkOpener) {
+    linkOpener_ = std::move(services.linkOpener);
+  } else {
+    auto links = std::make_unique<RecordingLinkOpener>();
+    recordingLinks_ = links.get();
+    linkOpener_ = std::move(links);
+  }
+  appReview_ = std::make_unique<AppReviewCtr>(engine_);
+  review_ = std::make_unique<PReviewCtr>(*linkOpener_, setup.storeLink);
+  deepLinks_ = std::make_unique<ProcessDeepLinkMngr>(setup.link);
+  deepLinks_->AutoGoTabTarget();
+
+  gctr_ = std::make_unique<GCtr>(engine_);
+
+  // How the progression rules reach the controllers.
+  progressionHooks_.checkUnlockFunctions = [](bool forceUlock) {
+    if (GCtr::ins) GCtr::ins->CheckUnlockFunctions(forceUlock);
+  };
+  progressionHooks_.setGameSpeed = [](float speed) { MCtr::SetGameSpeed(speed); };
+  progressionHooks_.playSound = [](int soundId) {
+    AudioCtr::Plays(static_cast<SoundId>(soundId), 1);
+  };
+  progressionHooks_.createGoldsOnScreen = [](double quantity) {
+    GCtr::SetCreateGoldsOnScreen(true, quantity, {}, {}, true, OrderLayerType::CreateFromPopup);
+  };
+  progressionHooks_.trackPassStage = [](int stage) {
+    PluginManagersCtr::SetTrackingPassStage(stage);
+  };
+  ProgressionHooks::ins = &progressionHooks_;
+
+  if (setup.boot) {
+    lctr_ = std::make_unique<LCtr>(engine_, setup.screenWidth, setup.screenHeight);
+    LCtr& l = *lctr_;
+    l.workSteps = {
+        [] { return PluginManagersCtr::CheckLoadFirebase(); },
+        [] { return PluginManagersCtr::CheckLoadAd(); },
+        [] { return DTCtr::CheckLoadSetting(); },
+        [loc = localization_.get()] { return loc->CheckLoadLocalization(); },
+        [] { return DTCtr::CheckLoadConfig(); },
+        [] { return DTCtr::CheckLoadData(); },
+        nullptr,
+        nullptr,
+        nullptr,
+    };
+    if (playfab_) {
+      l.workSteps[6] = [] { return PlayfabCtr::CheckLoadLogin(); };
+      l.workSteps[7] = [] { return PlayfabCtr::CheckLoadConfig(); };
+      l.workSteps[8] = [] { return PlayfabCtr::CheckLoadData(); };
+      l.statusText = [p = playfab_.get()] { return BackendStatusText(p->Status()); };
+    }
+    // A step waits while the popup is up, not only on the poll that raised it.
+    l.connectionBlocked = [] {
+      return PCheckConnectionCtr::Show() || PCheckConnectionCtr::_isShow;
+    };
+    l.playBattleMusic = [] { AudioCtr::PlayBgrMusic(MusicId::BgrPlaybattle); };
+    l.startGame = [] {
+      if (GCtr::ins) GCtr::ins->StartGame();
+    };
+  } else {
+    LCtr::CM = LCtr::AspectFlag(setup.screenWidth, setup.screenHeight);
+  }
+
   if (manualDevice_) {
     driver_ = std::make_unique<HeadlessDriver>(
         engine_, static_cast<ManualMonotonicClock&>(*monotonic_), manualDevice_);
   }
 }
 
-Game::~Game() = default;
+Game::~Game() {
+  if (ProgressionHooks::ins == &progressionHooks_) ProgressionHooks::ins = nullptr;
+}
 
 }  // namespace lanehold

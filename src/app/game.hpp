@@ -6,9 +6,20 @@
 #include <string>
 
 #include "app/audio_ctr.hpp"
+#include "app/g_ctr.hpp"
+#include "app/l_ctr.hpp"
 #include "app/localization_ctr.hpp"
 #include "app/m_ctr.hpp"
 #include "app/pool_managers_ctr.hpp"
+#include "online/app_review_ctr.hpp"
+#include "online/backend_client.hpp"
+#include "online/p_check_connection_ctr.hpp"
+#include "online/p_review_ctr.hpp"
+#include "online/playfab_ctr.hpp"
+#include "online/plugin_managers_ctr.hpp"
+#include "online/process_deep_link_mngr.hpp"
+#include "platform/advert_network.hpp"
+#include "platform/analytics_service.hpp"
 #include "platform/app_events.hpp"
 #include "platform/audio_device.hpp"
 #include "platform/device_clock.hpp"
@@ -17,8 +28,12 @@
 #include "platform/headless/headless_driver.hpp"
 #include "platform/headless/manual_device_clock.hpp"
 #include "platform/headless/manual_monotonic_clock.hpp"
+#include "platform/json_lines_analytics.hpp"
+#include "platform/link_opener.hpp"
 #include "platform/monotonic_clock.hpp"
 #include "platform/reachability.hpp"
+#include "platform/system_reachability.hpp"
+#include "progression/progression_hooks.hpp"
 #include "state/dt_ctr.hpp"
 #include "util/f_script.hpp"
 
@@ -39,6 +54,32 @@ struct GameSetup {
   std::filesystem::path settingsFile;
   // A font file that replaces the system font.
   std::filesystem::path fontOverride;
+
+  // The backend: a lanehold-server address, or empty for the one embedded in the data
+  // folder. Without a data folder and an address the game has no backend and the boot's
+  // online steps pass at once.
+  std::string backendUrl;
+  // Acts as if the device had no network.
+  bool offline = false;
+  // The link the app was opened with.
+  std::string link;
+  // The screen in pixels; it decides the layout (LCtr::CM).
+  int screenWidth = 540;
+  int screenHeight = 960;
+  // The game's page in the app store, opened after a yes to the review prompt.
+  std::string storeLink;
+  // Runs the boot from the first frame; off, the controllers exist but nothing is loaded or
+  // started until the caller does it.
+  bool boot = true;
+  // Backend timings (boot wait, retries, offline re-logins).
+  PlayfabCtr::Options backendOptions;
+};
+
+// The platform services that differ between a window and a headless run. Null members get
+// the headless implementation.
+struct GameServices {
+  std::unique_ptr<AudioDevice> audioDevice;
+  std::unique_ptr<LinkOpener> linkOpener;
 };
 
 // Owns every controller of a running game and registers their `ins` pointers; destroying it
@@ -51,6 +92,7 @@ class Game {
   // sound). Throws lanehold::BuildSettingsError or lanehold::ConfigError when the settings
   // or the shipped configuration cannot be read.
   Game(const GameSetup& setup, std::unique_ptr<AudioDevice> audioDevice = nullptr);
+  Game(const GameSetup& setup, GameServices services);
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
@@ -61,7 +103,14 @@ class Game {
   HeadlessDriver* driver() { return driver_.get(); }
   ManualDeviceClock* manualDeviceClock() { return manualDevice_; }
   RecordingHaptics* recordingHaptics() { return recordingHaptics_; }
+  // The switchable network answer of headless and offline runs; a windowed run asks the
+  // operating system instead (see activeReachability).
   FixedReachability& reachability() { return reachability_; }
+  const Reachability& activeReachability() const { return *activeReachability_; }
+  // Headless runs: the links the game asked to open.
+  RecordingLinkOpener* recordingLinks() { return recordingLinks_; }
+  JsonLinesAnalytics& analytics() { return *analytics_; }
+  AdvertNetwork& adverts() { return *adverts_; }
   AudioDevice& audioDevice() { return *audioDevice_; }
 
   FScript& fscript() { return *fscript_; }
@@ -70,6 +119,17 @@ class Game {
   AudioCtr& audio() { return *audio_; }
   PoolManagersCtr& pools() { return *pools_; }
   MCtr& mctr() { return *mctr_; }
+  GCtr& gctr() { return *gctr_; }
+  LCtr& lctr() { return *lctr_; }
+  PCheckConnectionCtr& connection() { return *connection_; }
+  PluginManagersCtr& plugins() { return *plugins_; }
+  AppReviewCtr& appReview() { return *appReview_; }
+  PReviewCtr& review() { return *review_; }
+  ProcessDeepLinkMngr& deepLinks() { return *deepLinks_; }
+  ProgressionHooks& progressionHooks() { return progressionHooks_; }
+  // Null when the game has no backend.
+  BackendClient* backend() { return backend_.get(); }
+  PlayfabCtr* playfab() { return playfab_.get(); }
 
  private:
   std::unique_ptr<DeviceClock> deviceClock_;
@@ -79,8 +139,16 @@ class Game {
   std::unique_ptr<Haptics> haptics_;
   RecordingHaptics* recordingHaptics_ = nullptr;
   FixedReachability reachability_;
+  SystemReachability systemReachability_;
+  const Reachability* activeReachability_ = &reachability_;
   AppEventSource appEvents_;
   std::unique_ptr<AudioDevice> audioDevice_;
+  std::unique_ptr<LinkOpener> linkOpener_;
+  RecordingLinkOpener* recordingLinks_ = nullptr;
+  std::unique_ptr<JsonLinesAnalytics> analytics_;
+  std::unique_ptr<AdvertNetwork> adverts_;
+  std::unique_ptr<BackendClient> backend_;
+  ProgressionHooks progressionHooks_;
 
   std::unique_ptr<FScript> fscript_;
   std::unique_ptr<DTCtr> dt_;
@@ -88,6 +156,14 @@ class Game {
   std::unique_ptr<AudioCtr> audio_;
   std::unique_ptr<PoolManagersCtr> pools_;
   std::unique_ptr<MCtr> mctr_;
+  std::unique_ptr<PCheckConnectionCtr> connection_;
+  std::unique_ptr<PluginManagersCtr> plugins_;
+  std::unique_ptr<PlayfabCtr> playfab_;
+  std::unique_ptr<AppReviewCtr> appReview_;
+  std::unique_ptr<PReviewCtr> review_;
+  std::unique_ptr<ProcessDeepLinkMngr> deepLinks_;
+  std::unique_ptr<GCtr> gctr_;
+  std::unique_ptr<LCtr> lctr_;
   std::unique_ptr<HeadlessDriver> driver_;
 };
 

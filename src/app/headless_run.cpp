@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/game.hpp"
 #include "platform/data_dir.hpp"
 #include "util/date_time.hpp"
@@ -23,6 +26,14 @@ std::string NoticeText(const SaveNotice& notice) {
   }
 }
 
+// A boot that never ends (a step whose work never completes) stops the run after this much
+// simulated time instead of hanging it.
+constexpr double kBootLimitRealSeconds = 600;
+
+bool OnBackendStep(const LCtr& l) {
+  return l.ProcessCheck() >= 6 && l.ProcessCheck() <= 8;
+}
+
 }  // namespace
 
 HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
@@ -32,28 +43,80 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
   setup.assetsDir = options.assetsDir;
   setup.dataDir = options.dataDir;
   setup.seed = options.seed;
+  setup.backendUrl = options.backendUrl;
+  setup.offline = options.offline;
+  setup.link = options.link;
+  setup.screenWidth = options.screenWidth;
+  setup.screenHeight = options.screenHeight;
   // The calendar of a headless run starts at the machine's present moment.
   setup.headlessStartTicks = SystemDeviceClock().LocalNowTicks();
   Game game(setup);
 
   HeadlessRunReport report;
-  DTCtr::CheckLoadSetting();
-  game.localization().CheckLoadLocalization();
-  DTCtr::CheckLoadConfig();
-  DTCtr::CheckLoadData();
-  for (const SaveNotice& notice : game.dt().TakeNotices()) {
-    report.notices.push_back(NoticeText(notice));
-  }
-
   game.mctr().saveAllGameData = [&report](bool isSaveTimeQuit) {
     if (!isSaveTimeQuit) ++report.autoSaves;
     DTCtr::SaveAllGameData(isSaveTimeQuit);
   };
-  MCtr::SetPlayGame(true);
-  MCtr::SetGamePause(false);
   MCtr::SetGameSpeed(options.gameSpeed);
-  MCtr::StartSystemTime();
-  game.driver()->RunRealSeconds(options.realSeconds);
+
+  const auto line = [&](std::string text) {
+    if (options.onBootLine) options.onBootLine(text);
+    report.bootLines.push_back(std::move(text));
+  };
+  LCtr& l = game.lctr();
+  l.onAnnounce = [&](int, std::string_view message) { line(std::string(message)); };
+
+  // The boot, one frame at a time. The backend answers from its worker thread in wall-clock
+  // time while frames run far faster than that, so frames spent on a backend step are paced
+  // a little, or the boot would count its wait for the backend as expired before any answer.
+  bool idShown = false;
+  const double realLimit = options.gameMinutes < 0 ? options.realSeconds : kBootLimitRealSeconds;
+  while (!l.IsDone() && game.engine().RealTime() < realLimit) {
+    game.driver()->Step(1);
+    if (!idShown && l.IsIdShown()) {
+      idShown = true;
+      line(l.IdText());
+    }
+    if (!l.IsDone() && OnBackendStep(l) && game.backend() && !game.playfab()->IsOffline()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  // The start of the game applies the saved game speed; the run's own speed wins.
+  MCtr::SetGameSpeed(options.gameSpeed);
+  report.bootFrames = game.driver()->FramesRun();
+  report.bootDone = l.IsDone();
+  report.bootProgress = l.Process();
+  for (const SaveNotice& notice : game.dt().TakeNotices()) {
+    report.notices.push_back(NoticeText(notice));
+  }
+
+  if (options.gameMinutes < 0) {
+    const double left = options.realSeconds - game.engine().RealTime();
+    if (left > 0) game.driver()->RunRealSeconds(left);
+  } else if (options.gameMinutes > 0 && options.gameSpeed > 0) {
+    const double until = game.engine().Time() + options.gameMinutes * 60;
+    // A game held paused (the no-connection popup) would never get there: give up after
+    // twice the real time the minutes need.
+    const double realUntil =
+        game.engine().RealTime() + 2 * options.gameMinutes * 60 / options.gameSpeed + 10;
+    // Whole frames at the game speed; the last one may overshoot by less than a frame.
+    while (game.engine().Time() < until - 1e-9 && game.engine().RealTime() < realUntil) {
+      game.driver()->Step(1);
+    }
+  }
+
+  if (PlayfabCtr* p = game.playfab()) {
+    report.backendState = p->IsOffline() ? "offline" : "online";
+  } else {
+    report.backendState = "none";
+  }
+  report.playerId = DTCtr::GS().GS_UserProfile.PlayerId;
+  report.deepLinkQuery = ProcessDeepLinkMngr::_idTab;
+  report.layoutFlag = LCtr::CM;
+  report.gold = DTCtr::GD().Gold.GoldValue;
+  report.stage = DTCtr::GD().BattlePage.StageManager.StageCurrent;
+  report.level = DTCtr::GD().BattlePage.StageManager.LevelCurrent;
+
   game.appEvents().DeliverQuit();
 
   report.frames = game.driver()->FramesRun();

@@ -2,20 +2,33 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lanehold {
 
-// A run of the game without a window: the stored files are loaded (and recovered) as at a
-// real start, the game clock and its tick run for a while at a game speed, and the game saves
-// as it quits. What the battle adds to this comes with the battle itself.
+// A run of the game without a window: the boot runs through its loading steps as at a real
+// start (files, language table, backend), then the game runs for a while at a game speed and
+// saves as it quits.
 struct HeadlessRunOptions {
   std::filesystem::path assetsDir;
   std::filesystem::path dataDir;
+  // Real seconds the whole run lasts (boot included); used when gameMinutes is negative.
   double realSeconds = 60;
+  // Game minutes after the boot; 0 ends the run right after it.
+  double gameMinutes = -1;
   float gameSpeed = 1;
   uint64_t seed = 1;
+  // Empty: the backend embedded in the data folder.
+  std::string backendUrl;
+  bool offline = false;
+  std::string link;
+  int screenWidth = 540;
+  int screenHeight = 960;
+  // Each boot line as it happens (step messages, the id line); may be empty.
+  std::function<void(std::string_view line)> onBootLine;
 };
 
 struct HeadlessRunReport {
@@ -26,10 +39,25 @@ struct HeadlessRunReport {
   int autoSaves = 0;
   // What the player would be told about damaged files, in the player's language.
   std::vector<std::string> notices;
+
+  // The boot: every line it showed, in order; the frames it took; whether it ended.
+  std::vector<std::string> bootLines;
+  int64_t bootFrames = 0;
+  bool bootDone = false;
+  int bootProgress = 0;
+  // "online", "offline" (the backend did not answer in time) or "none".
+  std::string backendState;
+  std::string playerId;
+  std::string deepLinkQuery;
+  float layoutFlag = 1;
+  double gold = 0;
+  int stage = 0;
+  int level = 0;
 };
 
 // Throws what the set-up throws (unreadable settings or shipped configuration, a data folder
-// that cannot be created); a save that fails during the run is logged and the run goes on.
+// that cannot be created, an unusable backend address); a save that fails during the run is
+// logged and the run goes on.
 HeadlessRunReport RunHeadless(const HeadlessRunOptions& options);
 
 }  // namespace lanehold

@@ -60,6 +60,8 @@ struct GameFiles : ::testing::Test {
 TEST_F(GameFiles, AutoSavesOnScheduleAndSavesTheQuitTimeWhenLeaving) {
   GameSetup setup = HeadlessSetup();
   setup.dataDir = dir;
+  // The schedule is started by hand here, without the boot's loads and backend steps.
+  setup.boot = false;
   auto game = std::make_unique<Game>(setup);
   int saves = 0;
   game->dt().hooks.uploadGameData = [&] { ++saves; };
@@ -86,6 +88,38 @@ TEST_F(GameFiles, AutoSavesOnScheduleAndSavesTheQuitTimeWhenLeaving) {
   Game next(setup);
   DTCtr::LoadLocalData();
   EXPECT_EQ(DTCtr::GD().System.TimeQuitTick, quit);
+}
+
+}  // namespace
+}  // namespace lanehold
+
+namespace lanehold {
+namespace {
+
+TEST_F(GameFiles, BootsOnTheEmbeddedBackendAndStartsTheGame) {
+  GameSetup setup = HeadlessSetup();
+  setup.dataDir = dir;
+  setup.link = "lanehold://open?tab=4";
+  setup.screenWidth = 1080;
+  setup.screenHeight = 2400;
+  // Frames run far faster than the backend's worker answers: let the boot wait for it.
+  setup.backendOptions.bootWaitSeconds = 1e6f;
+  Game game(setup);
+  EXPECT_EQ(ProgressionHooks::ins, &game.progressionHooks());
+  for (int i = 0; i < 100000 && !game.lctr().IsDone(); ++i) game.driver()->Step(1);
+  ASSERT_TRUE(game.lctr().IsDone());
+  EXPECT_TRUE(game.lctr().IsIdShown());
+  EXPECT_EQ(game.lctr().IdText(), "ID: " + DTCtr::GS().GS_UserProfile.PlayerId);
+  EXPECT_FALSE(game.playfab()->IsOffline());
+  EXPECT_EQ(LCtr::CM, 0);
+  EXPECT_EQ(ProcessDeepLinkMngr::_idTab, "tab=4");
+  EXPECT_EQ(AudioCtr::ins->GetNameMusic(), MusicId::BgrPlaybattle);
+  EXPECT_TRUE(game.gctr().IsStarted());
+  game.driver()->Step(13);
+  EXPECT_TRUE(game.mctr().IsTickRunning());
+  ASSERT_FALSE(game.analytics().Lines().empty());
+  EXPECT_NE(game.analytics().Lines().front().find("\"login\""), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir / "analytics.jsonl"));
 }
 
 }  // namespace

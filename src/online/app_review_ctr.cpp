@@ -1,0 +1,33 @@
+#include "online/app_review_ctr.hpp"
+
+#include "online/p_review_ctr.hpp"
+#include "state/dt_ctr.hpp"
+
+AppReviewCtr* AppReviewCtr::ins = nullptr;
+
+AppReviewCtr::AppReviewCtr(lanehold::Engine& engine)
+    : engine_(engine), node_(engine, "AppReviewCtr") {
+  ins = this;
+}
+
+AppReviewCtr::~AppReviewCtr() {
+  engine_.StopAllSequences(node_);
+  if (ins == this) ins = nullptr;
+}
+
+bool AppReviewCtr::IsWaiting() const {
+  return !wait_.IsNone() && engine_.IsRunning(wait_);
+}
+
+void AppReviewCtr::CheckShowAppReview() {
+  if (DTCtr::GD().System.IsReview || IsWaiting()) return;
+  wait_ = engine_.StartSequence(node_, ShowAppReview(this));
+}
+
+lanehold::Sequence AppReviewCtr::ShowAppReview(AppReviewCtr* self) {
+  co_await lanehold::WaitRealSeconds(kWaitSeconds);
+  while (self->isTutorialShowing && self->isTutorialShowing()) co_await lanehold::NextFrame{};
+  co_await lanehold::WaitRealSeconds(kWaitSeconds);
+  // A yes given meanwhile (another prompt, a cloud copy) is honoured.
+  if (!DTCtr::GD().System.IsReview && PReviewCtr::ins) PReviewCtr::ins->Show(true);
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/engine.hpp"
+#include "platform/node.hpp"
+
+// Asks for a store review once the player has not agreed yet: half a second after the
+// request, as soon as no tutorial shows, and another half second later (real time), the
+// review popup opens. Registers itself as AppReviewCtr::ins. The engine must outlive it.
+class AppReviewCtr {
+ public:
+  explicit AppReviewCtr(lanehold::Engine& engine);
+  ~AppReviewCtr();
+  AppReviewCtr(const AppReviewCtr&) = delete;
+  AppReviewCtr& operator=(const AppReviewCtr&) = delete;
+
+  static AppReviewCtr* ins;
+  static constexpr float kWaitSeconds = 0.5f;
+
+  // Whether a tutorial is on screen; empty: never.
+  std::function<bool()> isTutorialShowing;
+
+  // Does nothing once the player agreed or while a prompt is already on its way.
+  void CheckShowAppReview();
+  bool IsWaiting() const;
+
+ private:
+  static lanehold::Sequence ShowAppReview(AppReviewCtr* self);
+
+  lanehold::Engine& engine_;
+  lanehold::Node node_;
+  lanehold::SequenceHandle wait_;
+};

@@ -1,0 +1,34 @@
+#include "online/p_check_connection_ctr.hpp"
+
+PCheckConnectionCtr* PCheckConnectionCtr::ins = nullptr;
+bool PCheckConnectionCtr::_isShow = false;
+
+PCheckConnectionCtr::PCheckConnectionCtr(const lanehold::Reachability& reachability,
+                                         bool needsNetwork)
+    : reachability_(reachability), needsNetwork_(needsNetwork) {
+  ins = this;
+  _isShow = false;
+}
+
+PCheckConnectionCtr::~PCheckConnectionCtr() {
+  if (ins == this) {
+    ins = nullptr;
+    _isShow = false;
+  }
+}
+
+bool PCheckConnectionCtr::Show() {
+  if (!ins || _isShow || !ins->needsNetwork_ || ins->reachability_.IsReachable()) return false;
+  _isShow = true;
+  ins->pausedGame_ = ins->pauseGame ? ins->pauseGame(true) : false;
+  if (ins->setMute) ins->setMute(true);
+  return true;
+}
+
+void PCheckConnectionCtr::BtBack() {
+  if (!_isShow || !reachability_.IsReachable()) return;
+  if (pausedGame_ && pauseGame) pauseGame(false);
+  pausedGame_ = false;
+  if (setMute) setMute(false);
+  _isShow = false;
+}

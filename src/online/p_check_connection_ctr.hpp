@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+
+#include "platform/reachability.hpp"
+
+// The no-connection popup: every online action asks Show() first and stops when it answers
+// true. It opens only when it is not up already and the device reports no network; while it
+// is up the game is paused and muted, and only the retry button closes it, once the
+// connection is back.
+//
+// A game whose backend runs inside the app needs no network: the gate then never opens.
+// Registers itself as PCheckConnectionCtr::ins; Show() answers false while none is registered.
+class PCheckConnectionCtr {
+ public:
+  // The reachability must outlive the controller.
+  PCheckConnectionCtr(const lanehold::Reachability& reachability, bool needsNetwork);
+  ~PCheckConnectionCtr();
+  PCheckConnectionCtr(const PCheckConnectionCtr&) = delete;
+  PCheckConnectionCtr& operator=(const PCheckConnectionCtr&) = delete;
+
+  static PCheckConnectionCtr* ins;
+  // The popup is up.
+  static bool _isShow;
+
+  // Where opening and closing reach the clock controller and the audio. pauseGame(true)
+  // answers whether it paused a running game (only that is resumed on retry).
+  std::function<bool(bool isPause)> pauseGame;
+  std::function<void(bool isMute)> setMute;
+
+  // True only when this call opened the popup.
+  static bool Show();
+  // The retry button: closes the popup once the connection is back, else does nothing.
+  void BtBack();
+
+  bool NeedsNetwork() const { return needsNetwork_; }
+
+ private:
+  const lanehold::Reachability& reachability_;
+  bool needsNetwork_;
+  // The popup paused the game, so closing it resumes it.
+  bool pausedGame_ = false;
+};

@@ -1,0 +1,152 @@
+#include "online/plugin_managers_ctr.hpp"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <exception>
+
+#include "online/p_check_connection_ctr.hpp"
+#include "util/date_time.hpp"
+#include "util/log.hpp"
+
+PluginManagersCtr* PluginManagersCtr::ins = nullptr;
+
+namespace {
+
+constexpr std::array<int64_t, 2> kPlayTimeSeconds{30, 45};
+constexpr std::array<int64_t, 12> kPlayTimeMinutes{1, 2, 3, 4, 5, 10, 15, 20, 25, 30, 60, 90};
+constexpr std::array<int, 5> kTrackedStages{1, 5, 10, 15, 20};
+
+std::string Fill(const char* format, const std::string& value) {
+  return fmt::format(fmt::runtime(format), value);
+}
+
+}  // namespace
+
+PluginManagersCtr::PluginManagersCtr(lanehold::AnalyticsService& analytics,
+                                     lanehold::AdvertNetwork& adverts,
+                                     lanehold::AdvertSettings advertSettings)
+    : analytics_(analytics), adverts_(adverts), advertSettings_(std::move(advertSettings)) {
+  ins = this;
+}
+
+PluginManagersCtr::~PluginManagersCtr() {
+  if (ins == this) ins = nullptr;
+}
+
+bool PluginManagersCtr::CheckLoadFirebase() {
+  if (!ins) return false;
+  if (ins->_oneLoadFirebase && !PCheckConnectionCtr::Show()) {
+    ins->_oneLoadFirebase = false;
+    ins->InitializeFirebase();
+  }
+  return ins->_isLoadFirebaseDone;
+}
+
+bool PluginManagersCtr::CheckLoadAd() {
+  if (!ins) return false;
+  if (ins->_oneLoadAd && !PCheckConnectionCtr::Show()) {
+    ins->_oneLoadAd = false;
+    ins->InitializeAd();
+  }
+  return ins->_isLoadAdDone;
+}
+
+void PluginManagersCtr::InitializeFirebase() {
+  std::string status;
+  bool ok = false;
+  try {
+    ok = analytics_.CheckAndFixDependencies(status);
+    if (ok) {
+      analytics_.EnableCrashReporting();
+      analytics_.LogEvent("login");
+    }
+  } catch (const std::exception& e) {
+    ok = false;
+    status = e.what();
+  }
+  if (!ok) lanehold::log::Error("Could not resolve all analytics dependencies: " + status);
+  _isLoadFirebase = ok;
+  _isLoadFirebaseDone = true;
+}
+
+void PluginManagersCtr::InitializeAd() {
+  try {
+    adverts_.Initialize(advertSettings_, [this] {
+      LoadInterstitialAd();
+      LoadRewardedAd();
+      _isLoadAd = true;
+      _isLoadAdDone = true;
+    });
+  } catch (const std::exception& e) {
+    lanehold::log::Error(std::string("advert network failed to start: ") + e.what());
+    _isLoadAd = false;
+    _isLoadAdDone = true;
+  }
+}
+
+void PluginManagersCtr::LoadInterstitialAd() {
+  interstitialLoaded_ = false;
+  adverts_.LoadInterstitialAd(advertSettings_.interstitialUnitId, [this](const std::string& e) {
+    interstitialLoaded_ = e.empty();
+    if (!e.empty()) {
+      lanehold::log::Warning("interstitial ad failed to load an ad with error : " + e);
+    }
+  });
+}
+
+void PluginManagersCtr::LoadRewardedAd() {
+  rewardedLoaded_ = false;
+  adverts_.LoadRewardedAd(
+      advertSettings_.rewardedUnitId, advertSettings_.rewardedKeyword,
+      [this](const std::string& e) {
+        rewardedLoaded_ = e.empty();
+        if (!e.empty()) {
+          lanehold::log::Warning("Rewarded ad failed to load an ad with error : " + e);
+        }
+      });
+}
+
+void PluginManagersCtr::SetTracking(const std::string& str) {
+  if (!ins || !ins->_isLoadFirebase) return;
+  ins->analytics_.LogEvent(str);
+}
+
+void PluginManagersCtr::SetTrackingPlayTime() {
+  if (!ins || !ins->gameRuntimeTicks) return;
+  const int64_t seconds = std::max<int64_t>(ins->gameRuntimeTicks(), 0) / lanehold::kTicksPerSecond;
+  const int64_t minutes = seconds / 60;
+  auto& sent = ins->_saveCheck;
+  const auto track = [&sent](int64_t threshold, int64_t played, const char* keyFormat,
+                             const char* eventFormat) {
+    const std::string value = std::to_string(threshold);
+    const std::string key = Fill(keyFormat, value);
+    if (played < threshold || std::find(sent.begin(), sent.end(), key) != sent.end()) return;
+    sent.push_back(key);
+    SetTracking(Fill(eventFormat, value));
+  };
+  for (const int64_t t : kPlayTimeSeconds) track(t, seconds, "{0}s", _strTrackTimePlaySeconds);
+  for (const int64_t t : kPlayTimeMinutes) track(t, minutes, "{0}m", _strTrackTimePlayMinutes);
+}
+
+void PluginManagersCtr::SetTrackingVideoCount() {
+  if (!ins) return;
+  const int n = ++ins->_videoCount;
+  if (n >= 5 && n <= 9) {
+    SetTracking(Fill(_strTrackWatchVideo, "0" + std::to_string(n)));
+  } else if (n >= 10 && n <= 12) {
+    SetTracking(Fill(_strTrackWatchVideo, std::to_string(n)));
+  }
+}
+
+void PluginManagersCtr::SetTrackingPassStage(int stage) {
+  if (std::find(kTrackedStages.begin(), kTrackedStages.end(), stage) == kTrackedStages.end()) {
+    return;
+  }
+  SetTracking(Fill(_strTrackPassStage, std::to_string(stage)));
+}
+
+void PluginManagersCtr::SetTrackinCounterPrestige(int n) {
+  SetTracking(Fill(_strTrackCounterPrestige, std::to_string(n)));
+}
