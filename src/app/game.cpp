@@ -173,6 +173,12 @@ Game::Game(const GameSetup& setup, GameServices services) {
     PluginManagersCtr::SetTrackingPassStage(stage);
   };
   ProgressionHooks::ins = &progressionHooks_;
+  // The lab's speed-up waits on the main loop in real time. No advert can be shown yet, so
+  // the advert speed-up answers as with no advert loaded.
+  labServices_.delayRealSeconds = [this](float seconds, std::function<void()> action) {
+    engine_.DelayedCall(engine_.Root(), seconds, TimeKind::Real, std::move(action));
+  };
+  LabServices::ins = &labServices_;
 
   if (setup.boot) {
     lctr_ = std::make_unique<LCtr>(engine_, setup.screenWidth, setup.screenHeight);
@@ -213,7 +219,10 @@ Game::Game(const GameSetup& setup, GameServices services) {
 }
 
 Game::~Game() {
+  // The save made on quitting is uploaded before the backend client goes.
+  if (playfab_) playfab_->FlushUploads();
   if (ProgressionHooks::ins == &progressionHooks_) ProgressionHooks::ins = nullptr;
+  if (LabServices::ins == &labServices_) LabServices::ins = nullptr;
 }
 
 }  // namespace lanehold

@@ -33,6 +33,7 @@
 #include "platform/monotonic_clock.hpp"
 #include "platform/reachability.hpp"
 #include "platform/system_reachability.hpp"
+#include "progression/lab_services.hpp"
 #include "progression/progression_hooks.hpp"
 #include "state/dt_ctr.hpp"
 #include "util/f_script.hpp"
@@ -149,6 +150,7 @@ class Game {
   std::unique_ptr<AdvertNetwork> adverts_;
   std::unique_ptr<BackendClient> backend_;
   ProgressionHooks progressionHooks_;
+  LabServices labServices_;
 
   std::unique_ptr<FScript> fscript_;
   std::unique_ptr<DTCtr> dt_;

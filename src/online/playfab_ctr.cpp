@@ -517,6 +517,13 @@ void PlayfabCtr::UploadFinished() {
   }
 }
 
+void PlayfabCtr::FlushUploads(int maxRounds) {
+  for (int round = 0; round < maxRounds && IsUploadPending(); ++round) {
+    client_.WaitIdle();
+    client_.Pump();
+  }
+}
+
 void PlayfabCtr::SaveProfileLeadboard() {
   if (!ins || !ins->loggedIn_ || !DTCtr::ins) return;
   ins->client_.UpdateAvatarUrl(lanehold::json::ToText(DTCtr::profileLeadboard()), nullptr,

@@ -144,6 +144,11 @@ class PlayfabCtr {
   bool IsLoggedIn() const { return loggedIn_; }
   // The player-data version the next upload replaces.
   int64_t DataVersion() const { return dataVersion_; }
+  // An upload has been sent and not answered, or waits behind one.
+  bool IsUploadPending() const { return uploadInFlight_ || uploadAgain_; }
+  // Before the game closes: waits for the pending uploads (and what they lead to) to be
+  // answered, at most `maxRounds` answers, so the save made on quitting reaches the backend.
+  void FlushUploads(int maxRounds = 8);
   // Language-table ids of what the player must be told, oldest first; Take empties it.
   std::vector<std::string> TakeNotices();
   lanehold::BackendClient& Client() { return client_; }

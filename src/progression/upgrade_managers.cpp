@@ -1,6 +1,7 @@
 #include <cmath>
 #include <string>
 
+#include "progression/army_unit_hooks.hpp"
 #include "progression/progression_hooks.hpp"
 #include "state/battle_page_managers.hpp"
 #include "state/battle_pages.hpp"
@@ -97,6 +98,8 @@ void BattlePages::UpgradeManagers::Items::SetUpgrade() {
   for (int i = 0; i < _quantity; ++i) lanehold::ProgressionHooks::AddQuestProgress(quest);
   gd.Gold.SetGold(-price);
   Level += _quantity;
+  // More health for everyone also fills the living troops up to their new maximum.
+  if (_type == MainUpgradeType::Health) lanehold::ArmyUnitHooks::HealAllArmyTroops();
   lanehold::ProgressionHooks::Refresh(lanehold::UiRefresh::UpgradeBar);
   gd.Statistical.UpgradeCount += _quantity;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "progression/army_unit_hooks.hpp"
 #include "progression/page_test_fixture.hpp"
 #include "state/attack_speeds.hpp"
 
@@ -136,8 +137,15 @@ TEST_F(UpgradeManagersTest, TroopAttackSpeedReadsTheUpgrade) {
   EXPECT_FLOAT_EQ(speed.GetAttackSpeed(0), 2.2f);
 }
 
-TEST_F(UpgradeManagersTest, EachUpgradeCountsItsOwnQuest) {
+TEST_F(UpgradeManagersTest, EachUpgradeCountsItsOwnQuestAndOnlyHealthHeals) {
+  int heals = 0;
+  lanehold::ArmyUnitHooks units;
+  units.healAllArmyTroops = [&] { ++heals; };
+  lanehold::ArmyUnitHooks::ins = &units;
   GD().Gold.GoldValue = 1e6;
+  upgrades().Attack.SetUpgrade();
+  EXPECT_EQ(heals, 0);
+  rec.questProgress.clear();
   for (auto type :
        {MainUpgradeType::Health, MainUpgradeType::Regeneration, MainUpgradeType::AttackSpeed}) {
     upgrades().GetItem(type).SetUpgrade();
@@ -146,6 +154,8 @@ TEST_F(UpgradeManagersTest, EachUpgradeCountsItsOwnQuest) {
   EXPECT_EQ(rec.questProgress,
             (std::vector<QuestType>{QuestType::UpgradeHealth, QuestType::UpgradeRegeneration,
                                     QuestType::UpgradeAttackSpeed}));
+  EXPECT_EQ(heals, 1);
+  lanehold::ArmyUnitHooks::ins = nullptr;
 }
 
 }  // namespace
