@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -49,6 +51,7 @@ void BM_BackendConcurrentCloudSaves(benchmark::State& state) {
 
   int64_t saves = 0;
   int round = 0;
+  std::atomic<int> loginRetries{0};
   for (auto _ : state) {
     ++round;
     std::atomic<int> failures{0};
@@ -58,11 +61,24 @@ void BM_BackendConcurrentCloudSaves(benchmark::State& state) {
       clients.emplace_back([&, c] {
         httplib::Client client("127.0.0.1", port);
         client.set_keep_alive(true);
+        client.set_tcp_nodelay(true);
         const json login = {
             {"customId", "bench-client-" + std::to_string(round) + "-" + std::to_string(c)},
             {"createAccount", true}};
+        // A burst of 100 connections at once overflows the listen queue now and then; a
+        // game client retries its login, and so does this one.
         auto l = client.Post("/v1/login", login.dump(), "application/json");
-        if (!l || l->status != 200) return void(++failures);
+        for (int attempt = 1; !l && attempt < 5; ++attempt) {
+          ++loginRetries;
+          std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
+          l = client.Post("/v1/login", login.dump(), "application/json");
+        }
+        if (!l || l->status != 200) {
+          std::fprintf(
+              stderr, "login failed: %s\n",
+              l ? std::to_string(l->status).c_str() : httplib::to_string(l.error()).c_str());
+          return void(++failures);
+        }
         const httplib::Headers auth = {
             {"Authorization",
              "Bearer " + json::parse(l->body)["sessionTicket"].get<std::string>()}};
@@ -71,7 +87,12 @@ void BM_BackendConcurrentCloudSaves(benchmark::State& state) {
           last = Record(c, s);
           const json body = {{"data", {{"GDT", last}}}};
           auto r = client.Post("/v1/player/data", auth, body.dump(), "application/json");
-          if (!r || r->status != 200) return void(++failures);
+          if (!r || r->status != 200) {
+            std::fprintf(
+                stderr, "save failed: %s\n",
+                r ? std::to_string(r->status).c_str() : httplib::to_string(r.error()).c_str());
+            return void(++failures);
+          }
         }
         auto read = client.Get("/v1/player/data", auth);
         if (!read || read->status != 200 || json::parse(read->body)["data"]["GDT"] != last) {
@@ -93,6 +114,7 @@ void BM_BackendConcurrentCloudSaves(benchmark::State& state) {
   serving.join();
   state.counters["saves_per_second"] =
       benchmark::Counter(static_cast<double>(saves), benchmark::Counter::kIsRate);
+  state.counters["login_retries"] = loginRetries.load();
 }
 BENCHMARK(BM_BackendConcurrentCloudSaves)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 

@@ -41,6 +41,8 @@ HttpBackendTransport::HttpBackendTransport(const std::string& url, Timeouts time
   client_->set_read_timeout(timeouts.read);
   client_->set_write_timeout(timeouts.write);
   client_->set_keep_alive(true);
+  // A request's header and body go out without waiting for the server's acknowledgement.
+  client_->set_tcp_nodelay(true);
 }
 
 HttpBackendTransport::~HttpBackendTransport() = default;

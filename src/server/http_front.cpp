@@ -77,6 +77,8 @@ HttpFront::HttpFront(BackendService& service, HttpFrontOptions options)
   server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
   server.set_payload_max_length(o.maxBodyBytes);
   server.set_keep_alive_max_count(1000);
+  // Small answers go out at once instead of waiting for the peer's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
   auto serve = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
     impl->Serve(req, res);
   };
