@@ -71,12 +71,15 @@ Game::Game(const GameSetup& setup, GameServices services) {
   const auto shipped = LoadGameConfigsFile(setup.assetsDir / "config" / "GameConfigs.json");
   dt_->SetDefaultConfig(shipped);
   DTCtr::SetGC(std::make_unique<ConfigDatas::GameConfigs>(shipped));
+  std::string storeLink = setup.storeLink;
   if (!setup.dataDir.empty()) {
     const auto settingsFile = setup.settingsFile.empty()
                                   ? setup.assetsDir / "config" / "settings.json"
                                   : setup.settingsFile;
-    dt_->SetSaveKey(LoadBuildSettings(settingsFile).GetSaveKey());
+    const BuildSettings settings = LoadBuildSettings(settingsFile);
+    dt_->SetSaveKey(settings.GetSaveKey());
     dt_->SetDataDir(setup.dataDir);
+    if (storeLink.empty()) storeLink = settings.storeLink;
   }
   fscript_->isVibrateOn = [] { return DTCtr::GS().IsOnVibrate; };
 
@@ -152,7 +155,7 @@ Game::Game(const GameSetup& setup, GameServices services) {
     linkOpener_ = std::move(links);
   }
   appReview_ = std::make_unique<AppReviewCtr>(engine_);
-  review_ = std::make_unique<PReviewCtr>(*linkOpener_, setup.storeLink);
+  review_ = std::make_unique<PReviewCtr>(*linkOpener_, storeLink);
   deepLinks_ = std::make_unique<ProcessDeepLinkMngr>(setup.link);
   deepLinks_->AutoGoTabTarget();
 

@@ -67,7 +67,8 @@ struct GameSetup {
   // The screen in pixels; it decides the layout (LCtr::CM).
   int screenWidth = 540;
   int screenHeight = 960;
-  // The game's page in the app store, opened after a yes to the review prompt.
+  // The game's page in the app store, opened after a yes to the review prompt; empty takes
+  // the build settings' storeLink.
   std::string storeLink;
   // Runs the boot from the first frame; off, the controllers exist but nothing is loaded or
   // started until the caller does it.

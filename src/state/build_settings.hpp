@@ -1,7 +1,7 @@
 #pragma once
 
-// Settings of the build that are not game tuning: the save cipher's key and IV (and, later,
-// the advert ids, the store link, the language sheet address). They live in
+// Settings of the build that are not game tuning: the save cipher's key and IV and the store
+// link (and, later, the advert ids and the language sheet address). They live in
 // assets/config/settings.json; LANEHOLD_SAVE_KEY and LANEHOLD_SAVE_IV in the environment
 // override the file. Members absent from the file keep the defaults below.
 
@@ -28,11 +28,14 @@ class BuildSettings {
   std::string saveKey;
   // 16 ASCII characters.
   std::string saveIv;
+  // The game's page in the app store, opened after a yes to the review prompt; empty when the
+  // build has none.
+  std::string storeLink;
 
   // The save cipher's secrets; throws BuildSettingsError when a length is wrong.
   SaveKey GetSaveKey() const;
 
-  LH_JSON_FIELDS(BuildSettings, saveKey, saveIv)
+  LH_JSON_FIELDS(BuildSettings, saveKey, saveIv, storeLink)
 };
 
 // Reads the settings file (a missing file leaves every default) and applies the environment.

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "common/temp_dir.hpp"
 #include "util/date_time.hpp"
@@ -120,6 +123,31 @@ TEST_F(GameFiles, BootsOnTheEmbeddedBackendAndStartsTheGame) {
   ASSERT_FALSE(game.analytics().Lines().empty());
   EXPECT_NE(game.analytics().Lines().front().find("\"login\""), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(dir / "analytics.jsonl"));
+}
+
+}  // namespace
+}  // namespace lanehold
+
+namespace lanehold {
+namespace {
+
+TEST_F(GameFiles, TheReviewPromptOpensTheStoreLinkOfTheBuildSettings) {
+  const std::filesystem::path settings = dir / "settings.json";
+  {
+    std::ofstream out(settings);
+    out << R"({"saveKey": "0123456789abcdefghijklmnopqrstuv", "saveIv": "IV-of-16-chars..",
+               "storeLink": "https://store.example/lanehold"})";
+  }
+  GameSetup setup = HeadlessSetup();
+  setup.dataDir = dir;
+  setup.settingsFile = settings;
+  setup.boot = false;
+  Game game(setup);
+  game.review().Show(true);
+  game.review().BtYes();
+  ASSERT_NE(game.recordingLinks(), nullptr);
+  EXPECT_EQ(game.recordingLinks()->opened,
+            std::vector<std::string>{"https://store.example/lanehold"});
 }
 
 }  // namespace
