@@ -70,9 +70,18 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
   // time while frames run far faster than that, so frames spent on a backend step are paced
   // a little, or the boot would count its wait for the backend as expired before any answer.
   bool idShown = false;
+  // What the loading screen says about the backend (retrying, offline), once per change.
+  std::string shownStatus;
   const double realLimit = options.gameMinutes < 0 ? options.realSeconds : kBootLimitRealSeconds;
   while (!l.IsDone() && game.engine().RealTime() < realLimit) {
     game.driver()->Step(1);
+    const std::string status = l.MessageText();
+    if (status == l.StepMessage()) {
+      shownStatus.clear();
+    } else if (status != shownStatus) {
+      shownStatus = status;
+      line(status);
+    }
     if (!idShown && l.IsIdShown()) {
       idShown = true;
       line(l.IdText());
@@ -88,6 +97,12 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
   report.bootProgress = l.Process();
   for (const SaveNotice& notice : game.dt().TakeNotices()) {
     report.notices.push_back(NoticeText(notice));
+  }
+  if (PlayfabCtr* p = game.playfab()) {
+    for (const std::string& id : p->TakeNotices()) {
+      const std::string text = LocalizationCtr::GetText(id);
+      report.notices.push_back(text.empty() ? id : text);
+    }
   }
 
   if (options.gameMinutes < 0) {
