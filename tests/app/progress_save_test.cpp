@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/game.hpp"
 #include "common/temp_dir.hpp"
+#include "online/backend_client_factory.hpp"
+#include "platform/device_id.hpp"
 #include "state/json_fields.hpp"
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
@@ -110,6 +113,32 @@ TEST_F(ProgressSaveFiles, ProgressMadeMidGameComesBackInAFreshGame) {
             static_cast<int>(CardLabType::ArcherDoubleShotChance));
   EXPECT_EQ(gd.LabPage.SlotManager.TotalSlot[0]->Time.timeTick, researchEnd);
   EXPECT_TRUE(gd.LabPage.SlotManager.TotalSlot[0]->Time.CheckRunTime());
+}
+
+TEST_F(ProgressSaveFiles, TheSaveMadeOnQuittingReachesTheBackend) {
+  {
+    auto game = BootGame();
+    // An auto-save's upload is still unanswered when the player quits, so the quit's upload
+    // waits behind it.
+    DTCtr::SaveAllGameData(false);
+    DTCtr::GD().Gold.SetGold(777);
+    game->appEvents().DeliverQuit();
+  }
+  // What the backend keeps, read as a second device with the same id would.
+  auto client = MakeEmbeddedBackendClient(dir.path(), LANEHOLD_TEST_ASSETS_DIR);
+  std::optional<std::string> gdt;
+  client->LoginWithCustomId(
+      LoadOrCreateDeviceId(dir.path()), false,
+      [&](const BackendLogin&) {
+        client->GetUserData([&](const BackendPlayerData& d) { gdt = d.data.at("GDT"); }, nullptr);
+      },
+      nullptr);
+  for (int i = 0; i < 2; ++i) {
+    client->WaitIdle();
+    client->Pump();
+  }
+  ASSERT_TRUE(gdt.has_value());
+  EXPECT_EQ(json::FromText<ClientDatas::GameDatas>(*gdt).Gold.GoldValue, 777);
 }
 
 }  // namespace
