@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "app/game.hpp"
@@ -15,11 +14,10 @@ namespace {
 TEST(GameServerFiles, BootsAgainstTheServerAndFindsItsAccountAgain) {
   test::TempDir dir;
   // The operator publishes the configuration once, on the server's database.
-  const std::string importConfig = std::string("\"") + LANEHOLD_SERVER_BINARY +
-                                   "\" title import-config \"" LANEHOLD_TEST_ASSETS_DIR
-                                   "/config/GameConfigs.json\" --version 1 --db \"" +
-                                   (dir / "server.sqlite").string() + "\" > /dev/null";
-  ASSERT_EQ(std::system(importConfig.c_str()), 0);
+  ASSERT_EQ(test::RunServerCommand({"title", "import-config",
+                                    LANEHOLD_TEST_ASSETS_DIR "/config/GameConfigs.json",
+                                    "--version", "1", "--db", (dir / "server.sqlite").string()}),
+            0);
   test::ServerProcess server({"--listen", "127.0.0.1:0", "--db", (dir / "server.sqlite").string()});
   GameSetup setup;
   setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;

@@ -12,6 +12,16 @@
 
 namespace lanehold::test {
 
+// In a forked child: becomes lanehold-server with the given arguments.
+[[noreturn]] inline void ExecServer(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(LANEHOLD_SERVER_BINARY));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  ::_exit(127);
+}
+
 // Runs the lanehold-server binary with the given arguments and reads the port it reports on
 // its first line of output. The destructor stops it with SIGTERM.
 class ServerProcess {
@@ -28,12 +38,7 @@ class ServerProcess {
       ::close(out[0]);
       ::close(out[1]);
       for (const auto& e : env) ::putenv(const_cast<char*>(e.c_str()));
-      std::vector<char*> argv;
-      argv.push_back(const_cast<char*>(LANEHOLD_SERVER_BINARY));
-      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      ::execv(argv[0], argv.data());
-      ::_exit(127);
+      ExecServer(args);
     }
     ::close(out[1]);
     out_ = out[0];
@@ -94,12 +99,7 @@ inline int RunServerCommand(const std::vector<std::string>& args) {
   const pid_t pid = ::fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(LANEHOLD_SERVER_BINARY));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
+    ExecServer(args);
   }
   int status = 0;
   ::waitpid(pid, &status, 0);
