@@ -162,9 +162,6 @@ bool PlayfabCtr::CheckLoadLogin() {
   if (s._oneLoadLogin) {
     if (s.checkConnectionPopup && s.checkConnectionPopup()) return false;
     s._oneLoadLogin = false;
-    s.MainLeaderboard_ = std::make_unique<Leaderboards>(NAME_LEADBOARD_);
-    s.PvpLeaderboard_ = std::make_unique<Leaderboards>(NAME_LEADBOARD2_);
-    s.CUSTOMERID = s.deviceId_;
     s.Login();
   }
   return s._isLoadLoginDone;
@@ -244,11 +241,6 @@ void PlayfabCtr::TryReconnect() {
   if (reconnectInFlight_) return;
   reconnectInFlight_ = true;
   if (!loggedIn_) {
-    if (MainLeaderboard_ == nullptr) {
-      MainLeaderboard_ = std::make_unique<Leaderboards>(NAME_LEADBOARD_);
-      PvpLeaderboard_ = std::make_unique<Leaderboards>(NAME_LEADBOARD2_);
-      CUSTOMERID = deviceId_;
-    }
     Login();
   } else {
     LoadCloudData();
@@ -258,6 +250,12 @@ void PlayfabCtr::TryReconnect() {
 // --- Login ---
 
 void PlayfabCtr::Login() {
+  // The first attempt creates the two leaderboards and takes the device's id.
+  if (MainLeaderboard_ == nullptr) {
+    MainLeaderboard_ = std::make_unique<Leaderboards>(NAME_LEADBOARD_);
+    PvpLeaderboard_ = std::make_unique<Leaderboards>(NAME_LEADBOARD2_);
+    CUSTOMERID = deviceId_;
+  }
   reconnectInFlight_ = true;
   client_.LoginWithCustomId(
       CUSTOMERID, true,
