@@ -3,7 +3,7 @@
 #include <map>
 #include <vector>
 
-#include "app/sound_ids.hpp"
+#include "state/sound_ids.hpp"
 #include "platform/audio_device.hpp"
 
 // Plays the background music and the sound effects through an audio device, honours the

@@ -3,8 +3,8 @@
 #include "app/audio_ctr.hpp"
 #include "app/l_ctr.hpp"
 #include "app/m_ctr.hpp"
-#include "app/pool_managers_ctr.hpp"
-#include "app/sound_ids.hpp"
+#include "battle/pool_managers_ctr.hpp"
+#include "state/sound_ids.hpp"
 #include "state/dt_ctr.hpp"
 
 GCtr* GCtr::ins = nullptr;

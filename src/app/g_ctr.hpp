@@ -3,7 +3,7 @@
 #include <array>
 #include <functional>
 
-#include "app/pool_obj_name.hpp"
+#include "battle/pool_obj_name.hpp"
 #include "platform/engine.hpp"
 #include "platform/node.hpp"
 #include "platform/vector.hpp"

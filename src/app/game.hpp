@@ -10,7 +10,7 @@
 #include "app/l_ctr.hpp"
 #include "app/localization_ctr.hpp"
 #include "app/m_ctr.hpp"
-#include "app/pool_managers_ctr.hpp"
+#include "battle/pool_managers_ctr.hpp"
 #include "online/app_review_ctr.hpp"
 #include "online/backend_client.hpp"
 #include "online/p_check_connection_ctr.hpp"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/audio_ctr.hpp"
-#include "app/sound_ids.hpp"
+#include "state/sound_ids.hpp"
 #include "platform/audio_device.hpp"
 
 // The game's sounds, synthesized at start so that no recorded audio ships with it: the

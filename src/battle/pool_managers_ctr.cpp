@@ -1,4 +1,4 @@
-#include "app/pool_managers_ctr.hpp"
+#include "battle/pool_managers_ctr.hpp"
 
 #include <utility>
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/pool_obj_name.hpp"
-#include "app/pooled_object.hpp"
+#include "battle/pool_obj_name.hpp"
+#include "battle/pooled_object.hpp"
 #include "platform/engine.hpp"
 #include "platform/node.hpp"
 #include "platform/vector.hpp"

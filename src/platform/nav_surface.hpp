@@ -1,0 +1,29 @@
+#pragma once
+
+#include <vector>
+
+#include "platform/vector.hpp"
+
+namespace lanehold {
+
+// The walkable area of the lane: a union of convex polygons on the battle plane. Agents walk
+// on it and refuse destinations outside it.
+class NavSurface {
+ public:
+  // Points in counter-clockwise order; fewer than 3 are ignored.
+  void AddPolygon(std::vector<Vector2> points);
+  void Clear() { polygons_.clear(); }
+  bool Empty() const { return polygons_.empty(); }
+
+  // Inside or on the border of a polygon.
+  bool Contains(Vector2 p) const;
+  // The nearest point of the area; p itself when inside. p when the area is empty.
+  Vector2 ClosestPoint(Vector2 p) const;
+
+  const std::vector<std::vector<Vector2>>& polygons() const { return polygons_; }
+
+ private:
+  std::vector<std::vector<Vector2>> polygons_;
+};
+
+}  // namespace lanehold
