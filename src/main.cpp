@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
                  "Address of a lanehold-server (default: the backend embedded in the data folder)");
   app.add_flag("--offline", run.offline, "Act as if the device had no network");
   app.add_option("--link", run.link, "The link the game is opened with");
+  app.add_flag("--auto-upgrade", run.autoUpgrade,
+               "Spend the gold on the battle upgrades as a simple player would");
+  bool json = false;
+  app.add_flag("--json", json, "Print only the battle summary, as JSON");
   app.add_option("--screen", screen, "Screen size WIDTHxHEIGHT (decides the layout)")
       ->capture_default_str();
   try {
@@ -70,8 +74,17 @@ int main(int argc, char** argv) {
   try {
     lanehold::EnsureDataDir(run.dataDir);
     lanehold::log::SetFile(run.dataDir / "lanehold.log");
-    run.onBootLine = [](std::string_view line) { std::cout << "boot: " << line << "\n"; };
+    if (!json) {
+      run.onBootLine = [](std::string_view line) { std::cout << "boot: " << line << "\n"; };
+      run.onLevel = [](const lanehold::BattleRecorder::LevelResult& level) {
+        std::cout << lanehold::BattleRecorder::Describe(level) << "\n";
+      };
+    }
     const lanehold::HeadlessRunReport report = lanehold::RunHeadless(run);
+    if (json) {
+      std::cout << lanehold::BattleSummaryJson(report, run.gameSpeed, run.seed) << "\n";
+      return report.bootDone ? 0 : 3;
+    }
     for (const std::string& notice : report.notices) std::cout << notice << "\n";
     std::cout << "boot " << (report.bootDone ? "done" : "NOT done") << ": " << report.bootFrames
               << " frames, " << report.bootProgress << "%, backend " << report.backendState
@@ -81,6 +94,11 @@ int main(int argc, char** argv) {
               << "\n";
     std::cout << "state: stage " << report.stage + 1 << " level " << report.level + 1 << ", gold "
               << report.gold << "\n";
+    if (run.gameMinutes > 0) {
+      std::cout << "battle: " << report.levels.size() << " levels cleared, " << report.kills
+                << " kills, " << report.goldEarned << " gold earned, " << report.defeats
+                << " defeats, " << report.upgradesBought << " upgrades bought\n";
+    }
     std::cout << "headless run: " << report.frames << " frames, " << report.realSeconds
               << " real s, " << report.gameSeconds << " game s at speed " << run.gameSpeed << ", "
               << report.autoSaves << " auto-saves, saved on quit to " << run.dataDir.string()

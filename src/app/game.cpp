@@ -5,6 +5,8 @@
 #include <random>
 
 #include "app/sound_bank.hpp"
+#include "battle/army_troops_ctr.hpp"
+#include "battle/tower_mangers.hpp"
 #include "online/backend_client_factory.hpp"
 #include "platform/device_id.hpp"
 #include "platform/headless/silent_audio_device.hpp"
@@ -40,7 +42,8 @@ std::string BackendStatusText(const PlayfabCtr::BackendStatus& status) {
 Game::Game(const GameSetup& setup, std::unique_ptr<AudioDevice> audioDevice)
     : Game(setup, GameServices{std::move(audioDevice), nullptr}) {}
 
-Game::Game(const GameSetup& setup, GameServices services) {
+Game::Game(const GameSetup& setup, GameServices services)
+    : skeletons_(setup.assetsDir / "skeletons") {
   std::unique_ptr<AudioDevice> audioDevice = std::move(services.audioDevice);
   if (setup.headless) {
     auto device = std::make_unique<ManualDeviceClock>(setup.headlessStartTicks);
@@ -93,6 +96,8 @@ Game::Game(const GameSetup& setup, GameServices services) {
   engine_.AddUpdate(engine_.Root(), [a = audio_.get()](float deltaTime) { a->Update(deltaTime); });
 
   pools_ = std::make_unique<PoolManagersCtr>(engine_);
+  layout_ = LoadBattlefieldLayout(setup.assetsDir / "layout" / "battlefield.json");
+  battle_ = std::make_unique<MainGamesCtr>(engine_, skeletons_, layout_);
 
   mctr_ = std::make_unique<MCtr>(engine_);
   // Without a data folder the game keeps its state in memory only.
@@ -160,6 +165,9 @@ Game::Game(const GameSetup& setup, GameServices services) {
   deepLinks_->AutoGoTabTarget();
 
   gctr_ = std::make_unique<GCtr>(engine_);
+  gctr_->iniBattle = [] { MainGamesCtr::Ini(); };
+  gctr_->playBattle = [] { MainGamesCtr::PlayBattle(); };
+  WireBattle();
 
   // How the progression rules reach the controllers.
   progressionHooks_.checkUnlockFunctions = [](bool forceUlock) {
@@ -221,11 +229,52 @@ Game::Game(const GameSetup& setup, GameServices services) {
   }
 }
 
+void Game::WireBattle() {
+  using ArmyTroops = ArmyUnitHooks::ArmyTroops;
+  armyUnitHooks_.slotPosition = [](int idSlot) {
+    const Node* pos = MainGamesCtr::GetStageManagers()._slotPosManager.GetSlotPosWithId(idSlot);
+    return pos != nullptr ? pos->position() : Vector3{};
+  };
+  // Troops get units once the battle runs; the first battle start places every serving one.
+  armyUnitHooks_.createArmyOb = [](ArmyTroops& troop, Vector3 pos) -> ArmyTroopsCtr* {
+    if (!MainGamesCtr::ins->IsStarted()) return nullptr;
+    const auto name = static_cast<PoolObjName>(1001 + static_cast<int>(troop.Type));
+    auto* unit = PoolManagersCtr::CallObjAs<ArmyTroopsCtr>(PoolType::ArmyTroops, name, pos, {1, 1});
+    if (unit != nullptr) unit->SetLoad(troop);
+    return unit;
+  };
+  armyUnitHooks_.destroyArmyOb = [](ArmyTroopsCtr* unit, const ArmyTroops* troop) {
+    // After a defeat the pool has taken every unit back and may have handed this one to
+    // another troop already.
+    if (!unit->node().activeSelf() || unit->_armyTroopsBase != troop) return;
+    if (unit->_life._root->CheckIsActive()) unit->_life._root->SetDestroy();
+  };
+  armyUnitHooks_.healAllArmyTroops = [] { MainGamesCtr::GetCharManagers().SetHealAllArmyTroops(); };
+  ArmyUnitHooks::ins = &armyUnitHooks_;
+
+  progressionHooks_.reloadBattleWall = [] {
+    if (MainGamesCtr::ins->IsStarted()) MainGamesCtr::GetTowers().SetLoad();
+  };
+  progressionHooks_.endBattle = [](bool isForce) { MainGamesCtr::CheckSetEndBattle(isForce); };
+
+  battleHooks_.isGameActive = [] { return MCtr::CheckGameIsActive(); };
+  battleHooks_.playSound = [](SoundId sound, float volume) { AudioCtr::Plays(sound, volume); };
+  battleHooks_.createGoldsOnScreen = [](double quantity, Vector3 from) {
+    GCtr::SetCreateGoldsOnScreen(false, quantity, from, {}, false, OrderLayerType::CreateFromChar);
+  };
+  battleHooks_.createGemsOnScreen = [](double quantity, Vector3 from) {
+    GCtr::SetCreateGemsOnScreen(false, quantity, from, {}, false, OrderLayerType::CreateFromChar);
+  };
+  BattleHooks::ins = &battleHooks_;
+}
+
 Game::~Game() {
   // The save made on quitting is uploaded before the backend client goes.
   if (playfab_) playfab_->FlushUploads();
   if (ProgressionHooks::ins == &progressionHooks_) ProgressionHooks::ins = nullptr;
   if (LabServices::ins == &labServices_) LabServices::ins = nullptr;
+  if (ArmyUnitHooks::ins == &armyUnitHooks_) ArmyUnitHooks::ins = nullptr;
+  if (BattleHooks::ins == &battleHooks_) BattleHooks::ins = nullptr;
 }
 
 }  // namespace lanehold

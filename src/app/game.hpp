@@ -10,6 +10,9 @@
 #include "app/l_ctr.hpp"
 #include "app/localization_ctr.hpp"
 #include "app/m_ctr.hpp"
+#include "battle/battle_hooks.hpp"
+#include "battle/battlefield_layout.hpp"
+#include "battle/main_games_ctr.hpp"
 #include "battle/pool_managers_ctr.hpp"
 #include "online/app_review_ctr.hpp"
 #include "online/backend_client.hpp"
@@ -32,7 +35,9 @@
 #include "platform/link_opener.hpp"
 #include "platform/monotonic_clock.hpp"
 #include "platform/reachability.hpp"
+#include "platform/skeleton_data.hpp"
 #include "platform/system_reachability.hpp"
+#include "progression/army_unit_hooks.hpp"
 #include "progression/lab_services.hpp"
 #include "progression/progression_hooks.hpp"
 #include "state/dt_ctr.hpp"
@@ -120,6 +125,9 @@ class Game {
   LocalizationCtr& localization() { return *localization_; }
   AudioCtr& audio() { return *audio_; }
   PoolManagersCtr& pools() { return *pools_; }
+  MainGamesCtr& battle() { return *battle_; }
+  const BattlefieldLayout& layout() const { return layout_; }
+  SkeletonLibrary& skeletons() { return skeletons_; }
   MCtr& mctr() { return *mctr_; }
   GCtr& gctr() { return *gctr_; }
   LCtr& lctr() { return *lctr_; }
@@ -134,6 +142,9 @@ class Game {
   PlayfabCtr* playfab() { return playfab_.get(); }
 
  private:
+  // How the progression rules and the battle reach each other and the controllers above.
+  void WireBattle();
+
   std::unique_ptr<DeviceClock> deviceClock_;
   ManualDeviceClock* manualDevice_ = nullptr;
   std::unique_ptr<MonotonicClock> monotonic_;
@@ -152,12 +163,19 @@ class Game {
   std::unique_ptr<BackendClient> backend_;
   ProgressionHooks progressionHooks_;
   LabServices labServices_;
+  ArmyUnitHooks armyUnitHooks_;
+  BattleHooks battleHooks_;
+  SkeletonLibrary skeletons_;
+  BattlefieldLayout layout_;
 
   std::unique_ptr<FScript> fscript_;
   std::unique_ptr<DTCtr> dt_;
   std::unique_ptr<LocalizationCtr> localization_;
   std::unique_ptr<AudioCtr> audio_;
   std::unique_ptr<PoolManagersCtr> pools_;
+  // After the pools, whose templates it registers; it goes before the units they hold, which
+  // never reach it while being destroyed.
+  std::unique_ptr<MainGamesCtr> battle_;
   std::unique_ptr<MCtr> mctr_;
   std::unique_ptr<PCheckConnectionCtr> connection_;
   std::unique_ptr<PluginManagersCtr> plugins_;

@@ -2,9 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <thread>
 
+#include "app/auto_upgrader.hpp"
 #include "app/game.hpp"
 #include "platform/data_dir.hpp"
 #include "util/date_time.hpp"
@@ -114,10 +117,22 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
     // twice the real time the minutes need.
     const double realUntil =
         game.engine().RealTime() + 2 * options.gameMinutes * 60 / options.gameSpeed + 10;
+    BattleRecorder recorder;
+    recorder.onLevel = options.onLevel;
+    recorder.Start(game.engine().Time());
+    AutoUpgrader upgrader;
     // Whole frames at the game speed; the last one may overshoot by less than a frame.
     while (game.engine().Time() < until - 1e-9 && game.engine().RealTime() < realUntil) {
       game.driver()->Step(1);
+      recorder.AfterFrame(game.engine().Time());
+      if (options.autoUpgrade) upgrader.AfterFrame(game.engine().Time());
     }
+    report.levels = recorder.Levels();
+    report.kills = recorder.Kills();
+    report.goldEarned = recorder.GoldEarned();
+    report.defeats = recorder.Defeats();
+    report.upgradesBought = upgrader.Purchases();
+    report.battleHash = BattleStateHash();
   }
 
   if (PlayfabCtr* p = game.playfab()) {
@@ -138,6 +153,39 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
   report.gameSeconds = game.engine().Time();
   report.realSeconds = game.engine().RealTime();
   return report;
+}
+
+std::string BattleSummaryJson(const HeadlessRunReport& report, float gameSpeed, uint64_t seed) {
+  nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+  for (const BattleRecorder::LevelResult& r : report.levels) {
+    levels.push_back({{"stage", r.stage},
+                      {"level", r.level},
+                      {"gameSeconds", r.gameSeconds},
+                      {"kills", r.kills},
+                      {"goldEarned", r.goldEarned},
+                      {"defeats", r.defeats},
+                      {"troopsAlive", r.troopsAlive},
+                      {"troopsServing", r.troopsServing},
+                      {"wallHp", r.wallHp},
+                      {"wallHpMax", r.wallHpMax}});
+  }
+  nlohmann::ordered_json j = {{"seed", seed},
+                              {"gameSpeed", gameSpeed},
+                              {"gameSeconds", report.gameSeconds},
+                              {"realSeconds", report.realSeconds},
+                              {"frames", report.frames},
+                              {"bootDone", report.bootDone},
+                              {"backend", report.backendState},
+                              {"stage", report.stage + 1},
+                              {"level", report.level + 1},
+                              {"gold", report.gold},
+                              {"kills", report.kills},
+                              {"goldEarned", report.goldEarned},
+                              {"defeats", report.defeats},
+                              {"upgradesBought", report.upgradesBought},
+                              {"battleHash", fmt::format("{:016x}", report.battleHash)},
+                              {"levels", std::move(levels)}};
+  return j.dump(2);
 }
 
 }  // namespace lanehold

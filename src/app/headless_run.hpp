@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "app/battle_recorder.hpp"
+
 namespace lanehold {
 
 // A run of the game without a window: the boot runs through its loading steps as at a real
@@ -29,6 +31,10 @@ struct HeadlessRunOptions {
   int screenHeight = 960;
   // Each boot line as it happens (step messages, the id line); may be empty.
   std::function<void(std::string_view line)> onBootLine;
+  // Spend the gold on the battle page's upgrades as a simple player would.
+  bool autoUpgrade = false;
+  // Each level as it is cleared during the game minutes.
+  std::function<void(const BattleRecorder::LevelResult& level)> onLevel;
 };
 
 struct HeadlessRunReport {
@@ -53,11 +59,23 @@ struct HeadlessRunReport {
   double gold = 0;
   int stage = 0;
   int level = 0;
+
+  // The battle during the game minutes: every cleared level, and the totals.
+  std::vector<BattleRecorder::LevelResult> levels;
+  int64_t kills = 0;
+  double goldEarned = 0;
+  int defeats = 0;
+  int upgradesBought = 0;
+  // BattleStateHash() at the end of the game minutes.
+  uint64_t battleHash = 0;
 };
 
 // Throws what the set-up throws (unreadable settings or shipped configuration, a data folder
 // that cannot be created, an unusable backend address); a save that fails during the run is
 // logged and the run goes on.
 HeadlessRunReport RunHeadless(const HeadlessRunOptions& options);
+
+// The report's battle summary as one JSON document.
+std::string BattleSummaryJson(const HeadlessRunReport& report, float gameSpeed, uint64_t seed);
 
 }  // namespace lanehold

@@ -62,7 +62,6 @@ class MainGamesCtr {
       lanehold::Node _boxSlots;
 
      private:
-      lanehold::Node* _host;
       Countdowns _countdown;
       std::vector<ConfigDatas::BattlePageManagers::StageManagers::Lineups::Enemies> _lineupsTemp;
       std::vector<EnemiesType> _listEnemiesTemp;
@@ -90,7 +89,7 @@ class MainGamesCtr {
     };
 
     StageManagers(lanehold::Engine& engine, lanehold::Node& box,
-                  const lanehold::BattlefieldLayout& layout);
+                  const lanehold::BattlefieldLayout& layout, lanehold::SkeletonLibrary& skeletons);
     ~StageManagers();
 
     SpawnEnemiesManagers _spawnEnemiesManager;
@@ -121,11 +120,11 @@ class MainGamesCtr {
   static void CheckSetNextWave();
   static void CheckSetEndBattle(bool forceEndBattle);
 
-  static StageManagers& GetStageManagers() { return ins->_stage; }
+  static StageManagers& GetStageManagers() { return *ins->_stage; }
   static CharManagers& GetCharManagers() { return ins->_charManager; }
   static CommonAssets& GetCommonAssets() { return ins->_commonAsset; }
-  static WallMangers& GetWall() { return *ins->_stage._wallManager; }
-  static TowerMangers& GetTowers() { return *ins->_stage._towerManager; }
+  static WallMangers& GetWall() { return *ins->_stage->_wallManager; }
+  static TowerMangers& GetTowers() { return *ins->_stage->_towerManager; }
 
   // Units fight only while the game is started and not paused.
   static bool IsGameActive() { return lanehold::BattleHooks::IsGameActive(); }
@@ -161,7 +160,8 @@ class MainGamesCtr {
   lanehold::NavSurface navSurface_;
   CommonAssets _commonAsset;
   CharManagers _charManager;
-  StageManagers _stage;
+  // Built once the controller is registered: the wall and towers reach it as they are made.
+  std::unique_ptr<StageManagers> _stage;
   bool started_ = false;
   bool endingBattle_ = false;
   int defeats_ = 0;

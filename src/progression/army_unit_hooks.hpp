@@ -19,9 +19,10 @@ class ArmyUnitHooks {
   // The battlefield position of a troop slot by its index.
   std::function<Vector3(int idSlot)> slotPosition;
   // A unit for a serving troop at its slot's position, taken from the troop pool.
-  std::function<ArmyTroopsCtr*(const ArmyTroops& troop, Vector3 pos)> createArmyOb;
-  // Takes a unit out of the battle (back to its pool).
-  std::function<void(ArmyTroopsCtr* unit)> destroyArmyOb;
+  std::function<ArmyTroopsCtr*(ArmyTroops& troop, Vector3 pos)> createArmyOb;
+  // Takes the unit of a troop out of the battle (back to its pool). A unit that has since
+  // gone back to its pool, or serves another troop now, is left alone.
+  std::function<void(ArmyTroopsCtr* unit, const ArmyTroops* troop)> destroyArmyOb;
   // Every living troop back to its (new) maximum health.
   std::function<void()> healAllArmyTroops;
 
@@ -29,12 +30,12 @@ class ArmyUnitHooks {
     if (ins && ins->slotPosition) return ins->slotPosition(idSlot);
     return {};
   }
-  static ArmyTroopsCtr* CreateArmyOb(const ArmyTroops& troop, Vector3 pos) {
+  static ArmyTroopsCtr* CreateArmyOb(ArmyTroops& troop, Vector3 pos) {
     if (ins && ins->createArmyOb) return ins->createArmyOb(troop, pos);
     return nullptr;
   }
-  static void DestroyArmyOb(ArmyTroopsCtr* unit) {
-    if (unit && ins && ins->destroyArmyOb) ins->destroyArmyOb(unit);
+  static void DestroyArmyOb(ArmyTroopsCtr* unit, const ArmyTroops* troop) {
+    if (unit && ins && ins->destroyArmyOb) ins->destroyArmyOb(unit, troop);
   }
   static void HealAllArmyTroops() {
     if (ins && ins->healAllArmyTroops) ins->healAllArmyTroops();

@@ -51,7 +51,7 @@ bool ItemArmys::SetAdd(int id) {
 
 void ItemArmys::SetCreateArmyOb() {
   if (!CheckIsActive() || _armyTroopsOrigin == nullptr) return;
-  lanehold::ArmyUnitHooks::DestroyArmyOb(_armyOb);
+  lanehold::ArmyUnitHooks::DestroyArmyOb(_armyOb, _armyTroopsOrigin);
   const lanehold::Vector3 pos = _ins != nullptr ? _ins->_posInBattle : lanehold::Vector3{};
   _armyOb = lanehold::ArmyUnitHooks::CreateArmyOb(*_armyTroopsOrigin, pos);
 }
@@ -63,7 +63,7 @@ void ItemArmys::SetUnequip(int id) {
 void ItemArmys::SetReset() {
   if (!CheckIsActive()) return;
   IdArmyTroops = -1;
-  lanehold::ArmyUnitHooks::DestroyArmyOb(_armyOb);
+  lanehold::ArmyUnitHooks::DestroyArmyOb(_armyOb, _armyTroopsOrigin);
   _armyOb = nullptr;
   if (_armyTroopsOrigin != nullptr) _armyTroopsOrigin->SetActive(false);
   _armyTroopsOrigin = nullptr;

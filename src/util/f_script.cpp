@@ -351,3 +351,31 @@ lanehold::Color FScript::GetHexColor(std::string_view strHex) {
   }
   return {channel[0], channel[1], channel[2], channel[3]};
 }
+
+void FScript::SetSpineStartus(lanehold::Skeleton& skeleton, float speed, std::string_view spName,
+                              bool isLoop) {
+  skeleton.timeScale = speed;
+  const lanehold::Skeleton::TrackEntry* current = skeleton.GetCurrent(0);
+  if (current != nullptr && current->Name() == spName) return;
+  skeleton.SetAnimation(0, spName, isLoop);
+}
+
+void FScript::SetChangeSpine(lanehold::Skeleton& skeleton, const lanehold::SkeletonData& data) {
+  skeleton.SetSkeletonData(data);
+}
+
+const std::vector<std::string>& FScript::SkinNames() {
+  static const std::vector<std::string> kNames{"default", "blue_1", "blue_2", "blue_3",
+                                               "blue_4",  "blue_5", "blue",   "red",
+                                               "orange",  "yellow", "violet", "black"};
+  return kNames;
+}
+
+bool FScript::SetSkin(lanehold::Skeleton& skeleton, std::string_view id) {
+  const auto& names = SkinNames();
+  const auto it = std::find(names.begin(), names.end(), id);
+  if (it == names.end()) return false;
+  if (!skeleton.SetSkin(*it)) return false;
+  skeleton.SetSlotsToSetupPose();
+  return true;
+}

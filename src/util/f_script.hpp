@@ -15,6 +15,7 @@
 #include "platform/haptics.hpp"
 #include "platform/random.hpp"
 #include "platform/reachability.hpp"
+#include "platform/skeleton.hpp"
 #include "platform/vector.hpp"
 #include "util/game_clock.hpp"
 
@@ -93,6 +94,19 @@ class FScript {
   // An HTML colour ("#RRGGBB", "#RRGGBBAA", "#RGB", "#RGBA" or a colour name); opaque black
   // when it cannot be parsed.
   static lanehold::Color GetHexColor(std::string_view strHex);
+
+  // --- Skeletons ---
+  // The skeleton's time scale becomes speed; spName starts on track 0 (looping when isLoop)
+  // unless it already plays there, so repeated calls only change the speed.
+  static void SetSpineStartus(lanehold::Skeleton& skeleton, float speed, std::string_view spName,
+                              bool isLoop);
+  // Gives a page figure other skeleton data, re-initialised.
+  static void SetChangeSpine(lanehold::Skeleton& skeleton, const lanehold::SkeletonData& data);
+  // Applies the character skin named by id in the skin name table, with the slots back in
+  // their setup pose; false (nothing changes) for an id the table or the skeleton lacks.
+  static bool SetSkin(lanehold::Skeleton& skeleton, std::string_view id);
+  // The character skin names by key; each key names itself.
+  static const std::vector<std::string>& SkinNames();
 
   // Random sources: rand for weighted picks, rand2 for percentage rolls.
   static lanehold::Random& Rand() { return ins->rand_; }

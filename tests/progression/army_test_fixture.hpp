@@ -28,12 +28,12 @@ class ArmyFixture : public ::testing::Test {
     hooks.createGoldsOnScreen = [this](double q) { goldsOnScreen.push_back(q); };
     hooks.addQuestProgress = [this](QuestType t) { quests.push_back(t); };
     ProgressionHooks::ins = &hooks;
-    units.createArmyOb = [this](const Troops::ArmyTroops& troop, Vector3) {
+    units.createArmyOb = [this](Troops::ArmyTroops& troop, Vector3) {
       ++liveUnits;
       createdFor.push_back(troop.Id);
       return reinterpret_cast<ArmyTroopsCtr*>(&unitTokens[troop.Id % 32]);
     };
-    units.destroyArmyOb = [this](ArmyTroopsCtr*) { --liveUnits; };
+    units.destroyArmyOb = [this](ArmyTroopsCtr*, const Troops::ArmyTroops*) { --liveUnits; };
     units.healAllArmyTroops = [this] { ++heals; };
     ArmyUnitHooks::ins = &units;
   }
