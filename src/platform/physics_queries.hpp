@@ -35,11 +35,15 @@ class PhysicsQueries {
   void Remove(ColliderHandle handle);
   CircleCollider* Get(ColliderHandle handle);
 
-  // Colliders on any of `layers` whose circle overlaps the circle (centre, radius).
+  // Colliders on any of `layers` whose circle overlaps the circle (centre, radius): centre
+  // distance strictly below the sum of the radii, so circles that only touch do not count.
+  // Radii are in world units; node scale does not change them.
   void OverlapCircle(Vector2 center, float radius, std::vector<CircleCollider*>& out,
                      uint32_t layers = ~0u) const;
   // Colliders whose circle overlaps the box of `size` (width along x, height along y before
-  // rotating) centred on `center` and turned by `angleDegrees` counter-clockwise.
+  // rotating) centred on `center` and turned by `angleDegrees` counter-clockwise: the
+  // collider's centre lies in the box (border included) or is strictly closer to it than its
+  // radius.
   void OverlapBox(Vector2 center, Vector2 size, float angleDegrees,
                   std::vector<CircleCollider*>& out, uint32_t layers = ~0u) const;
 

@@ -19,9 +19,13 @@ namespace lanehold {
 //
 // Events and completions found while advancing are queued and delivered at the end of the
 // same Update call, so a listener may start another animation safely. Events fire for keys in
-// (last time, current time]; a looping animation reports one completion per loop; a one-shot
-// animation completes once, when its time reaches its duration, and then holds its last pose
-// until replaced or cleared.
+// (last time, current time]; keys at time 0 fire on an entry's first step and on every wrap
+// of a loop. A looping animation reports one completion per loop (at most
+// kMaxLoopsPerUpdate per Update; a loop of duration 0 completes once per Update); a one-shot
+// animation completes once, when its time reaches its duration (after any event at that
+// time), and then holds its last pose until replaced or cleared. Setting an entry's
+// trackTime seeks. Starting an animation always restarts it: callers that must not restart
+// the one already playing check GetCurrent first.
 //
 // Update allocates nothing: the queue keeps its capacity. The pose (bone world transforms)
 // is computed only on request, so a headless battle never pays for it.

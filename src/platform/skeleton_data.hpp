@@ -129,7 +129,8 @@ class SkeletonData {
 class SkeletonLibrary {
  public:
   explicit SkeletonLibrary(std::filesystem::path folder) : folder_(std::move(folder)) {}
-  // assets/skeletons/<name>.json; throws SkeletonDataError when missing or malformed.
+  // <folder>/<name>.json; throws SkeletonDataError when missing or malformed, or when the
+  // name is not a plain file name (letters, digits, '_' and '-' only).
   const SkeletonData& Get(std::string_view skeletonName);
 
  private:
