@@ -238,9 +238,9 @@ void MainGamesCtr::Ini() {
 
 void MainGamesCtr::PlayBattle() {
   if (!ins) return;
+  ins->started_ = true;
   DTCtr::GD().ArmyPage.ArmyTroopsManager.SlotManager.Ini();
   ins->_box.SetActive(true);
-  ins->started_ = true;
   RestartBattle();
   lanehold::ProgressionHooks::Refresh(lanehold::UiRefresh::CommonWidgets);
   lanehold::ProgressionHooks::Refresh(lanehold::UiRefresh::StageBar);
