@@ -1,0 +1,127 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+#include "allocation_counter.hpp"
+#include "app/game.hpp"
+#include "battle/army_troops_ctr.hpp"
+#include "battle/arrow_origins.hpp"
+#include "battle/enemies_ctr.hpp"
+#include "battle/main_games_ctr.hpp"
+#include "battle/pool_managers_ctr.hpp"
+#include "battle/tower_mangers.hpp"
+#include "battle/wall_mangers.hpp"
+#include "state/dt_ctr.hpp"
+#include "state/game_configs.hpp"
+#include "state/game_datas.hpp"
+#include "util/date_time.hpp"
+#include "util/f_script.hpp"
+#include "version.hpp"
+
+namespace {
+
+using ArmyTroops = GroupPageDatas::ArmyPages::ArmyTroopsManagers::ArmyTroops;
+
+lanehold::GameSetup BattleSetup() {
+  lanehold::GameSetup setup;
+  setup.assetsDir = lanehold::kDefaultAssetsDir;
+  setup.headlessStartTicks = lanehold::TicksFromDateTime({2026, 12, 22}, 12, 0, 0);
+  setup.boot = false;
+  setup.seed = 11;
+  return setup;
+}
+
+// The busiest battle we plan for: 500 living enemies pressing on 11 troops, the wall and all
+// six towers firing, and 100 arrows in flight at every moment (topped up as they land, with
+// the calls a shooter makes). Enemies cannot die and troops hardly, so the scene stays this
+// busy for the whole measurement. Reports the allocations per frame once every pool has
+// reached its peak.
+void BM_BattleFrameBusy(benchmark::State& state) {
+  lanehold::Game game(BattleSetup());
+  auto& gd = DTCtr::GD();
+  gd.Ini();
+  MainGamesCtr::Ini();
+  gd.ReIni();
+  MCtr::SetPlayGame(true);
+  game.battle()._box.SetActive(true);
+  gd.ArmyPage.IsUnlock = true;
+  gd.ArmyPage.ArmyWallManager.IsUnlock = true;
+  for (auto& wall : gd.ArmyPage.ArmyWallManager.TotalArmyWall) wall->IsUnlock = true;
+  gd.BattlePage.UpgradeManager.Health.Level = 5000;
+  MainGamesCtr::GetWall().SetLoad();
+  MainGamesCtr::GetTowers().SetLoad();
+
+  std::vector<std::unique_ptr<ArmyTroops>> records;
+  const std::vector<lanehold::Vector2> slots = game.layout().AllSlots();
+  for (int i = 0; i < 11; ++i) {
+    auto record = std::make_unique<ArmyTroops>();
+    record->SetCreate(static_cast<ArmyTroopsType>(i % 7), ArmyTroopsRarity::Common);
+    const lanehold::Vector2 p = slots[static_cast<size_t>(i)];
+    auto* troop = PoolManagersCtr::CallObjAs<ArmyTroopsCtr>(
+        PoolType::ArmyTroops, static_cast<PoolObjName>(1001 + i % 7), {p.x, p.y, 0}, {1, 1});
+    troop->SetLoad(*record);
+    records.push_back(std::move(record));
+  }
+  std::vector<EnemiesCtr*> enemies;
+  lanehold::Random& rand = FScript::Rand();
+  for (int i = 0; i < 500; ++i) {
+    const auto type = static_cast<EnemiesType>(1 + i % 7);
+    auto* enemy = PoolManagersCtr::CallObjAs<EnemiesCtr>(
+        PoolType::Enemies, static_cast<PoolObjName>(10000 + static_cast<int>(type)),
+        {rand.Range(2.0f, 8.0f), rand.Range(0.2f, 2.8f), 0}, {1, 1});
+    enemy->SetLoad(*DTCtr::GC().EnemiesManger.GetEnemies(type));
+    enemy->_life._root->_hp = enemy->_life._root->_hpMax = 1e15;
+    enemies.push_back(enemy);
+  }
+
+  std::vector<ArrowOrigins*> arrows;
+  size_t nextTarget = 0;
+  lanehold::Node& shooter = game.battle()._box;
+  const auto topUpArrows = [&] {
+    int flying = 0;
+    for (ArrowOrigins* a : arrows) flying += a->node().activeSelf() ? 1 : 0;
+    for (; flying < 100; ++flying) {
+      auto* arrow = PoolManagersCtr::CallObjAs<ArrowOrigins>(
+          PoolType::Common, PoolObjName::C_ArrowCommon, {-4.8f, 1.5f, 0}, {1, 1});
+      EnemiesCtr* target = enemies[nextTarget++ % enemies.size()];
+      arrow->SetLoad(ArrowType::ArrowTowerArrow, &shooter, 1, target, 0.5f);
+      bool known = false;
+      for (ArrowOrigins* a : arrows) known = known || a == arrow;
+      if (!known) arrows.push_back(arrow);
+    }
+  };
+  // Let every pool and list reach its peak.
+  for (int i = 0; i < 1200; ++i) {
+    topUpArrows();
+    game.driver()->Step();
+  }
+
+  lanehold::bench::RunFramesCountingAllocations(state, [&] {
+    topUpArrows();
+    game.driver()->Step();
+  });
+  state.counters["enemies"] = static_cast<double>(MainGamesCtr::GetCharManagers().GetEnemiesLifes().size());
+  state.counters["troops"] = MainGamesCtr::GetCharManagers().GetCountArmyTroops();
+  state.counters["arrows"] = static_cast<double>(arrows.size());
+}
+BENCHMARK(BM_BattleFrameBusy)->Unit(benchmark::kMicrosecond);
+
+// Headless play of the first levels as they are configured, at game speed 1, from a fresh
+// game: how many game seconds one real second simulates.
+void BM_HeadlessLevelPlay(benchmark::State& state) {
+  lanehold::Game game(BattleSetup());
+  game.gctr().StartGame();
+  game.driver()->Step(12);
+  int64_t frames = 0;
+  for (auto _ : state) {
+    game.driver()->Step(60);
+    frames += 60;
+  }
+  state.counters["game_s_per_real_s"] =
+      benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+  state.counters["level"] = DTCtr::GD().BattlePage.StageManager.LevelCurrent + 1;
+}
+BENCHMARK(BM_HeadlessLevelPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
