@@ -1,0 +1,638 @@
+#include "battle/enemies_ctr.hpp"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "battle/army_troops_ctr.hpp"
+#include "battle/arrow_origins.hpp"
+#include "battle/arrow_type.hpp"
+#include "battle/battle_hooks.hpp"
+#include "battle/battlefield_layout.hpp"
+#include "battle/main_games_ctr.hpp"
+#include "battle/pool_managers_ctr.hpp"
+#include "battle/wall_mangers.hpp"
+#include "progression/progression_hooks.hpp"
+#include "state/dt_ctr.hpp"
+#include "state/game_datas.hpp"
+#include "state/sound_ids.hpp"
+#include "util/f_script.hpp"
+#include "util/log.hpp"
+
+using lanehold::Node;
+using lanehold::Vector2;
+using lanehold::Vector3;
+
+namespace {
+
+constexpr float kColliderRadius = 0.3f;
+constexpr int kAttackPointCount = 8;
+constexpr float kFallbackPointRadius = 0.7f;
+constexpr Vector3 kHeadBoxOffset{0, 1.1f, 0};
+constexpr Vector3 kFxBoxOffset{0, 0.6f, 0};
+
+float PlanarDistance(Vector3 a, Vector3 b) {
+  const float dx = a.x - b.x, dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+float SquaredDistance(Vector3 a, Vector3 b) {
+  const float dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+// Where attackers stand around an enemy: the layout's points, else eight on a circle with
+// 3..7 on the side facing the wall (negative x).
+Vector2 EnemyAttackPoint(int i) {
+  if (MainGamesCtr::ins) {
+    const auto& points = MainGamesCtr::GetLayout().attackPoints.enemy;
+    if (i < static_cast<int>(points.size())) return points[static_cast<size_t>(i)];
+  }
+  // Indexes 0..2 behind (right), 3..7 in front from top to bottom.
+  static constexpr float kDegrees[kAttackPointCount] = {45, 0, -45, 90, 135, 180, 225, 270};
+  const float rad = kDegrees[i] * 3.14159265f / 180.0f;
+  return {kFallbackPointRadius * std::cos(rad), kFallbackPointRadius * std::sin(rad)};
+}
+
+float SlowOfAttack(const EnemiesCtr& unit) {
+  return unit._slowEffect._root ? unit._slowEffect._root->GetSlowAttackSpeed() : 0.0f;
+}
+
+}  // namespace
+
+// --- EnemiesCtr --------------------------------------------------------------------------
+
+EnemiesCtr::EnemiesCtr(lanehold::Engine& engine, EnemiesType type,
+                       const lanehold::SkeletonData& skeleton)
+    : PooledObject(engine, std::string(lanehold::NameOf(type))),
+      type_(type),
+      skgNode_(engine, "skg"),
+      boxHead_(engine, "boxHead"),
+      txHealth_(engine, "txHealth"),
+      boxFx_(engine, "boxFx"),
+      fxStun_(engine, "fxStun"),
+      boxGroupPos_(engine, "boxGroupPos"),
+      skeleton_(skeleton) {
+  node().tag = BattleTags::kEnemie;
+  skgNode_.SetParent(&node(), false);
+  boxHead_.SetParent(&node(), false);
+  boxHead_.localPosition = kHeadBoxOffset;
+  txHealth_.node.SetParent(&boxHead_, false);
+  boxFx_.SetParent(&node(), false);
+  boxFx_.localPosition = kFxBoxOffset;
+  fxStun_.SetParent(&boxFx_, false);
+  fxStun_.SetActive(false);
+  boxGroupPos_.SetParent(&node(), false);
+  points_.reserve(kAttackPointCount);
+  for (int i = 0; i < kAttackPointCount; ++i) {
+    auto point = std::make_unique<Node>(engine, "pos" + std::to_string(i));
+    point->SetParent(&boxGroupPos_, false);
+    const Vector2 offset = EnemyAttackPoint(i);
+    point->localPosition = {offset.x, offset.y, 0};
+    points_.push_back(std::move(point));
+  }
+
+  if (MainGamesCtr::ins) {
+    physics_ = &MainGamesCtr::GetPhysics();
+    collider_ = physics_->Add(node(), kColliderRadius, static_cast<BattleUnit*>(this),
+                              MainGamesCtr::kLayerEnemies);
+    agent_.Bind(node(), &MainGamesCtr::GetNavSurface());
+  } else {
+    agent_.Bind(node(), nullptr);
+  }
+
+  update_ = engine.AddUpdate(node(), [this](float deltaTime) {
+    SetRun();
+    agent_.Advance(deltaTime);
+    skeleton_.Update(deltaTime);
+  });
+}
+
+EnemiesCtr::~EnemiesCtr() {
+  node().GetEngine().RemoveUpdate(update_);
+  // The battle may have gone (and its query layer with it) before the pools.
+  if (physics_ && MainGamesCtr::ins && &MainGamesCtr::GetPhysics() == physics_)
+    physics_->Remove(collider_);
+}
+
+void EnemiesCtr::SetLoad(Enemies& record) {
+  _enemiesBase = &record;
+  // The difficulty entry is fixed for the enemy's life: a lookup per blow would cost a
+  // string each time.
+  stats_ = record.GetStats();
+  if (!stats_ && !statsFaultLogged_) {
+    statsFaultLogged_ = true;
+    lanehold::log::Error("Enemy configuration \"" + std::string(lanehold::NameOf(type_)) +
+                         "\" has no stats for the current difficulty; it fights with 1 hp and "
+                         "no attack.");
+  }
+  Mains* const components[] = {&_life,     &_handleState, &_canvas,     &_skg,
+                               &_movement, &_combat,      &_slowEffect, &_stunEffect,
+                               &_boxHead,  &_boxFx,       &_groupPos};
+  if (_oneLoad) {
+    _box = &node();
+    for (Mains* c : components) c->Ini(*this);
+    _oneLoad = false;
+  }
+  for (Mains* c : components) c->SetLoad();
+}
+
+void EnemiesCtr::SetRun() {
+  if (_oneLoad || !MainGamesCtr::IsGameActive()) return;
+  _canvas._root->SetSortingOrder(node().position().y);
+  _movement._root->CheckSetFaceDirect();
+  _movement._root->Run();
+}
+
+EnemiesType EnemiesCtr::GetEnemiesType() const {
+  if (_enemiesBase && _enemiesBase->GetEnemiesType() != EnemiesType::None)
+    return _enemiesBase->GetEnemiesType();
+  return type_;
+}
+
+bool EnemiesCtr::GetIsLife() const {
+  return _life._root && _life._root->_isLife;
+}
+
+void EnemiesCtr::SetColor(int idColor) {
+  if (_skg._root) _skg._root->SetColor(idColor);
+}
+
+void EnemiesCtr::SetMoveSpeed() {
+  if (_movement._root) _movement._root->SetMoveSpeed();
+}
+
+void EnemiesCtr::SetShowStunFx(bool isShow) {
+  fxStun_.SetActive(isShow);
+}
+
+void EnemiesCtr::SetOffAttack() {
+  if (_combat._root) _combat._root->SetOffAttack();
+}
+
+// --- Components ----------------------------------------------------------------------------
+
+void EnemiesCtr::Mains::Ini(EnemiesCtr& unit) {
+  _insManin = &unit;
+  _type = unit.GetEnemiesType();
+  _box = unit._box;
+  SetCreateRoot(unit);
+}
+
+void EnemiesCtr::LifeManagers::SetCreateRoot(EnemiesCtr& unit) {
+  _root = std::make_unique<Origins>(unit);
+}
+void EnemiesCtr::HandleStateManagers::SetCreateRoot(EnemiesCtr& unit) {
+  _root = std::make_unique<Origins>(unit);
+}
+void EnemiesCtr::CanvasManagers::SetCreateRoot(EnemiesCtr& unit) {
+  _root = std::make_unique<Origins>(unit);
+}
+void EnemiesCtr::SKGManagers::SetCreateRoot(EnemiesCtr& unit) {
+  _root = std::make_unique<Origins>(unit);
+}
+void EnemiesCtr::MovementManagers::SetCreateRoot(EnemiesCtr& unit) {
+  _root = std::make_unique<Origins>(unit);
+}
+void EnemiesCtr::CombatManagers::SetCreateRoot(EnemiesCtr& unit) {
+  _root = std::make_unique<Origins>(unit);
+}
+void EnemiesCtr::SlowEffectManagers::SetCreateRoot(EnemiesCtr& unit) {
+  _root = std::make_unique<::SlowEffectManagers::EnemiesOrigins>(unit);
+}
+void EnemiesCtr::StunnedEffectManagers::SetCreateRoot(EnemiesCtr& unit) {
+  _root = std::make_unique<::StunnedEffectManagers::EnemiesOrigins>(unit);
+}
+void EnemiesCtr::BoxHeadManagers::SetCreateRoot(EnemiesCtr& unit) {
+  _root = std::make_unique<Origins>(unit);
+}
+void EnemiesCtr::BoxFXManagers::SetCreateRoot(EnemiesCtr& unit) {
+  _root = std::make_unique<Origins>(unit);
+}
+void EnemiesCtr::GroupPosManagers::SetCreateRoot(EnemiesCtr& unit) {
+  _root = std::make_unique<Origins>(unit);
+}
+
+// --- Life ----------------------------------------------------------------------------------
+
+EnemiesCtr::LifeManagers::Origins::Origins(EnemiesCtr& ins)
+    : _ins(&ins), _burningManager(ins.node(), [this](const Feature01_Effect& effect) {
+        SetHealth(-static_cast<double>(effect.GetValue2()));
+      }) {
+  Ini();
+}
+
+void EnemiesCtr::LifeManagers::Origins::SetLoad() {
+  _isLife = true;
+  _burningManager.SetStop();
+  _startPos = _ins->node().position();
+  if (MainGamesCtr::ins) MainGamesCtr::GetCharManagers().SetAddEenemiesToDic(_ins);
+  const auto* stats = _ins->GetStats();
+  _hp = _hpMax = stats ? static_cast<double>(stats->Health.GetValueWithX()) : 1.0;
+  SetHealth(0);
+}
+
+void EnemiesCtr::LifeManagers::Origins::SetHit(double dmg, const StunEffects* stunEff) {
+  if (!_isLife) return;
+  if (stunEff) _ins->_stunEffect._root->SetStartStun(stunEff);
+  SetHealth(-dmg);
+  ShowFxHit();
+}
+
+void EnemiesCtr::LifeManagers::Origins::ShowFxHit() {
+  _ins->_skg._root->FxHit();
+}
+
+void EnemiesCtr::LifeManagers::Origins::SetHealth(double delta) {
+  if (!_isLife) return;
+  const float v = static_cast<float>(_hp) + static_cast<float>(delta);
+  if (v < 0) {
+    _hp = 0;
+    SetDead();
+  } else {
+    _hp = std::min(v, static_cast<float>(_hpMax));
+    if (_hp <= 0) SetDead();
+  }
+  _ins->_boxHead._root->_txHealth->text = FScript::FormatNumber(_hp, 3, -1);
+}
+
+void EnemiesCtr::LifeManagers::Origins::SetDead() {
+  auto& gd = DTCtr::GD();
+  gd.Statistical.EnemyKillCount += 1;
+  _hp = 0;
+  _burningManager.SetStop();
+  _ins->_slowEffect._root->SetStop();
+
+  const Vector3 pos = _ins->node().position();
+  lanehold::BattleHooks::PlaySound(SoundId::dropCoinGold, 1);
+  PoolManagersCtr::CallObj(PoolType::Common, PoolObjName::C_FxDie, pos, {1, 1});
+
+  const auto* stats = _ins->GetStats();
+  const double gold = stats ? stats->GoldDrops.GetValue() : 0.0;
+  const double gem = stats ? stats->GemDrops.GetValue() : 0.0;
+  gd.Gold.SetGoldTemp(gold);
+  gd.Gem.SetGemTemp(gem);
+  if (gold > 0) lanehold::BattleHooks::CreateGoldsOnScreen(gold, pos);
+  if (gem > 0) lanehold::BattleHooks::CreateGemsOnScreen(gem, pos);
+
+  // Unregistered before it is marked dead: the end of the wave may run inside this call.
+  if (MainGamesCtr::ins)
+    MainGamesCtr::GetCharManagers().SetDestroyEnemiesOnDic(_ins->GetInstanceID());
+  _isLife = false;
+  _ins->node().SetActive(false);
+  lanehold::ProgressionHooks::AddQuestProgress(QuestType::DestroyEnemies);
+}
+
+bool EnemiesCtr::LifeManagers::Origins::CheckIsAvailable() const {
+  return !FScript::CheckDistance(_ins->node().position(), _startPos, 1.0f);
+}
+
+// --- Canvas --------------------------------------------------------------------------------
+
+EnemiesCtr::CanvasManagers::Origins::Origins(EnemiesCtr& ins) : _ins(&ins), _cv(ins.canvas_) {
+  Ini();
+}
+
+void EnemiesCtr::CanvasManagers::Origins::SetSortingOrder(float y) {
+  // nearbyint rounds halves to even under the default rounding mode.
+  _cv.sortingOrder = static_cast<int>(std::nearbyint(500.0f - 100.0f * y));
+}
+
+// --- Skeleton ------------------------------------------------------------------------------
+
+EnemiesCtr::SKGManagers::Origins::Origins(EnemiesCtr& ins)
+    : _ins(&ins), _skeleton(&ins.skeleton_), _scaleSkg(ins.skgNode_.localScale) {
+  Ini();
+}
+
+void EnemiesCtr::SKGManagers::Origins::Ini() {
+  _vlX = _ins->skgNode_.localScale.x;
+  _skeleton->onEvent = [this](lanehold::Skeleton::TrackEntry& entry, std::string_view name) {
+    HandleEvent(entry, name);
+  };
+}
+
+void EnemiesCtr::SKGManagers::Origins::SetLoad() {
+  SetLoadSkin();
+  FxHit();
+}
+
+void EnemiesCtr::SKGManagers::Origins::SetLoadSkin() {
+  const int s = DTCtr::GD().BattlePage.StageManager.StageCurrent + 1;
+  const int b = s > 9 ? s % 10 : s;
+  int body = 4;
+  if (b <= 2) {
+    body = 0;
+  } else if (b <= 4) {
+    body = 1;
+  } else if (b <= 6) {
+    body = 2;
+  } else if (b <= 8) {
+    body = 3;
+  }
+  const std::string_view color = s < 10 ? "red" : (s < 20 ? "orange" : "violet");
+
+  if (_ins->GetEnemiesType() == EnemiesType::Boss) {
+    std::string bodySkin = "Boss/Boss_" + std::to_string(body + 1);
+    if (MainGamesCtr::ins) {
+      const auto& names = MainGamesCtr::GetCommonAssets().strNameSkinBoss;
+      if (body < static_cast<int>(names.size())) bodySkin = names[static_cast<size_t>(body)];
+    }
+    const std::string headSkin = "head/" + std::string(color);
+    _skeleton->SetCombinedSkin({bodySkin, headSkin});
+  } else if (!FScript::ins || !FScript::SetSkin(*_skeleton, color)) {
+    _skeleton->SetSkin(color);
+  }
+  _skeleton->SetSlotsToSetupPose();
+}
+
+std::string_view EnemiesCtr::SKGManagers::Origins::GetCurrentAnim0() const {
+  const auto* entry = static_cast<const lanehold::Skeleton*>(_skeleton)->GetCurrent(0);
+  if (!entry || !entry->animation) return {};
+  return entry->Name();
+}
+
+void EnemiesCtr::SKGManagers::Origins::SetAnim(std::string_view name, float speed) {
+  _skeleton->timeScale = speed;
+  if (GetCurrentAnim0() != name) _skeleton->SetAnimation(0, name, true);
+}
+
+void EnemiesCtr::SKGManagers::Origins::SetAnim2(std::string_view name, float speed) {
+  if (GetCurrentAnim0() == name) return;
+  _skeleton->timeScale = speed;
+  if (auto* entry = _skeleton->SetAnimation(0, name, false))
+    entry->Complete = [this](lanehold::Skeleton::TrackEntry&) { ActionWhenFinishAnim(); };
+}
+
+void EnemiesCtr::SKGManagers::Origins::ActionWhenFinishAnim() {
+  if (GetCurrentAnim0() == "attack") {
+    // Replaces the entry, and with it this callback.
+    _ins->_combat._root->SetOffAttack();
+  } else if (auto* entry = _skeleton->GetCurrent(0)) {
+    entry->Complete = nullptr;
+  }
+}
+
+void EnemiesCtr::SKGManagers::Origins::FxHit() {
+  _skeleton->ClearTrack(1);
+  if (auto* entry = _skeleton->SetAnimation(1, "hit", false))
+    entry->Complete = [this](lanehold::Skeleton::TrackEntry&) { EndHit(); };
+}
+
+void EnemiesCtr::SKGManagers::Origins::EndHit() {
+  _skeleton->ClearTrack(1);
+}
+
+void EnemiesCtr::SKGManagers::Origins::SetColor(int idColor) {
+  if (idColor < 0 || !MainGamesCtr::ins) {
+    _skeleton->color = {1, 1, 1, 1};
+    return;
+  }
+  const auto& colors = MainGamesCtr::GetCommonAssets().cl;
+  if (idColor < static_cast<int>(colors.size()))
+    _skeleton->color = colors[static_cast<size_t>(idColor)];
+}
+
+void EnemiesCtr::SKGManagers::Origins::SetFaceDirect(bool isRight) {
+  Node& skg = _ins->skgNode_;
+  skg.localScale = {isRight ? _vlX : -_vlX, skg.localScale.y};
+  _scaleSkg = skg.localScale;
+}
+
+void EnemiesCtr::SKGManagers::Origins::HandleEvent(lanehold::Skeleton::TrackEntry& entry,
+                                                   std::string_view eventName) {
+  if (entry.trackIndex == 0 && eventName == "atk") _ins->_combat._root->SetHitObTarget();
+}
+
+// --- Movement ------------------------------------------------------------------------------
+
+EnemiesCtr::MovementManagers::Origins::Origins(EnemiesCtr& ins) : _ins(&ins), _agent(&ins.agent_) {
+  Ini();
+}
+
+void EnemiesCtr::MovementManagers::Origins::Ini() {
+  _agent->updateRotation = false;
+  _agent->updateUpAxis = false;
+}
+
+void EnemiesCtr::MovementManagers::Origins::SetLoad() {
+  SetResetTarget();
+  SetMoveSpeed();
+  _isMove = false;
+}
+
+void EnemiesCtr::MovementManagers::Origins::Run() {
+  if (_obTarget) {
+    SetMoveOrAttack();
+  } else {
+    SetFindTarget();
+  }
+}
+
+bool EnemiesCtr::MovementManagers::Origins::CheckIsObTargeActive() {
+  if (!_obTarget) return false;
+  bool valid;
+  if (_obTarget->CompareTag(BattleTags::kAllies)) {
+    const auto* troop = static_cast<ArmyTroopsCtr*>(_obTarget);
+    valid = troop->_life._root && troop->_life._root->CheckIsActive();
+  } else {
+    valid = MainGamesCtr::ins && MainGamesCtr::GetWall().GetIsActive();
+  }
+  if (!valid) {
+    SetResetTarget();
+    return false;
+  }
+  return true;
+}
+
+void EnemiesCtr::MovementManagers::Origins::CheckSetFaceDirect() {
+  if (!CheckIsObTargeActive()) return;
+  _ins->_skg._root->SetFaceDirect(_obTarget->GetPosition().x > _ins->node().position().x);
+}
+
+void EnemiesCtr::MovementManagers::Origins::SetResetTarget() {
+  if (_agent->isOnNavMesh()) _agent->Stop();
+  _ins->_combat._root->SetOffAttack();
+  _obTarget = nullptr;
+}
+
+void EnemiesCtr::MovementManagers::Origins::SetFindTarget() {
+  if (!MainGamesCtr::ins) return;
+  const Vector3 pos = _ins->node().position();
+  _closestDistance = std::numeric_limits<float>::infinity();
+  _obTargetTemp = nullptr;
+  for (const auto& entry : MainGamesCtr::GetCharManagers().GetArmyTroopsLifes()) {
+    const float d = PlanarDistance(pos, entry.second->GetPosition());
+    // Strictly below: on a tie the earlier entry stays.
+    if (d < _closestDistance) {
+      _obTargetTemp = entry.second;
+      _closestDistance = d;
+    }
+  }
+  if (!_obTargetTemp) return;
+  if (_obTarget) {
+    if (_obTargetTemp == _obTarget) return;
+    if (!(_closestDistance < PlanarDistance(pos, _obTarget->GetPosition()))) return;
+  }
+  BattleUnit* candidate = _obTargetTemp;
+  SetResetTarget();
+  _obTarget = candidate;
+  SetPosTarget();
+}
+
+void EnemiesCtr::MovementManagers::Origins::SetPosTarget() {
+  if (!_obTarget) return;
+  if (_obTarget->CompareTag(BattleTags::kAllies)) {
+    auto* troop = static_cast<ArmyTroopsCtr*>(_obTarget);
+    _posTarget = troop->_groupPos._root ? troop->_groupPos._root->GetPos() : &troop->node();
+  } else {
+    _posTarget = &_obTarget->GetNode();
+  }
+}
+
+bool EnemiesCtr::MovementManagers::Origins::CheckIsOutRangeAttack() const {
+  if (!_obTarget || !_ins->_enemiesBase) return false;
+  return SquaredDistance(_ins->node().position(), _obTarget->GetPosition()) >=
+         _ins->_enemiesBase->AttackRanged.AttackRangedBase;
+}
+
+void EnemiesCtr::MovementManagers::Origins::SetMoveOrAttack() {
+  if (CheckIsOutRangeAttack()) {
+    SetFindTarget();
+    if (!_obTarget) return;
+    _agent->Resume();
+    if (!_posTarget || !_agent->SetDestination(_posTarget->position())) SetPosTarget();
+    const float bonus =
+        MainGamesCtr::ins ? MainGamesCtr::GetCommonAssets()._bonusAnimSpeedMove : 1.5f;
+    _ins->_skg._root->SetAnim(GetStrAnimMove(), _moveSpeed * bonus);
+    _isMove = true;
+  } else {
+    if (_agent->isOnNavMesh()) _agent->Stop();
+    _ins->_combat._root->RunSetAttack();
+    _isMove = false;
+  }
+}
+
+void EnemiesCtr::MovementManagers::Origins::SetMoveSpeed() {
+  if (!_ins->_enemiesBase) return;
+  const float slow = _ins->_slowEffect._root ? _ins->_slowEffect._root->GetSlowMoveSpeed() : 0.0f;
+  const float r = FScript::ins ? FScript::Rand().Range(0.0f, 0.2f) : 0.0f;
+  _moveSpeed = _ins->_enemiesBase->MoveSpeed.GetValue(slow) + r;
+  _agent->speed = _moveSpeed;
+}
+
+std::string_view EnemiesCtr::MovementManagers::Origins::GetStrAnimMove() const {
+  switch (_ins->GetEnemiesType()) {
+    case EnemiesType::Horseman:
+    case EnemiesType::BoarRider:
+    case EnemiesType::Boss:
+      return "move";
+    default:
+      return "walk";
+  }
+}
+
+// --- Combat --------------------------------------------------------------------------------
+
+bool EnemiesCtr::CombatManagers::Origins::CheckIsCanToSetAttack() {
+  return _ins->_movement._root->CheckIsObTargeActive() && _ins->_life._root->CheckIsActive() &&
+         !_isAttack && !_ins->_stunEffect._root->CheckisStunned() && _timeDelayToAtk > 0;
+}
+
+void EnemiesCtr::CombatManagers::Origins::RunSetAttack() {
+  if (!CheckIsCanToSetAttack()) return;
+  auto& skg = *_ins->_skg._root;
+  skg.SetAnim("idle", 1);
+  _timeDelayToAtk -= _ins->node().GetEngine().DeltaTime();
+  if (_timeDelayToAtk <= 0) {
+    skg.SetAnim2("attack", _ins->_enemiesBase->AttackSpeed.GetAnimAtkSpeed(SlowOfAttack(*_ins)));
+    SetTimeDelayToAttack();
+    _isAttack = true;
+  }
+}
+
+void EnemiesCtr::CombatManagers::Origins::SetTimeDelayToAttack() {
+  if (!_ins->_enemiesBase) return;
+  _timeDelayToAtk = _ins->_enemiesBase->AttackSpeed.GetAttackCooldown(SlowOfAttack(*_ins));
+}
+
+bool EnemiesCtr::CombatManagers::Origins::CheckIsCanSetHit() {
+  auto& movement = *_ins->_movement._root;
+  return _isAttack && movement.CheckIsObTargeActive() && !movement.CheckIsOutRangeAttack();
+}
+
+void EnemiesCtr::CombatManagers::Origins::SetHitObTarget() {
+  if (!CheckIsCanSetHit()) return;
+  const EnemiesType type = _ins->GetEnemiesType();
+  if (type == EnemiesType::Archer || type == EnemiesType::Crossbowman) {
+    ShootArrow();
+  } else {
+    SetDamage();
+  }
+}
+
+void EnemiesCtr::CombatManagers::Origins::SetDamage() {
+  BattleUnit* target = _ins->_movement._root->_obTarget;
+  if (!target) return;
+  const auto* stats = _ins->GetStats();
+  const double dmg = stats ? static_cast<double>(stats->Attack.GetValueWithY()) : 0.0;
+  if (target->CompareTag(BattleTags::kAllies)) {
+    static_cast<ArmyTroopsCtr*>(target)->_life._root->SetHit(dmg);
+  } else if (MainGamesCtr::ins) {
+    MainGamesCtr::GetWall().SetHit(dmg);
+  }
+  lanehold::BattleHooks::PlaySound(SoundId::sword1, 0.5f);
+}
+
+void EnemiesCtr::CombatManagers::Origins::ShootArrow() {
+  BattleUnit* target = _ins->_movement._root->_obTarget;
+  if (!target) return;
+  lanehold::BattleHooks::PlaySound(SoundId::banCung, 0.5f);
+  const Vector3 pos = _ins->node().position();
+  const float dx = target->GetPosition().x > pos.x ? 0.2f : -0.2f;
+  _posArrow = {pos.x + dx, pos.y + 0.5f, pos.z};
+  const auto* stats = _ins->GetStats();
+  const double dmg = stats ? static_cast<double>(stats->Attack.GetValueWithY()) : 0.0;
+  if (auto* arrow = PoolManagersCtr::CallObjAs<ArrowOrigins>(
+          PoolType::Common, PoolObjName::C_ArrowCommon, _posArrow, {1, 1}))
+    arrow->SetLoad(ArrowType::ArrowCommons, &_ins->node(), dmg, target, -1);
+}
+
+void EnemiesCtr::CombatManagers::Origins::SetOffAttack() {
+  _ins->_skg._root->SetAnim("idle", 1);
+  _isAttack = false;
+  SetTimeDelayToAttack();
+}
+
+// --- Boxes ---------------------------------------------------------------------------------
+
+EnemiesCtr::BoxHeadManagers::Origins::Origins(EnemiesCtr& ins)
+    : _ins(&ins), _box(&ins.boxHead_), _txHealth(&ins.txHealth_) {
+  Ini();
+}
+
+EnemiesCtr::BoxFXManagers::Origins::Origins(EnemiesCtr& ins)
+    : _ins(&ins), _box(&ins.boxFx_), _fxStun(&ins.fxStun_) {
+  Ini();
+}
+
+EnemiesCtr::GroupPosManagers::Origins::Origins(EnemiesCtr& ins)
+    : _ins(&ins), _box(&ins.boxGroupPos_) {
+  Ini();
+}
+
+Node* EnemiesCtr::GroupPosManagers::Origins::GetPos() {
+  const int children = _box->childCount();
+  if (children == 0) return &_ins->node();
+  _n += 1;
+  const int troops = MainGamesCtr::ins ? MainGamesCtr::GetCharManagers().GetCountArmyTroops() : 0;
+  int index;
+  if (troops > 3) {
+    if (_n >= children) _n = 0;
+    index = _n;
+  } else {
+    if (_n >= static_cast<int>(_id.size())) _n = 0;
+    index = _id[static_cast<size_t>(_n)];
+  }
+  return index < children ? _box->GetChild(index) : _box->GetChild(children - 1);
+}
