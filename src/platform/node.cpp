@@ -91,8 +91,7 @@ void Node::SetSiblingIndex(int index) {
   siblings.insert(siblings.begin() + index, this);
 }
 
-Vector3 Node::position() const {
-  if (!parent_) return localPosition;
+Vector3 Node::ComposedPosition() const {
   const Vector3 pp = parent_->position();
   const Vector2 ps = parent_->lossyScale();
   const Vector2 offset =

@@ -56,8 +56,18 @@ class Node {
   std::string tag;
   bool CompareTag(const std::string& t) const { return tag == t; }
 
-  // World transform, composed up the hierarchy.
-  Vector3 position() const;
+  // World transform, composed up the hierarchy. Battle units ask for positions thousands of
+  // times a frame, and they sit right under an untransformed root: that case is inline.
+  Vector3 position() const {
+    if (parent_ == nullptr) return localPosition;
+    const Node& p = *parent_;
+    if (p.parent_ == nullptr && p.localRotationZ == 0 && p.localScale.x == 1 &&
+        p.localScale.y == 1) {
+      return {p.localPosition.x + localPosition.x, p.localPosition.y + localPosition.y,
+              p.localPosition.z + localPosition.z};
+    }
+    return ComposedPosition();
+  }
   void SetPosition(Vector3 world);
   Vector2 lossyScale() const;
   float rotationZ() const;
@@ -68,6 +78,7 @@ class Node {
   uint32_t deactivationCount() const { return deactivations_; }
 
  private:
+  Vector3 ComposedPosition() const;
   void RefreshActive(bool parentActive);
   // Maps a world point into this node's local space.
   Vector3 InverseTransformPoint(Vector3 world) const;
