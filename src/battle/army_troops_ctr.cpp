@@ -525,7 +525,7 @@ void ArmyTroopsCtr::MovementManagers::Origins::SetFindTarget() {
     // The availability test on the position read once: this loop runs for every troop over
     // every enemy, each frame.
     const Vector3 at = enemy->GetPosition();
-    if (FScript::CheckDistance(at, life->_startPos, 1.0f)) continue;
+    if (!life->_isEngaged && FScript::CheckDistance(at, life->_startPos, 1.0f)) continue;
     const float d = PlanarDistance(pos, at);
     if (d < _closestDistance) {
       _obTargetTemp = enemy;

@@ -224,6 +224,7 @@ EnemiesCtr::LifeManagers::Origins::Origins(EnemiesCtr& ins)
 
 void EnemiesCtr::LifeManagers::Origins::SetLoad() {
   _isLife = true;
+  _isEngaged = false;
   _burningManager.SetStop();
   _startPos = _ins->node().position();
   if (MainGamesCtr::ins) MainGamesCtr::GetCharManagers().SetAddEenemiesToDic(_ins);
@@ -284,7 +285,7 @@ void EnemiesCtr::LifeManagers::Origins::SetDead() {
 }
 
 bool EnemiesCtr::LifeManagers::Origins::CheckIsAvailable() const {
-  return !FScript::CheckDistance(_ins->node().position(), _startPos, 1.0f);
+  return _isEngaged || !FScript::CheckDistance(_ins->node().position(), _startPos, 1.0f);
 }
 
 // --- Canvas --------------------------------------------------------------------------------
@@ -508,6 +509,7 @@ void EnemiesCtr::MovementManagers::Origins::SetMoveOrAttack() {
     _isMove = true;
   } else {
     if (_agent->isOnNavMesh()) _agent->Stop();
+    _ins->_life._root->_isEngaged = true;
     _ins->_combat._root->RunSetAttack();
     _isMove = false;
   }

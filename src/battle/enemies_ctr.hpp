@@ -72,7 +72,9 @@ class EnemiesCtr : public PooledObject, public BattleUnit, public EffectTarget {
       void SetHealth(double delta);
       void SetDead();
       bool CheckIsActive() const { return _isLife; }
-      // At least one unit away from where it was loaded.
+      // At least one unit away from where it was loaded, or already fighting: an enemy whose
+      // reach is long enough to strike from its spawn point would otherwise stay out of
+      // every troop's sight while it shoots them, and the wave would never end.
       bool CheckIsAvailable() const;
       void ShowFxHit();
 
@@ -80,6 +82,8 @@ class EnemiesCtr : public PooledObject, public BattleUnit, public EffectTarget {
       double _hp = 0;
       double _hpMax = 0;
       lanehold::Vector3 _startPos;
+      // It has stood within reach of a target since it was loaded.
+      bool _isEngaged = false;
       EnemiesCtr* _ins;
       Feature01_Managers _burningManager;
     };

@@ -29,6 +29,12 @@ struct EnemiesCtrTest : BattleFixture {
     t->_life._root->SetHealth();
     return t;
   }
+  // A troop that never strikes back (its kind's reach is nil), so every blow heard is the
+  // enemy's. An enemy fighting it counts as available, so it would otherwise answer.
+  static ArmyTroopsCtr* Passive(ArmyTroopsCtr* t) {
+    t->GetArmyTroopsBase()->GetAttackRangeds()->AttackRangedBase = 0;
+    return t;
+  }
   static size_t Count(const std::vector<SoundId>& sounds, SoundId id) {
     return static_cast<size_t>(std::count(sounds.begin(), sounds.end(), id));
   }
@@ -162,7 +168,8 @@ TEST_F(EnemiesCtrTest, InRangeItWaitsACooldownThenStrikesEachCycle) {
   auto& regen = DTCtr::GC().BattlePage.Upgrade.Regeneration;
   regen.ValueBase = 0;
   regen.ValuePerLevel = 0;
-  ArmyTroopsCtr* t = Tough(StillTroop(SpawnTroop(ArmyTroopsType::Swordman, {2, 1.5f})));
+  ArmyTroopsCtr* t =
+      Passive(Tough(StillTroop(SpawnTroop(ArmyTroopsType::Swordman, {2, 1.5f}))));
   EnemiesCtr* e = StillEnemy(EnemiesType::Swordman, {2.5f, 1.5f});
   const double dmg = e->GetStats()->Attack.GetValueWithY();
   ASSERT_GT(dmg, 0);
@@ -190,7 +197,7 @@ TEST_F(EnemiesCtrTest, StunnedOutOfRangeItKeepsWalking) {
 }
 
 TEST_F(EnemiesCtrTest, StunnedInRangeItStandsAndStrikesOnlyAfterTheStun) {
-  Tough(StillTroop(SpawnTroop(ArmyTroopsType::Swordman, {-1, 1.5f})));
+  Passive(Tough(StillTroop(SpawnTroop(ArmyTroopsType::Swordman, {-1, 1.5f}))));
   EnemiesCtr* e = StillEnemy(EnemiesType::Swordman, {-0.5f, 1.5f});
   const StunEffects stun(3);
   e->_stunEffect._root->SetStartStun(&stun);

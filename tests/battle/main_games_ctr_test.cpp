@@ -177,6 +177,20 @@ TEST_F(MainGamesCtrTest, TheFirstBattlePlacesTheServingTroopsInTheirSlots) {
   EXPECT_TRUE(spawner().IsSpawning());
 }
 
+TEST_F(MainGamesCtrTest, AnEnemyStrikingFromItsSpawnPointIsFoughtNonetheless) {
+  // A troop waiting right by the spawn points: the crossbowman is in reach the moment it
+  // comes and never walks the unit that would make it a target by distance.
+  ArmyTroopsCtr* troop = SpawnTroop(ArmyTroopsType::Swordman, {5.0f, 1.5f});
+  EnemiesCtr* enemy = SpawnEnemy(EnemiesType::Crossbowman, {7.5f, 1.5f});
+  Step();
+  EXPECT_FALSE(enemy->_life._root->CheckIsAvailable());
+  RunGameSeconds(1);
+  EXPECT_TRUE(enemy->_life._root->CheckIsAvailable());
+  EXPECT_EQ(troop->_movement._root->GetObTarget(), enemy);
+  RunGameSeconds(20);
+  EXPECT_FALSE(enemy->_life._root->CheckIsActive());
+}
+
 TEST(CharManagersTest, FallenKindsAreListedOncePerRarityRunAndNeverForMages) {
   CharManagers c;
   EXPECT_FALSE(c.GetIdTroops().has_value());
