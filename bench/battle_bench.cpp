@@ -92,7 +92,7 @@ void BM_BattleFrameBusy(benchmark::State& state) {
     }
   };
   // Let every pool and list reach its peak.
-  for (int i = 0; i < 1200; ++i) {
+  for (int i = 0; i < 3600; ++i) {
     topUpArrows();
     game.driver()->Step();
   }

@@ -45,8 +45,8 @@ ArrowOrigins::ArrowOrigins(lanehold::Engine& engine)
       _trailNodes{lanehold::Node(engine, "Trail0"), lanehold::Node(engine, "Trail1")} {
   _iconNode.SetParent(&node(), false);
   for (auto& trail : _trailNodes) trail.SetParent(&node(), false);
-  _hitColliders.reserve(16);
-  _hitUnits.reserve(16);
+  _hitColliders.reserve(64);
+  _hitUnits.reserve(64);
   Ini();
   _update = engine.AddUpdate(node(), [this](float) { Run(); });
 }

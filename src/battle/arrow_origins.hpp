@@ -151,9 +151,11 @@ class ArrowOrigins : public PooledObject {
   int _countTarget = 1;
   bool _isDeadHit = false;
   double _dmgRicochetArrow = 0;
-  // Reused by every query, so a hit allocates nothing once it has grown.
-  std::vector<lanehold::CircleCollider*> _hitColliders;
-  std::vector<EnemiesCtr*> _hitUnits;
+  // Shared by every arrow and reused by every query, so hits allocate nothing once the
+  // busiest crowd has been met. Sharing is safe: the hits of one landing are dealt before
+  // any other arrow lands, and nothing a hit sets off lands another arrow.
+  static inline std::vector<lanehold::CircleCollider*> _hitColliders;
+  static inline std::vector<EnemiesCtr*> _hitUnits;
 
   lanehold::Node _iconNode;
   std::array<lanehold::Node, 2> _trailNodes;

@@ -28,7 +28,11 @@ void SilentAudioDevice::StopMusic() {
 
 void SilentAudioDevice::PlayEffect(AudioClipId clip, float volume) {
   if (!Known(clip)) return;
-  effects_.push_back(EffectPlay{clip, std::clamp(volume, 0.0f, 1.0f)});
+  if (effects_.capacity() < kRecordedEffects) effects_.reserve(kRecordedEffects);
+  if (effects_.size() < kRecordedEffects)
+    effects_.push_back(EffectPlay{clip, std::clamp(volume, 0.0f, 1.0f)});
+  if (effectCounts_.size() < clips_.size()) effectCounts_.resize(clips_.size(), 0);
+  ++effectCounts_[static_cast<size_t>(clip)];
 }
 
 void SilentAudioDevice::SetWalkClip(AudioClipId clip) {
@@ -52,8 +56,8 @@ int SilentAudioDevice::ClipChannels(AudioClipId clip) const {
 }
 
 int SilentAudioDevice::EffectCount(AudioClipId clip) const {
-  return static_cast<int>(std::count_if(effects_.begin(), effects_.end(),
-                                        [clip](const EffectPlay& p) { return p.clip == clip; }));
+  if (clip < 0 || static_cast<size_t>(clip) >= effectCounts_.size()) return 0;
+  return effectCounts_[static_cast<size_t>(clip)];
 }
 
 }  // namespace lanehold

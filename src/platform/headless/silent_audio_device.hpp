@@ -39,10 +39,16 @@ class SilentAudioDevice final : public AudioDevice {
   std::span<const int16_t> ClipSamples(AudioClipId clip) const;
   int ClipChannels(AudioClipId clip) const;
 
-  // Effects started, in order, and how many times one clip was started.
+  // The first effects started since the last clear, in order (at most kRecordedEffects, so
+  // that hours of headless play neither grow memory nor allocate per frame), and how many
+  // times one clip was started in all.
+  static constexpr size_t kRecordedEffects = 4096;
   const std::vector<EffectPlay>& Effects() const { return effects_; }
   int EffectCount(AudioClipId clip) const;
-  void ClearEffects() { effects_.clear(); }
+  void ClearEffects() {
+    effects_.clear();
+    effectCounts_.assign(effectCounts_.size(), 0);
+  }
 
   AudioClipId MusicClip() const { return musicClip_; }
   // The clip the music player is actually playing (kNoClip when stopped).
@@ -62,6 +68,8 @@ class SilentAudioDevice final : public AudioDevice {
   };
   std::vector<Clip> clips_;
   std::vector<EffectPlay> effects_;
+  // By clip.
+  std::vector<int> effectCounts_;
   AudioClipId musicClip_ = kNoClip;
   AudioClipId playingMusic_ = kNoClip;
   bool musicPlaying_ = false;
