@@ -18,7 +18,7 @@ struct Outcome {
   int64_t kills = 0;
 };
 
-// A fresh game played headless for four game minutes with the upgrades bought as a simple
+// A fresh game played headless for six game minutes with the upgrades bought as a simple
 // player would, from the real start of play.
 Outcome PlaySeeded(uint64_t seed) {
   GameSetup setup;
@@ -31,7 +31,7 @@ Outcome PlaySeeded(uint64_t seed) {
   BattleRecorder recorder;
   recorder.Start(game.engine().Time());
   AutoUpgrader upgrader;
-  for (int frame = 0; frame < 4 * 60 * 60; ++frame) {
+  for (int frame = 0; frame < 6 * 60 * 60; ++frame) {
     game.driver()->Step();
     recorder.AfterFrame(game.engine().Time());
     upgrader.AfterFrame(game.engine().Time());
@@ -44,7 +44,7 @@ TEST(BattleDeterminism, ASeededBattleEndsInTheSameStateEveryTime) {
   const Outcome b = PlaySeeded(5);
   const Outcome c = PlaySeeded(6);
   // Several levels were fought, not an idle field.
-  EXPECT_GE(a.levelsCleared, 2);
+  EXPECT_GE(a.levelsCleared, 3);
   EXPECT_GT(a.kills, 40);
   EXPECT_EQ(a.hash, b.hash);
   EXPECT_EQ(a.kills, b.kills);
@@ -52,7 +52,7 @@ TEST(BattleDeterminism, ASeededBattleEndsInTheSameStateEveryTime) {
   // The fingerprint of this scenario with the shipped configuration, layout and rules. A
   // change here means the battle plays differently: if that was meant (a rule or a tuning
   // change), record the new value.
-  EXPECT_EQ(a.hash, 0x0ull) << std::hex << a.hash;
+  EXPECT_EQ(a.hash, 0xb9efdc6bbf04ee42ull) << std::hex << a.hash;
 }
 
 }  // namespace

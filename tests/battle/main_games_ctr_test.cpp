@@ -103,9 +103,10 @@ TEST_F(MainGamesCtrTest, TroopsWalkHomeBeforeTheNextWaveAndItLoadsAtOnceWithoutT
   EXPECT_TRUE(MainGamesCtr::ins->_isEndWave);
   EXPECT_TRUE(troop->_movement._root->CheckIsGoToStartPos());
   EXPECT_EQ(stage().GetWave(), 0);
-  RunGameSeconds(5);
+  for (int frame = 0; frame < 300 && stage().GetWave() == 0; ++frame) Step();
   EXPECT_FALSE(MainGamesCtr::ins->_isEndWave);
   EXPECT_EQ(stage().GetWave(), 1);
+  EXPECT_FALSE(troop->_movement._root->CheckIsGoToStartPos());
 
   // With no troop alive the last death loads the next lineup inside the same call.
   RunGameSeconds(0.21);
