@@ -285,5 +285,26 @@ TEST_F(EnemiesCtrTest, NothingHappensWhileTheGameIsInactive) {
   EXPECT_NE(e->_movement._root->_obTarget, nullptr);
 }
 
+TEST_F(EnemiesCtrTest, SlowsTintTheFigureWhileEitherRunsAndSlowTheWalk) {
+  EnemiesCtr* e = SpawnEnemy(EnemiesType::Swordman, {6, 1.5f});
+  const float speed = e->_movement._root->_moveSpeed;
+  const Color white{1, 1, 1, 1};
+  EXPECT_EQ(e->GetSkeleton().color, white);
+  Feature01_Effect move;
+  move.SetLoad(0.5f, 1);
+  Feature01_Effect attack;
+  attack.SetLoad(0.5f, 2);
+  e->_slowEffect._root->SetStartSlowMoveSpeed(move);
+  e->_slowEffect._root->SetStartSlowAttackSpeed(attack);
+  EXPECT_EQ(e->GetSkeleton().color, MainGamesCtr::GetCommonAssets().cl[0]);
+  EXPECT_LT(e->_movement._root->_moveSpeed, speed - 0.2f);
+  // The move slow ends first: the walk is back to speed, the tint stays for the other slow.
+  RunGameSeconds(1.2);
+  EXPECT_GT(e->_movement._root->_moveSpeed, speed - 0.21f);
+  EXPECT_EQ(e->GetSkeleton().color, MainGamesCtr::GetCommonAssets().cl[0]);
+  RunGameSeconds(1);
+  EXPECT_EQ(e->GetSkeleton().color, white);
+}
+
 }  // namespace
 }  // namespace lanehold::test

@@ -9,6 +9,8 @@
 #include <numeric>
 
 #include "platform/headless/manual_device_clock.hpp"
+#include "platform/skeleton.hpp"
+#include "platform/skeleton_data.hpp"
 #include "util/date_time.hpp"
 #include "version.hpp"
 
@@ -200,6 +202,32 @@ TEST_F(FScriptTest, GameClockAddsTheBackendOffsetAndFreezes) {
 
   FScript::Clock().isFakeTime = false;
   EXPECT_EQ(FScript::GetCurrentTime(), local + (3600 + 90) * lanehold::kTicksPerSecond);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FScriptSkeletonTest, SkinsByKeyAndAnimationsStartedOnlyWhenNotPlaying) {
+  lanehold::SkeletonLibrary library(LANEHOLD_TEST_ASSETS_DIR "/skeletons");
+  lanehold::Skeleton skeleton(library.Get("troop_swordman"));
+  EXPECT_TRUE(FScript::SetSkin(skeleton, "blue_3"));
+  EXPECT_EQ(skeleton.SkinName(), "blue_3");
+  // A key outside the table, or one the figure lacks, changes nothing.
+  EXPECT_FALSE(FScript::SetSkin(skeleton, "Boss/Boss_1"));
+  EXPECT_FALSE(FScript::SetSkin(skeleton, "black"));
+  EXPECT_EQ(skeleton.SkinName(), "blue_3");
+
+  FScript::SetSpineStartus(skeleton, 1, "walk", true);
+  skeleton.Update(0.3f);
+  const float walked = skeleton.GetCurrent(0)->trackTime;
+  // The same animation again only changes the speed; another one starts afresh.
+  FScript::SetSpineStartus(skeleton, 2, "walk", true);
+  EXPECT_FLOAT_EQ(skeleton.GetCurrent(0)->trackTime, walked);
+  EXPECT_FLOAT_EQ(skeleton.timeScale, 2);
+  FScript::SetSpineStartus(skeleton, 1, "idle", true);
+  EXPECT_EQ(skeleton.GetCurrent(0)->Name(), "idle");
+  EXPECT_FLOAT_EQ(skeleton.GetCurrent(0)->trackTime, 0);
 }
 
 }  // namespace
