@@ -23,8 +23,7 @@ int64_t RunFramesCountingAllocations(benchmark::State& state, Frame&& frame) {
     inside += AllocationCount() - before;
     ++frames;
   }
-  state.counters["allocs_per_frame"] =
-      static_cast<double>(inside) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(inside) / static_cast<double>(frames);
   return frames;
 }
 

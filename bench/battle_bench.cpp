@@ -101,7 +101,8 @@ void BM_BattleFrameBusy(benchmark::State& state) {
     topUpArrows();
     game.driver()->Step();
   });
-  state.counters["enemies"] = static_cast<double>(MainGamesCtr::GetCharManagers().GetEnemiesLifes().size());
+  state.counters["enemies"] =
+      static_cast<double>(MainGamesCtr::GetCharManagers().GetEnemiesLifes().size());
   state.counters["troops"] = MainGamesCtr::GetCharManagers().GetCountArmyTroops();
   state.counters["arrows"] = static_cast<double>(arrows.size());
 }

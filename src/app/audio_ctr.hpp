@@ -3,8 +3,8 @@
 #include <map>
 #include <vector>
 
-#include "state/sound_ids.hpp"
 #include "platform/audio_device.hpp"
+#include "state/sound_ids.hpp"
 
 // Plays the background music and the sound effects through an audio device, honours the
 // settings' music and sound switches, and limits how often the busiest battle sounds stack.

@@ -14,8 +14,8 @@ int AutoUpgrader::AfterFrame(double gameTime) {
   int bought = 0;
   for (; bought < kMaxPerLook; ++bought) {
     GroupPageDatas::BattlePages::UpgradeManagers::Items* cheapest = nullptr;
-    for (auto* item : {&upgrades.Attack, &upgrades.Health, &upgrades.Regeneration,
-                       &upgrades.AttackSpeed}) {
+    for (auto* item :
+         {&upgrades.Attack, &upgrades.Health, &upgrades.Regeneration, &upgrades.AttackSpeed}) {
       if (!item->GetIsEnoughGold()) continue;
       if (cheapest == nullptr || item->GetUpgradePrice() < cheapest->GetUpgradePrice())
         cheapest = item;

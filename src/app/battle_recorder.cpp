@@ -15,9 +15,15 @@ namespace lanehold {
 
 namespace {
 
-int64_t KillCount() { return DTCtr::GD().Statistical.EnemyKillCount; }
-double GoldTotal() { return DTCtr::GD().Gold.TotalGold; }
-int DefeatCount() { return MainGamesCtr::ins ? MainGamesCtr::ins->DefeatsSeen() : 0; }
+int64_t KillCount() {
+  return DTCtr::GD().Statistical.EnemyKillCount;
+}
+double GoldTotal() {
+  return DTCtr::GD().Gold.TotalGold;
+}
+int DefeatCount() {
+  return MainGamesCtr::ins ? MainGamesCtr::ins->DefeatsSeen() : 0;
+}
 
 }  // namespace
 
@@ -48,8 +54,7 @@ void BattleRecorder::AfterFrame(double gameTime) {
     r.goldEarned = GoldTotal() - levelGold_;
     r.defeats = DefeatCount() - levelDefeats_;
     r.troopsAlive = MainGamesCtr::GetCharManagers().GetCountArmyTroops();
-    r.troopsServing =
-        DTCtr::GD().ArmyPage.ArmyTroopsManager.SlotManager.GetCountSlotIsNotEmpty();
+    r.troopsServing = DTCtr::GD().ArmyPage.ArmyTroopsManager.SlotManager.GetCountSlotIsNotEmpty();
     const WallMangers& wall = MainGamesCtr::GetWall();
     r.wallHp = wall.GetIsActive() ? wall._hp : 0;
     r.wallHpMax = DTCtr::GD().ArmyPage.ArmyWallManager.IsUnlock ? wall._hpMax : 0;
@@ -63,9 +68,15 @@ void BattleRecorder::AfterFrame(double gameTime) {
   levelDefeats_ = DefeatCount();
 }
 
-int64_t BattleRecorder::Kills() const { return KillCount() - startKills_; }
-double BattleRecorder::GoldEarned() const { return GoldTotal() - startGold_; }
-int BattleRecorder::Defeats() const { return DefeatCount() - startDefeats_; }
+int64_t BattleRecorder::Kills() const {
+  return KillCount() - startKills_;
+}
+double BattleRecorder::GoldEarned() const {
+  return GoldTotal() - startGold_;
+}
+int BattleRecorder::Defeats() const {
+  return DefeatCount() - startDefeats_;
+}
 
 std::string BattleRecorder::Describe(const LevelResult& r) {
   return fmt::format(

@@ -4,8 +4,8 @@
 #include "app/l_ctr.hpp"
 #include "app/m_ctr.hpp"
 #include "battle/pool_managers_ctr.hpp"
-#include "state/sound_ids.hpp"
 #include "state/dt_ctr.hpp"
+#include "state/sound_ids.hpp"
 
 GCtr* GCtr::ins = nullptr;
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/audio_ctr.hpp"
-#include "state/sound_ids.hpp"
 #include "platform/audio_device.hpp"
+#include "state/sound_ids.hpp"
 
 // The game's sounds, synthesized at start so that no recorded audio ships with it: the
 // effects of SoundId, the two music loops of MusicId and the walking loop. Everything is

@@ -18,8 +18,7 @@ class CharManagers {
  public:
   class ArmyTroopsInfors {
    public:
-    ArmyTroopsInfors(ArmyTroopsType type, ArmyTroopsRarity rarity)
-        : _type(type), _rarity(rarity) {}
+    ArmyTroopsInfors(ArmyTroopsType type, ArmyTroopsRarity rarity) : _type(type), _rarity(rarity) {}
     ArmyTroopsType GetType() const { return _type; }
     ArmyTroopsRarity GetRarity() const { return _rarity; }
 

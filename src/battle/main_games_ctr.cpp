@@ -25,33 +25,52 @@ using SlotPos = Stage::SlotPosManagers;
 
 namespace {
 
-lanehold::Vector3 At(lanehold::Vector2 p) { return {p.x, p.y, 0}; }
+lanehold::Vector3 At(lanehold::Vector2 p) {
+  return {p.x, p.y, 0};
+}
 
 const char* EnemySkeletonFile(EnemiesType type) {
   switch (type) {
-    case EnemiesType::Swordman: return "enemy_swordman";
-    case EnemiesType::Archer: return "enemy_archer";
-    case EnemiesType::Horseman: return "enemy_horseman";
-    case EnemiesType::Spearman: return "enemy_spearman";
-    case EnemiesType::BoarRider: return "enemy_boar_rider";
-    case EnemiesType::Crossbowman: return "enemy_crossbowman";
-    case EnemiesType::BigSwordman: return "enemy_big_swordman";
-    case EnemiesType::Boss: return "enemy_boss";
-    case EnemiesType::None: break;
+    case EnemiesType::Swordman:
+      return "enemy_swordman";
+    case EnemiesType::Archer:
+      return "enemy_archer";
+    case EnemiesType::Horseman:
+      return "enemy_horseman";
+    case EnemiesType::Spearman:
+      return "enemy_spearman";
+    case EnemiesType::BoarRider:
+      return "enemy_boar_rider";
+    case EnemiesType::Crossbowman:
+      return "enemy_crossbowman";
+    case EnemiesType::BigSwordman:
+      return "enemy_big_swordman";
+    case EnemiesType::Boss:
+      return "enemy_boss";
+    case EnemiesType::None:
+      break;
   }
   return nullptr;
 }
 
 const char* TroopSkeletonFile(ArmyTroopsType type) {
   switch (type) {
-    case ArmyTroopsType::Swordman: return "troop_swordman";
-    case ArmyTroopsType::Archer: return "troop_archer";
-    case ArmyTroopsType::Horseman: return "troop_horseman";
-    case ArmyTroopsType::Mage: return "troop_mage";
-    case ArmyTroopsType::Spearman: return "troop_spearman";
-    case ArmyTroopsType::Crossbowman: return "troop_crossbowman";
-    case ArmyTroopsType::Stoneman: return "troop_stoneman";
-    case ArmyTroopsType::None: break;
+    case ArmyTroopsType::Swordman:
+      return "troop_swordman";
+    case ArmyTroopsType::Archer:
+      return "troop_archer";
+    case ArmyTroopsType::Horseman:
+      return "troop_horseman";
+    case ArmyTroopsType::Mage:
+      return "troop_mage";
+    case ArmyTroopsType::Spearman:
+      return "troop_spearman";
+    case ArmyTroopsType::Crossbowman:
+      return "troop_crossbowman";
+    case ArmyTroopsType::Stoneman:
+      return "troop_stoneman";
+    case ArmyTroopsType::None:
+      break;
   }
   return nullptr;
 }
@@ -106,15 +125,16 @@ void Spawner::SetLoadLineup() {
     const EnemiesType type = entry.GetEnemiesType();
     for (int i = 0; i < entry.Quantity; ++i) _listEnemiesTemp.push_back(type);
   }
-  if (DTCtr::GD().BattlePage.StageManager.GetIsWaveEnd()) _listEnemiesTemp.push_back(EnemiesType::Boss);
+  if (DTCtr::GD().BattlePage.StageManager.GetIsWaveEnd())
+    _listEnemiesTemp.push_back(EnemiesType::Boss);
   _spawnMaxCount = static_cast<int>(_listEnemiesTemp.size());
   SetStartSpawnEnemies();
 }
 
 void Spawner::SetStartSpawnEnemies() {
   _spawnCount = 0;
-  _countdown.Ini(MainGamesCtr::GetHost(), _timeDelayToSpawn, [this] { SetSpawnAEnemies(); },
-                 true);
+  _countdown.Ini(
+      MainGamesCtr::GetHost(), _timeDelayToSpawn, [this] { SetSpawnAEnemies(); }, true);
   _countdown.StartCountown();
 }
 
@@ -130,8 +150,8 @@ void Spawner::SetSpawnAEnemies() {
   ConfigDatas::EnemiesManagers::Enemies* record = DTCtr::GC().EnemiesManger.GetEnemies(type);
   const lanehold::Vector2 pos = GetPosToSpawn();
   if (record == nullptr) {
-    lanehold::log::Error(fmt::format("the configuration has no enemy record for kind {0}",
-                                     static_cast<int>(type)));
+    lanehold::log::Error(
+        fmt::format("the configuration has no enemy record for kind {0}", static_cast<int>(type)));
   } else if (auto* enemy = PoolManagersCtr::CallObjAs<EnemiesCtr>(
                  PoolType::Enemies, static_cast<PoolObjName>(10000 + static_cast<int>(type)),
                  At(pos), {1, 1})) {
@@ -198,8 +218,7 @@ Stage::StageManagers(lanehold::Engine& engine, lanehold::Node& box,
   for (size_t i = 0; i < layout.slotsBack.size(); ++i)
     addPoint(_slotPosManager._boxSlosBack, layout.slotsBack[i], fmt::format("Back{0}", i));
   _wallManager = std::make_unique<WallMangers>(engine, box, layout);
-  _towerManager =
-      std::make_unique<TowerMangers>(engine, box, layout, skeletons);
+  _towerManager = std::make_unique<TowerMangers>(engine, box, layout, skeletons);
 }
 
 Stage::~StageManagers() = default;

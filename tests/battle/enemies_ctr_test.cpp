@@ -168,8 +168,7 @@ TEST_F(EnemiesCtrTest, InRangeItWaitsACooldownThenStrikesEachCycle) {
   auto& regen = DTCtr::GC().BattlePage.Upgrade.Regeneration;
   regen.ValueBase = 0;
   regen.ValuePerLevel = 0;
-  ArmyTroopsCtr* t =
-      Passive(Tough(StillTroop(SpawnTroop(ArmyTroopsType::Swordman, {2, 1.5f}))));
+  ArmyTroopsCtr* t = Passive(Tough(StillTroop(SpawnTroop(ArmyTroopsType::Swordman, {2, 1.5f}))));
   EnemiesCtr* e = StillEnemy(EnemiesType::Swordman, {2.5f, 1.5f});
   const double dmg = e->GetStats()->Attack.GetValueWithY();
   ASSERT_GT(dmg, 0);

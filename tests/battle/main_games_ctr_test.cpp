@@ -74,9 +74,9 @@ TEST_F(MainGamesCtrTest, WavesSpawnTheirListInTurnAtTheSpawnPointsAndTheBossClos
     KillAllEnemies();
   }
   EXPECT_EQ(stage().GetWave(), 4);
-  EXPECT_EQ(spawner().GetListEnemies(),
-            (std::vector<EnemiesType>{EnemiesType::Swordman, EnemiesType::Swordman,
-                                      EnemiesType::Boss}));
+  EXPECT_EQ(
+      spawner().GetListEnemies(),
+      (std::vector<EnemiesType>{EnemiesType::Swordman, EnemiesType::Swordman, EnemiesType::Boss}));
 }
 
 TEST_F(MainGamesCtrTest, TheEndOfAWaveIsJudgedByTheRegisterAlone) {
