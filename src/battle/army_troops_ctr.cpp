@@ -23,36 +23,19 @@ using lanehold::Vector3;
 
 namespace {
 
-constexpr float kColliderRadius = 0.3f;
-constexpr int kAttackPointCount = 8;
-constexpr float kFallbackPointRadius = 0.7f;
-constexpr Vector3 kHeadBoxOffset{0, 1.1f, 0};
-constexpr Vector3 kFxBoxOffset{0, 0.6f, 0};
 // Squared distance under which a troop walking home counts as home.
 constexpr float kHomeDistance = 0.1f;
 constexpr float kRevivalCheckPeriod = 10;
 constexpr float kRevivalExtraTime = 6;
 
-float PlanarDistance(Vector3 a, Vector3 b) {
-  const float dx = a.x - b.x, dy = a.y - b.y;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-float SquaredDistance(Vector3 a, Vector3 b) {
-  const float dx = a.x - b.x, dy = a.y - b.y;
-  return dx * dx + dy * dy;
-}
-
 // Where attacking enemies stand around a troop: the layout's points, else eight on a circle
 // with 3..7 on the side facing the enemies (positive x).
-Vector2 TroopAttackPoint(int i) {
-  if (MainGamesCtr::ins) {
-    const auto& points = MainGamesCtr::GetLayout().attackPoints.troop;
-    if (i < static_cast<int>(points.size())) return points[static_cast<size_t>(i)];
-  }
-  static constexpr float kDegrees[kAttackPointCount] = {135, 180, 225, 90, 45, 0, -45, -90};
-  const float rad = kDegrees[i] * 3.14159265f / 180.0f;
-  return {kFallbackPointRadius * std::cos(rad), kFallbackPointRadius * std::sin(rad)};
+UnitBody::Shape BodyShape() {
+  UnitBody::Shape shape;
+  if (MainGamesCtr::ins) shape.attackPoints = &MainGamesCtr::GetLayout().attackPoints.troop;
+  shape.fallbackDegrees = {135, 180, 225, 90, 45, 0, -45, -90};
+  shape.layer = MainGamesCtr::kLayerAllies;
+  return shape;
 }
 
 bool IsLabUnlock() {
@@ -84,55 +67,15 @@ ArmyTroopsCtr::ArmyTroopsCtr(lanehold::Engine& engine, ArmyTroopsType type,
                              const lanehold::SkeletonData& skeleton)
     : PooledObject(engine, std::string(lanehold::NameOf(type))),
       type_(type),
-      skgNode_(engine, "skg"),
-      boxHead_(engine, "boxHead"),
-      txHealth_(engine, "txHealth"),
-      boxFx_(engine, "boxFx"),
+      body_(node(), skeleton, BodyShape(), static_cast<BattleUnit*>(this)),
       fxMiss_(engine, "fxMiss"),
-      fxBlocked_(engine, "fxBlocked"),
-      boxGroupPos_(engine, "boxGroupPos"),
-      skeleton_(skeleton) {
+      fxBlocked_(engine, "fxBlocked") {
   node().tag = BattleTags::kAllies;
-  skgNode_.SetParent(&node(), false);
-  boxHead_.SetParent(&node(), false);
-  boxHead_.localPosition = kHeadBoxOffset;
-  txHealth_.node.SetParent(&boxHead_, false);
-  boxFx_.SetParent(&node(), false);
-  boxFx_.localPosition = kFxBoxOffset;
-  fxMiss_.SetParent(&boxFx_, false);
+  fxMiss_.SetParent(&body_.boxFx, false);
   fxMiss_.SetActive(false);
-  fxBlocked_.SetParent(&boxFx_, false);
+  fxBlocked_.SetParent(&body_.boxFx, false);
   fxBlocked_.SetActive(false);
-  boxGroupPos_.SetParent(&node(), false);
-  points_.reserve(kAttackPointCount);
-  for (int i = 0; i < kAttackPointCount; ++i) {
-    auto point = std::make_unique<Node>(engine, "pos" + std::to_string(i));
-    point->SetParent(&boxGroupPos_, false);
-    const Vector2 offset = TroopAttackPoint(i);
-    point->localPosition = {offset.x, offset.y, 0};
-    points_.push_back(std::move(point));
-  }
-
-  if (MainGamesCtr::ins) {
-    physics_ = &MainGamesCtr::GetPhysics();
-    collider_ = physics_->Add(node(), kColliderRadius, static_cast<BattleUnit*>(this),
-                              MainGamesCtr::kLayerAllies);
-    agent_.Bind(node(), &MainGamesCtr::GetNavSurface());
-  } else {
-    agent_.Bind(node(), nullptr);
-  }
-
-  update_ = engine.AddUpdate(node(), [this](float deltaTime) {
-    SetRun();
-    agent_.Advance(deltaTime);
-    skeleton_.Update(deltaTime);
-  });
-}
-
-ArmyTroopsCtr::~ArmyTroopsCtr() {
-  node().GetEngine().RemoveUpdate(update_);
-  if (physics_ && MainGamesCtr::ins && &MainGamesCtr::GetPhysics() == physics_)
-    physics_->Remove(collider_);
+  body_.StartUpdate([this] { SetRun(); });
 }
 
 void ArmyTroopsCtr::SetLoad(ArmyTroops& record) {
@@ -375,12 +318,12 @@ void ArmyTroopsCtr::CanvasManagers::Origins::SetSortingOrder(float y) {
 // --- Skeleton ------------------------------------------------------------------------------
 
 ArmyTroopsCtr::SKGManagers::Origins::Origins(ArmyTroopsCtr& ins)
-    : _ins(&ins), _skeleton(&ins.skeleton_), _scaleSkg(ins.skgNode_.localScale) {
+    : _ins(&ins), _skeleton(&ins.body_.skeleton), _scaleSkg(ins.body_.skgNode.localScale) {
   Ini();
 }
 
 void ArmyTroopsCtr::SKGManagers::Origins::Ini() {
-  _vlX = _ins->skgNode_.localScale.x;
+  _vlX = _ins->body_.skgNode.localScale.x;
   _skeleton->onEvent = [this](lanehold::Skeleton::TrackEntry& entry, std::string_view name) {
     HandleEvent(entry, name);
   };
@@ -448,7 +391,7 @@ void ArmyTroopsCtr::SKGManagers::Origins::SetColor(int idColor) {
 }
 
 void ArmyTroopsCtr::SKGManagers::Origins::SetFaceDirect(bool isRight) {
-  Node& skg = _ins->skgNode_;
+  Node& skg = _ins->body_.skgNode;
   skg.localScale = {isRight ? _vlX : -_vlX, skg.localScale.y};
   _scaleSkg = skg.localScale;
 }
@@ -461,7 +404,7 @@ void ArmyTroopsCtr::SKGManagers::Origins::HandleEvent(lanehold::Skeleton::TrackE
 // --- Movement ------------------------------------------------------------------------------
 
 ArmyTroopsCtr::MovementManagers::Origins::Origins(ArmyTroopsCtr& ins)
-    : _ins(&ins), _agent(&ins.agent_) {
+    : _ins(&ins), _agent(&ins.body_.agent) {
   Ini();
 }
 
@@ -849,12 +792,12 @@ void ArmyTroopsCtr::RegenerationManagers::Origins::Run() {
 // --- Boxes ---------------------------------------------------------------------------------
 
 ArmyTroopsCtr::BoxHeadManagers::Origins::Origins(ArmyTroopsCtr& ins)
-    : _ins(&ins), _box(&ins.boxHead_), _txHealth(&ins.txHealth_) {
+    : _ins(&ins), _box(&ins.body_.boxHead), _txHealth(&ins.body_.txHealth) {
   Ini();
 }
 
 ArmyTroopsCtr::BoxFXManagers::Origins::Origins(ArmyTroopsCtr& ins)
-    : _ins(&ins), _box(&ins.boxFx_), _fxMiss(&ins.fxMiss_), _fxBlocked(&ins.fxBlocked_) {
+    : _ins(&ins), _box(&ins.body_.boxFx), _fxMiss(&ins.fxMiss_), _fxBlocked(&ins.fxBlocked_) {
   Ini();
 }
 
@@ -864,7 +807,7 @@ void ArmyTroopsCtr::BoxFXManagers::Origins::Replay(Node& fx) {
 }
 
 ArmyTroopsCtr::GroupPosManagers::Origins::Origins(ArmyTroopsCtr& ins)
-    : _ins(&ins), _box(&ins.boxGroupPos_) {
+    : _ins(&ins), _box(&ins.body_.boxGroupPos) {
   Ini();
 }
 

@@ -15,6 +15,7 @@
 #include "battle/slow_effect_managers.hpp"
 #include "battle/stun_effects.hpp"
 #include "battle/stunned_effect_managers.hpp"
+#include "battle/unit_body.hpp"
 #include "platform/engine.hpp"
 #include "platform/nav_agent.hpp"
 #include "platform/node.hpp"
@@ -427,7 +428,6 @@ class ArmyTroopsCtr : public PooledObject, public BattleUnit, public EffectTarge
 
   ArmyTroopsCtr(lanehold::Engine& engine, ArmyTroopsType type,
                 const lanehold::SkeletonData& skeleton);
-  ~ArmyTroopsCtr() override;
 
   // Places the troop in the battle with its record (which must outlive its stay).
   void SetLoad(ArmyTroops& record);
@@ -454,12 +454,12 @@ class ArmyTroopsCtr : public PooledObject, public BattleUnit, public EffectTarge
   float GetAttackRange() const;
 
   // What the renderer and the tests reach directly.
-  lanehold::Node& GetSkeletonNode() { return skgNode_; }
-  lanehold::Skeleton& GetSkeleton() { return skeleton_; }
-  lanehold::NavAgent& GetAgent() { return agent_; }
+  lanehold::Node& GetSkeletonNode() { return body_.skgNode; }
+  lanehold::Skeleton& GetSkeleton() { return body_.skeleton; }
+  lanehold::NavAgent& GetAgent() { return body_.agent; }
   Canvas& GetCanvas() { return canvas_; }
-  const BattleText& GetHealthText() const { return txHealth_; }
-  lanehold::Node& GetAttackPointBox() { return boxGroupPos_; }
+  const BattleText& GetHealthText() const { return body_.txHealth; }
+  lanehold::Node& GetAttackPointBox() { return body_.boxGroupPos; }
 
   bool _oneLoad = true;
   lanehold::Node* _box = nullptr;
@@ -480,18 +480,8 @@ class ArmyTroopsCtr : public PooledObject, public BattleUnit, public EffectTarge
 
  private:
   ArmyTroopsType type_;
-  lanehold::Node skgNode_;
-  lanehold::Node boxHead_;
-  BattleText txHealth_;
-  lanehold::Node boxFx_;
+  UnitBody body_;
   lanehold::Node fxMiss_;
   lanehold::Node fxBlocked_;
-  lanehold::Node boxGroupPos_;
-  std::vector<std::unique_ptr<lanehold::Node>> points_;
-  lanehold::Skeleton skeleton_;
-  lanehold::NavAgent agent_;
   Canvas canvas_;
-  lanehold::PhysicsQueries* physics_ = nullptr;
-  lanehold::ColliderHandle collider_;
-  lanehold::UpdateHandle update_;
 };

@@ -25,33 +25,14 @@ using lanehold::Vector3;
 
 namespace {
 
-constexpr float kColliderRadius = 0.3f;
-constexpr int kAttackPointCount = 8;
-constexpr float kFallbackPointRadius = 0.7f;
-constexpr Vector3 kHeadBoxOffset{0, 1.1f, 0};
-constexpr Vector3 kFxBoxOffset{0, 0.6f, 0};
-
-float PlanarDistance(Vector3 a, Vector3 b) {
-  const float dx = a.x - b.x, dy = a.y - b.y;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-float SquaredDistance(Vector3 a, Vector3 b) {
-  const float dx = a.x - b.x, dy = a.y - b.y;
-  return dx * dx + dy * dy;
-}
-
 // Where attackers stand around an enemy: the layout's points, else eight on a circle with
 // 3..7 on the side facing the wall (negative x).
-Vector2 EnemyAttackPoint(int i) {
-  if (MainGamesCtr::ins) {
-    const auto& points = MainGamesCtr::GetLayout().attackPoints.enemy;
-    if (i < static_cast<int>(points.size())) return points[static_cast<size_t>(i)];
-  }
-  // Indexes 0..2 behind (right), 3..7 in front from top to bottom.
-  static constexpr float kDegrees[kAttackPointCount] = {45, 0, -45, 90, 135, 180, 225, 270};
-  const float rad = kDegrees[i] * 3.14159265f / 180.0f;
-  return {kFallbackPointRadius * std::cos(rad), kFallbackPointRadius * std::sin(rad)};
+UnitBody::Shape BodyShape() {
+  UnitBody::Shape shape;
+  if (MainGamesCtr::ins) shape.attackPoints = &MainGamesCtr::GetLayout().attackPoints.enemy;
+  shape.fallbackDegrees = {45, 0, -45, 90, 135, 180, 225, 270};
+  shape.layer = MainGamesCtr::kLayerEnemies;
+  return shape;
 }
 
 float SlowOfAttack(const EnemiesCtr& unit) {
@@ -66,53 +47,12 @@ EnemiesCtr::EnemiesCtr(lanehold::Engine& engine, EnemiesType type,
                        const lanehold::SkeletonData& skeleton)
     : PooledObject(engine, std::string(lanehold::NameOf(type))),
       type_(type),
-      skgNode_(engine, "skg"),
-      boxHead_(engine, "boxHead"),
-      txHealth_(engine, "txHealth"),
-      boxFx_(engine, "boxFx"),
-      fxStun_(engine, "fxStun"),
-      boxGroupPos_(engine, "boxGroupPos"),
-      skeleton_(skeleton) {
+      body_(node(), skeleton, BodyShape(), static_cast<BattleUnit*>(this)),
+      fxStun_(engine, "fxStun") {
   node().tag = BattleTags::kEnemie;
-  skgNode_.SetParent(&node(), false);
-  boxHead_.SetParent(&node(), false);
-  boxHead_.localPosition = kHeadBoxOffset;
-  txHealth_.node.SetParent(&boxHead_, false);
-  boxFx_.SetParent(&node(), false);
-  boxFx_.localPosition = kFxBoxOffset;
-  fxStun_.SetParent(&boxFx_, false);
+  fxStun_.SetParent(&body_.boxFx, false);
   fxStun_.SetActive(false);
-  boxGroupPos_.SetParent(&node(), false);
-  points_.reserve(kAttackPointCount);
-  for (int i = 0; i < kAttackPointCount; ++i) {
-    auto point = std::make_unique<Node>(engine, "pos" + std::to_string(i));
-    point->SetParent(&boxGroupPos_, false);
-    const Vector2 offset = EnemyAttackPoint(i);
-    point->localPosition = {offset.x, offset.y, 0};
-    points_.push_back(std::move(point));
-  }
-
-  if (MainGamesCtr::ins) {
-    physics_ = &MainGamesCtr::GetPhysics();
-    collider_ = physics_->Add(node(), kColliderRadius, static_cast<BattleUnit*>(this),
-                              MainGamesCtr::kLayerEnemies);
-    agent_.Bind(node(), &MainGamesCtr::GetNavSurface());
-  } else {
-    agent_.Bind(node(), nullptr);
-  }
-
-  update_ = engine.AddUpdate(node(), [this](float deltaTime) {
-    SetRun();
-    agent_.Advance(deltaTime);
-    skeleton_.Update(deltaTime);
-  });
-}
-
-EnemiesCtr::~EnemiesCtr() {
-  node().GetEngine().RemoveUpdate(update_);
-  // The battle may have gone (and its query layer with it) before the pools.
-  if (physics_ && MainGamesCtr::ins && &MainGamesCtr::GetPhysics() == physics_)
-    physics_->Remove(collider_);
+  body_.StartUpdate([this] { SetRun(); });
 }
 
 void EnemiesCtr::SetLoad(Enemies& record) {
@@ -302,12 +242,12 @@ void EnemiesCtr::CanvasManagers::Origins::SetSortingOrder(float y) {
 // --- Skeleton ------------------------------------------------------------------------------
 
 EnemiesCtr::SKGManagers::Origins::Origins(EnemiesCtr& ins)
-    : _ins(&ins), _skeleton(&ins.skeleton_), _scaleSkg(ins.skgNode_.localScale) {
+    : _ins(&ins), _skeleton(&ins.body_.skeleton), _scaleSkg(ins.body_.skgNode.localScale) {
   Ini();
 }
 
 void EnemiesCtr::SKGManagers::Origins::Ini() {
-  _vlX = _ins->skgNode_.localScale.x;
+  _vlX = _ins->body_.skgNode.localScale.x;
   _skeleton->onEvent = [this](lanehold::Skeleton::TrackEntry& entry, std::string_view name) {
     HandleEvent(entry, name);
   };
@@ -395,7 +335,7 @@ void EnemiesCtr::SKGManagers::Origins::SetColor(int idColor) {
 }
 
 void EnemiesCtr::SKGManagers::Origins::SetFaceDirect(bool isRight) {
-  Node& skg = _ins->skgNode_;
+  Node& skg = _ins->body_.skgNode;
   skg.localScale = {isRight ? _vlX : -_vlX, skg.localScale.y};
   _scaleSkg = skg.localScale;
 }
@@ -407,7 +347,8 @@ void EnemiesCtr::SKGManagers::Origins::HandleEvent(lanehold::Skeleton::TrackEntr
 
 // --- Movement ------------------------------------------------------------------------------
 
-EnemiesCtr::MovementManagers::Origins::Origins(EnemiesCtr& ins) : _ins(&ins), _agent(&ins.agent_) {
+EnemiesCtr::MovementManagers::Origins::Origins(EnemiesCtr& ins)
+    : _ins(&ins), _agent(&ins.body_.agent) {
   Ini();
 }
 
@@ -609,17 +550,17 @@ void EnemiesCtr::CombatManagers::Origins::SetOffAttack() {
 // --- Boxes ---------------------------------------------------------------------------------
 
 EnemiesCtr::BoxHeadManagers::Origins::Origins(EnemiesCtr& ins)
-    : _ins(&ins), _box(&ins.boxHead_), _txHealth(&ins.txHealth_) {
+    : _ins(&ins), _box(&ins.body_.boxHead), _txHealth(&ins.body_.txHealth) {
   Ini();
 }
 
 EnemiesCtr::BoxFXManagers::Origins::Origins(EnemiesCtr& ins)
-    : _ins(&ins), _box(&ins.boxFx_), _fxStun(&ins.fxStun_) {
+    : _ins(&ins), _box(&ins.body_.boxFx), _fxStun(&ins.fxStun_) {
   Ini();
 }
 
 EnemiesCtr::GroupPosManagers::Origins::Origins(EnemiesCtr& ins)
-    : _ins(&ins), _box(&ins.boxGroupPos_) {
+    : _ins(&ins), _box(&ins.body_.boxGroupPos) {
   Ini();
 }
 

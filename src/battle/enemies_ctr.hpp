@@ -13,6 +13,7 @@
 #include "battle/slow_effect_managers.hpp"
 #include "battle/stun_effects.hpp"
 #include "battle/stunned_effect_managers.hpp"
+#include "battle/unit_body.hpp"
 #include "platform/engine.hpp"
 #include "platform/nav_agent.hpp"
 #include "platform/node.hpp"
@@ -301,7 +302,6 @@ class EnemiesCtr : public PooledObject, public BattleUnit, public EffectTarget {
   };
 
   EnemiesCtr(lanehold::Engine& engine, EnemiesType type, const lanehold::SkeletonData& skeleton);
-  ~EnemiesCtr() override;
 
   // Called by the spawner on a freshly pooled copy.
   void SetLoad(Enemies& record);
@@ -326,13 +326,13 @@ class EnemiesCtr : public PooledObject, public BattleUnit, public EffectTarget {
   const Enemies::StatsManagers* GetStats() const { return stats_; }
 
   // What the renderer and the tests reach directly.
-  lanehold::Node& GetSkeletonNode() { return skgNode_; }
-  lanehold::Skeleton& GetSkeleton() { return skeleton_; }
-  lanehold::NavAgent& GetAgent() { return agent_; }
+  lanehold::Node& GetSkeletonNode() { return body_.skgNode; }
+  lanehold::Skeleton& GetSkeleton() { return body_.skeleton; }
+  lanehold::NavAgent& GetAgent() { return body_.agent; }
   Canvas& GetCanvas() { return canvas_; }
-  const BattleText& GetHealthText() const { return txHealth_; }
+  const BattleText& GetHealthText() const { return body_.txHealth; }
   lanehold::Node& GetStunFx() { return fxStun_; }
-  lanehold::Node& GetAttackPointBox() { return boxGroupPos_; }
+  lanehold::Node& GetAttackPointBox() { return body_.boxGroupPos; }
 
   bool _oneLoad = true;
   lanehold::Node* _box = nullptr;
@@ -352,19 +352,9 @@ class EnemiesCtr : public PooledObject, public BattleUnit, public EffectTarget {
 
  private:
   EnemiesType type_;
-  lanehold::Node skgNode_;
-  lanehold::Node boxHead_;
-  BattleText txHealth_;
-  lanehold::Node boxFx_;
+  UnitBody body_;
   lanehold::Node fxStun_;
-  lanehold::Node boxGroupPos_;
-  std::vector<std::unique_ptr<lanehold::Node>> points_;
-  lanehold::Skeleton skeleton_;
-  lanehold::NavAgent agent_;
   Canvas canvas_;
-  lanehold::PhysicsQueries* physics_ = nullptr;
-  lanehold::ColliderHandle collider_;
-  lanehold::UpdateHandle update_;
   // Logged once per copy, so a broken configuration does not flood the log.
   const Enemies::StatsManagers* stats_ = nullptr;
   bool statsFaultLogged_ = false;
