@@ -318,15 +318,12 @@ void ArmyTroopsCtr::CanvasManagers::Origins::SetSortingOrder(float y) {
 // --- Skeleton ------------------------------------------------------------------------------
 
 ArmyTroopsCtr::SKGManagers::Origins::Origins(ArmyTroopsCtr& ins)
-    : _ins(&ins), _skeleton(&ins.body_.skeleton), _scaleSkg(ins.body_.skgNode.localScale) {
+    : UnitFigure(ins.body_.skeleton, ins.body_.skgNode), _ins(&ins) {
   Ini();
 }
 
 void ArmyTroopsCtr::SKGManagers::Origins::Ini() {
-  _vlX = _ins->body_.skgNode.localScale.x;
-  _skeleton->onEvent = [this](lanehold::Skeleton::TrackEntry& entry, std::string_view name) {
-    HandleEvent(entry, name);
-  };
+  SubscribeEvents();
 }
 
 void ArmyTroopsCtr::SKGManagers::Origins::SetLoad() {
@@ -343,62 +340,13 @@ void ArmyTroopsCtr::SKGManagers::Origins::SetLoadSkin() {
   }
 }
 
-std::string_view ArmyTroopsCtr::SKGManagers::Origins::GetCurrentAnim0() const {
-  const auto* entry = static_cast<const lanehold::Skeleton*>(_skeleton)->GetCurrent(0);
-  if (!entry || !entry->animation) return {};
-  return entry->Name();
+void ArmyTroopsCtr::SKGManagers::Origins::OnAtk() {
+  _ins->_combat._root->SetHitObTarget();
 }
 
-void ArmyTroopsCtr::SKGManagers::Origins::SetAnim(std::string_view name, float speed) {
-  _skeleton->timeScale = speed;
-  if (GetCurrentAnim0() != name) _skeleton->SetAnimation(0, name, true);
-}
-
-void ArmyTroopsCtr::SKGManagers::Origins::SetAnim2(std::string_view name, float speed) {
-  if (GetCurrentAnim0() == name) return;
-  _skeleton->timeScale = speed;
-  if (auto* entry = _skeleton->SetAnimation(0, name, false))
-    entry->Complete = [this](lanehold::Skeleton::TrackEntry&) { ActionWhenFinishAnim(); };
-}
-
-void ArmyTroopsCtr::SKGManagers::Origins::ActionWhenFinishAnim() {
-  if (GetCurrentAnim0() == "attack") {
-    // Replaces the entry, and with it this callback (or installs the next attack's).
-    _ins->_combat._root->SetOffAttack(false);
-  } else if (auto* entry = _skeleton->GetCurrent(0)) {
-    entry->Complete = nullptr;
-  }
-}
-
-void ArmyTroopsCtr::SKGManagers::Origins::FxHit() {
-  _skeleton->ClearTrack(1);
-  if (auto* entry = _skeleton->SetAnimation(1, "hit", false))
-    entry->Complete = [this](lanehold::Skeleton::TrackEntry&) { EndHit(); };
-}
-
-void ArmyTroopsCtr::SKGManagers::Origins::EndHit() {
-  _skeleton->ClearTrack(1);
-}
-
-void ArmyTroopsCtr::SKGManagers::Origins::SetColor(int idColor) {
-  if (idColor < 0 || !MainGamesCtr::ins) {
-    _skeleton->color = {1, 1, 1, 1};
-    return;
-  }
-  const auto& colors = MainGamesCtr::GetCommonAssets().cl;
-  if (idColor < static_cast<int>(colors.size()))
-    _skeleton->color = colors[static_cast<size_t>(idColor)];
-}
-
-void ArmyTroopsCtr::SKGManagers::Origins::SetFaceDirect(bool isRight) {
-  Node& skg = _ins->body_.skgNode;
-  skg.localScale = {isRight ? _vlX : -_vlX, skg.localScale.y};
-  _scaleSkg = skg.localScale;
-}
-
-void ArmyTroopsCtr::SKGManagers::Origins::HandleEvent(lanehold::Skeleton::TrackEntry& entry,
-                                                      std::string_view eventName) {
-  if (entry.trackIndex == 0 && eventName == "atk") _ins->_combat._root->SetHitObTarget();
+void ArmyTroopsCtr::SKGManagers::Origins::OnAttackFinished() {
+  // Replaces the entry, and with it this callback (or installs the next attack's).
+  _ins->_combat._root->SetOffAttack(false);
 }
 
 // --- Movement ------------------------------------------------------------------------------

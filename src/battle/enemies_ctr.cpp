@@ -242,15 +242,12 @@ void EnemiesCtr::CanvasManagers::Origins::SetSortingOrder(float y) {
 // --- Skeleton ------------------------------------------------------------------------------
 
 EnemiesCtr::SKGManagers::Origins::Origins(EnemiesCtr& ins)
-    : _ins(&ins), _skeleton(&ins.body_.skeleton), _scaleSkg(ins.body_.skgNode.localScale) {
+    : UnitFigure(ins.body_.skeleton, ins.body_.skgNode), _ins(&ins) {
   Ini();
 }
 
 void EnemiesCtr::SKGManagers::Origins::Ini() {
-  _vlX = _ins->body_.skgNode.localScale.x;
-  _skeleton->onEvent = [this](lanehold::Skeleton::TrackEntry& entry, std::string_view name) {
-    HandleEvent(entry, name);
-  };
+  SubscribeEvents();
 }
 
 void EnemiesCtr::SKGManagers::Origins::SetLoad() {
@@ -287,62 +284,13 @@ void EnemiesCtr::SKGManagers::Origins::SetLoadSkin() {
   _skeleton->SetSlotsToSetupPose();
 }
 
-std::string_view EnemiesCtr::SKGManagers::Origins::GetCurrentAnim0() const {
-  const auto* entry = static_cast<const lanehold::Skeleton*>(_skeleton)->GetCurrent(0);
-  if (!entry || !entry->animation) return {};
-  return entry->Name();
+void EnemiesCtr::SKGManagers::Origins::OnAtk() {
+  _ins->_combat._root->SetHitObTarget();
 }
 
-void EnemiesCtr::SKGManagers::Origins::SetAnim(std::string_view name, float speed) {
-  _skeleton->timeScale = speed;
-  if (GetCurrentAnim0() != name) _skeleton->SetAnimation(0, name, true);
-}
-
-void EnemiesCtr::SKGManagers::Origins::SetAnim2(std::string_view name, float speed) {
-  if (GetCurrentAnim0() == name) return;
-  _skeleton->timeScale = speed;
-  if (auto* entry = _skeleton->SetAnimation(0, name, false))
-    entry->Complete = [this](lanehold::Skeleton::TrackEntry&) { ActionWhenFinishAnim(); };
-}
-
-void EnemiesCtr::SKGManagers::Origins::ActionWhenFinishAnim() {
-  if (GetCurrentAnim0() == "attack") {
-    // Replaces the entry, and with it this callback.
-    _ins->_combat._root->SetOffAttack();
-  } else if (auto* entry = _skeleton->GetCurrent(0)) {
-    entry->Complete = nullptr;
-  }
-}
-
-void EnemiesCtr::SKGManagers::Origins::FxHit() {
-  _skeleton->ClearTrack(1);
-  if (auto* entry = _skeleton->SetAnimation(1, "hit", false))
-    entry->Complete = [this](lanehold::Skeleton::TrackEntry&) { EndHit(); };
-}
-
-void EnemiesCtr::SKGManagers::Origins::EndHit() {
-  _skeleton->ClearTrack(1);
-}
-
-void EnemiesCtr::SKGManagers::Origins::SetColor(int idColor) {
-  if (idColor < 0 || !MainGamesCtr::ins) {
-    _skeleton->color = {1, 1, 1, 1};
-    return;
-  }
-  const auto& colors = MainGamesCtr::GetCommonAssets().cl;
-  if (idColor < static_cast<int>(colors.size()))
-    _skeleton->color = colors[static_cast<size_t>(idColor)];
-}
-
-void EnemiesCtr::SKGManagers::Origins::SetFaceDirect(bool isRight) {
-  Node& skg = _ins->body_.skgNode;
-  skg.localScale = {isRight ? _vlX : -_vlX, skg.localScale.y};
-  _scaleSkg = skg.localScale;
-}
-
-void EnemiesCtr::SKGManagers::Origins::HandleEvent(lanehold::Skeleton::TrackEntry& entry,
-                                                   std::string_view eventName) {
-  if (entry.trackIndex == 0 && eventName == "atk") _ins->_combat._root->SetHitObTarget();
+void EnemiesCtr::SKGManagers::Origins::OnAttackFinished() {
+  // Replaces the entry, and with it this callback (or installs the next attack's).
+  _ins->_combat._root->SetOffAttack();
 }
 
 // --- Movement ------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "battle/stun_effects.hpp"
 #include "battle/stunned_effect_managers.hpp"
 #include "battle/unit_body.hpp"
+#include "battle/unit_figure.hpp"
 #include "platform/engine.hpp"
 #include "platform/nav_agent.hpp"
 #include "platform/node.hpp"
@@ -128,36 +129,19 @@ class EnemiesCtr : public PooledObject, public BattleUnit, public EffectTarget {
 
   class SKGManagers : public Mains {
    public:
-    class Origins {
+    class Origins : public UnitFigure {
      public:
       explicit Origins(EnemiesCtr& ins);
-      virtual ~Origins() = default;
-      Origins(const Origins&) = delete;
-      Origins& operator=(const Origins&) = delete;
       virtual void Ini();
       virtual void SetLoad();
 
       void SetLoadSkin();
-      // Speed, then the animation looping on track 0 unless it already plays there.
-      void SetAnim(std::string_view name, float speed);
-      // Once on track 0, reporting its completion, unless it already plays there.
-      void SetAnim2(std::string_view name, float speed);
-      void ActionWhenFinishAnim();
-      // The hit flash on track 1, over the body's animation.
-      void FxHit();
-      void EndHit();
-      // -1 is white, else entry idColor of the common colours.
-      void SetColor(int idColor);
-      // Right when the target lies at greater x.
-      void SetFaceDirect(bool isRight);
-      void HandleEvent(lanehold::Skeleton::TrackEntry& entry, std::string_view eventName);
-      // The name track 0 plays; empty when none.
-      std::string_view GetCurrentAnim0() const;
 
       EnemiesCtr* _ins;
-      lanehold::Skeleton* _skeleton;
-      lanehold::Vector2 _scaleSkg;
-      float _vlX = 1;
+
+     protected:
+      void OnAtk() override;
+      void OnAttackFinished() override;
     };
     void SetCreateRoot(EnemiesCtr& unit) override;
     void SetLoad() override { _root->SetLoad(); }
