@@ -91,16 +91,27 @@ void BM_BattleFrameBusy(benchmark::State& state) {
       if (!known) arrows.push_back(arrow);
     }
   };
-  // Let every pool and list reach its peak.
-  for (int i = 0; i < 3600; ++i) {
+  // Let every pool and list reach its peak: the enemies' own arrows come and go with the
+  // fights, so run until the arrow pool has not grown for a while.
+  const auto arrowCopies = [&] {
+    return game.pools().GetPools(PoolType::Common)->Find(PoolObjName::C_ArrowCommon)->_ob.size();
+  };
+  size_t copies = arrowCopies();
+  for (int i = 0, stable = 0; i < 30000 && stable < 3600; ++i, ++stable) {
     topUpArrows();
     game.driver()->Step();
+    if (arrowCopies() != copies) {
+      copies = arrowCopies();
+      stable = 0;
+    }
   }
-
   lanehold::bench::RunFramesCountingAllocations(state, [&] {
     topUpArrows();
     game.driver()->Step();
   });
+  // A new peak of arrows in flight during the measurement adds pool copies (and their
+  // allocations); this tells them apart from allocations in the frame itself.
+  state.counters["arrow_copies_made"] = static_cast<double>(arrowCopies() - copies);
   state.counters["enemies"] =
       static_cast<double>(MainGamesCtr::GetCharManagers().GetEnemiesLifes().size());
   state.counters["troops"] = MainGamesCtr::GetCharManagers().GetCountArmyTroops();
