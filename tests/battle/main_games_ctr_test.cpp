@@ -192,6 +192,25 @@ TEST_F(MainGamesCtrTest, AnEnemyStrikingFromItsSpawnPointIsFoughtNonetheless) {
   EXPECT_FALSE(enemy->_life._root->CheckIsActive());
 }
 
+TEST_F(MainGamesCtrTest, ADefeatWhileTheTroopsWalkHomeReplaysTheSameLevel) {
+  StartBattle();
+  RunGameSeconds(0.5);
+  // The last wave of the level is under way and the troop has walked off to fight.
+  stage()._waveCurrent = 4;
+  auto* troop = static_cast<ArmyTroopsCtr*>(chars().GetArmyTroopsLifes().front().second);
+  troop->node().SetPosition({1, 1.5f, 0});
+  KillAllEnemies();
+  ASSERT_TRUE(MainGamesCtr::ins->_isEndWave);
+  // Something still in flight kills it on the way home; without the wall that is a defeat.
+  troop->_life._root->SetHit(1e30);
+  RunGameSeconds(1.1);
+  // The fresh troop placed in its slot does not count as the last one home of the old wave.
+  EXPECT_EQ(stage().GetLevel(), 0);
+  EXPECT_EQ(stage().GetWave(), 0);
+  EXPECT_FALSE(MainGamesCtr::ins->_isEndWave);
+  EXPECT_EQ(chars().GetCountArmyTroops(), 1);
+}
+
 TEST(CharManagersTest, FallenKindsAreListedOncePerRarityRunAndNeverForMages) {
   CharManagers c;
   EXPECT_FALSE(c.GetIdTroops().has_value());
