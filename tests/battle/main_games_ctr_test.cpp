@@ -211,6 +211,33 @@ TEST_F(MainGamesCtrTest, ADefeatWhileTheTroopsWalkHomeReplaysTheSameLevel) {
   EXPECT_EQ(chars().GetCountArmyTroops(), 1);
 }
 
+TEST_F(MainGamesCtrTest, AfterADefeatEveryServingTroopGetsAUnitAgain) {
+  StartBattle();
+  OpenWall();
+  auto& army = DTCtr::GD().ArmyPage.ArmyTroopsManager;
+  army.SetCreateAArmyTroops(ArmyTroopsType::Swordman, ArmyTroopsRarity::Common);
+  army.SlotManager.SetUnlockSlot(1, true);
+  // Slot 1 gets the older pooled copy and slot 0 the newer one, so after the defeat the pool
+  // hands slot 0 the copy slot 1 had before: refilling slot 1 must not remove it.
+  army.SlotManager.CheckSetUnEquipArmyTroop(0);
+  army.SlotManager.SetEquipArmyTroopsToSlot(1, 1);
+  army.SlotManager.SetEquipArmyTroopsToSlot(0, 0);
+  ASSERT_EQ(chars().GetCountArmyTroops(), 2);
+  std::vector<ArmyTroopsCtr*> troops;
+  for (const auto& [id, unit] : chars().GetArmyTroopsLifes())
+    if (unit->CompareTag(BattleTags::kAllies)) troops.push_back(static_cast<ArmyTroopsCtr*>(unit));
+  for (ArmyTroopsCtr* t : troops) t->_life._root->SetHit(1e30);
+  MainGamesCtr::GetWall().SetHit(1e30);
+  RunGameSeconds(1.1);
+  EXPECT_EQ(chars().GetCountArmyTroops(), 2);
+  for (int slot = 0; slot < 2; ++slot) {
+    const ArmyTroopsCtr* unit = army.SlotManager.GetSlot(slot)->ArmyTroopsOnSlot._armyOb;
+    ASSERT_NE(unit, nullptr);
+    EXPECT_TRUE(unit->node().activeSelf()) << slot;
+    EXPECT_EQ(unit->_armyTroopsBase, army.GetArmyTroops(slot)) << slot;
+  }
+}
+
 TEST(CharManagersTest, FallenKindsAreListedOncePerRarityRunAndNeverForMages) {
   CharManagers c;
   EXPECT_FALSE(c.GetIdTroops().has_value());
