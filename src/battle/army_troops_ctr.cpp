@@ -6,9 +6,11 @@
 
 #include "battle/arrow_origins.hpp"
 #include "battle/arrow_type.hpp"
+#include "battle/battle_geometry.hpp"
 #include "battle/battle_hooks.hpp"
 #include "battle/battlefield_layout.hpp"
 #include "battle/enemies_ctr.hpp"
+#include "battle/lab_rolls.hpp"
 #include "battle/main_games_ctr.hpp"
 #include "battle/orb_commons_ctr.hpp"
 #include "battle/pool_managers_ctr.hpp"
@@ -17,6 +19,11 @@
 #include "state/sound_ids.hpp"
 #include "util/f_script.hpp"
 
+using BattleGeometry::PlanarDistance;
+using BattleGeometry::SquaredDistance;
+using LabRolls::CardValue;
+using LabRolls::IsLabUnlock;
+using LabRolls::RollCard;
 using lanehold::Node;
 using lanehold::Vector2;
 using lanehold::Vector3;
@@ -36,19 +43,6 @@ UnitBody::Shape BodyShape() {
   shape.fallbackDegrees = {135, 180, 225, 90, 45, 0, -45, -90};
   shape.layer = MainGamesCtr::kLayerAllies;
   return shape;
-}
-
-bool IsLabUnlock() {
-  return DTCtr::GD().LabPage.IsUnlock;
-}
-
-float CardValue(CardLabType type) {
-  return DTCtr::GD().LabPage.CardManager.GetCard(type).GetValue();
-}
-
-// A lab roll: the Lab page is open and the card's chance comes up.
-bool RollCard(CardLabType type) {
-  return IsLabUnlock() && FScript::ProbabilityOf(CardValue(type) * 100.0f);
 }
 
 float SlowOfAttack(const ArmyTroopsCtr& unit) {

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "battle/army_troops_ctr.hpp"
+#include "battle/battle_geometry.hpp"
 #include "battle/battle_hooks.hpp"
 #include "battle/common_assets.hpp"
 #include "battle/enemies_ctr.hpp"
@@ -13,12 +14,6 @@
 namespace {
 
 constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
-
-float PlanarSqrDistance(lanehold::Vector3 a, lanehold::Vector3 b) {
-  const float dx = a.x - b.x;
-  const float dy = a.y - b.y;
-  return dx * dx + dy * dy;
-}
 
 bool IsEnemyActive(EnemiesCtr* e) {
   return e->_life._root && e->_life._root->CheckIsActive();
@@ -248,7 +243,9 @@ void ArrowOrigins::CheckFinishFly() {
 }
 
 void ArrowOrigins::SetCheckTenCamXuong() {
-  if (PlanarSqrDistance(node().position(), _posTarget) >= kLandDistance * kLandDistance) return;
+  if (BattleGeometry::SquaredDistance(node().position(), _posTarget) >=
+      kLandDistance * kLandDistance)
+    return;
   _isFly = false;
   _icon.sortingOrder = kLandedOrder;
   FinishTarget();
@@ -256,7 +253,9 @@ void ArrowOrigins::SetCheckTenCamXuong() {
 
 void ArrowOrigins::FinishTarget() {
   if (_obTarget == nullptr) return;
-  if (PlanarSqrDistance(node().position(), _obTarget->GetPosition()) >= kHitSqrDistance) return;
+  if (BattleGeometry::SquaredDistance(node().position(), _obTarget->GetPosition()) >=
+      kHitSqrDistance)
+    return;
   if (!IsUnitActive(_obTarget)) {
     SetRunHidenArrow();
     return;
@@ -316,7 +315,7 @@ void ArrowOrigins::SetHitTarget() {
       float best = 0;
       for (EnemiesCtr* other : _hitUnits) {
         if (other == enemy || !IsEnemyActive(other)) continue;
-        const float d = PlanarSqrDistance(other->GetPosition(), hitPos);
+        const float d = BattleGeometry::SquaredDistance(other->GetPosition(), hitPos);
         if (chosen == nullptr || d < best) {
           chosen = other;
           best = d;

@@ -7,8 +7,10 @@
 #include "battle/army_troops_ctr.hpp"
 #include "battle/arrow_origins.hpp"
 #include "battle/arrow_type.hpp"
+#include "battle/battle_geometry.hpp"
 #include "battle/battle_hooks.hpp"
 #include "battle/battlefield_layout.hpp"
+#include "battle/lab_rolls.hpp"
 #include "battle/main_games_ctr.hpp"
 #include "battle/pool_managers_ctr.hpp"
 #include "battle/wall_mangers.hpp"
@@ -19,6 +21,11 @@
 #include "util/f_script.hpp"
 #include "util/log.hpp"
 
+using BattleGeometry::PlanarDistance;
+using BattleGeometry::SquaredDistance;
+using LabRolls::CardValue;
+using LabRolls::IsLabUnlock;
+using LabRolls::RollCard;
 using lanehold::Node;
 using lanehold::Vector2;
 using lanehold::Vector3;

@@ -4,6 +4,7 @@
 
 #include "battle/army_troops_ctr.hpp"
 #include "battle/arrow_origins.hpp"
+#include "battle/battle_geometry.hpp"
 #include "battle/battlefield_layout.hpp"
 #include "battle/enemies_ctr.hpp"
 #include "battle/fx_die.hpp"
@@ -23,11 +24,9 @@ using Stage = MainGamesCtr::StageManagers;
 using Spawner = Stage::SpawnEnemiesManagers;
 using SlotPos = Stage::SlotPosManagers;
 
-namespace {
+using BattleGeometry::At;
 
-lanehold::Vector3 At(lanehold::Vector2 p) {
-  return {p.x, p.y, 0};
-}
+namespace {
 
 const char* EnemySkeletonFile(EnemiesType type) {
   switch (type) {

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "battle/arrow_origins.hpp"
+#include "battle/battle_geometry.hpp"
 #include "battle/battlefield_layout.hpp"
 #include "battle/enemies_ctr.hpp"
+#include "battle/lab_rolls.hpp"
 #include "battle/main_games_ctr.hpp"
 #include "battle/pool_managers_ctr.hpp"
 #include "battle/stun_effects.hpp"
@@ -21,17 +23,8 @@ constexpr std::string_view kIdle = "idle";
 constexpr std::string_view kAttack = "attack";
 constexpr std::string_view kAtk = "atk";
 
-lanehold::Vector3 At(lanehold::Vector2 p) {
-  return {p.x, p.y, 0};
-}
-
-bool IsLabUnlocked() {
-  return DTCtr::GD().LabPage.IsUnlock;
-}
-
-float CardValue(CardLabType type) {
-  return DTCtr::GD().LabPage.CardManager.GetCard(type).GetValue();
-}
+using BattleGeometry::At;
+using LabRolls::CardValue;
 
 lanehold::Vector2 TowerRoot(const lanehold::BattlefieldLayout& layout, ArmyWallType type) {
   const lanehold::BattlefieldLayout::Tower* tower = layout.FindTower(type);
@@ -195,17 +188,14 @@ void Towers::ArrowTower::SetStartShoot() {
   TowerOrigins::SetStartShoot();
   // The new cycle has already decided to wait, so the extra shot comes one cycle later,
   // right after that cycle's attack.
-  if (IsLabUnlocked() &&
-      FScript::ProbabilityOf(CardValue(CardLabType::ArrowTowerDoubleShotChance) * 100))
-    _countAttack = 1;
+  if (LabRolls::RollCard(CardLabType::ArrowTowerDoubleShotChance)) _countAttack = 1;
 }
 
 void Towers::CannonTower::Shot() {
   ArrowOrigins* arrow = LaunchArrow(ArrowType::BulletTowerCannon, 0.2f, 3.0f);
   if (arrow == nullptr) return;
   arrow->SetCountTarget(100);
-  if (IsLabUnlocked() &&
-      FScript::ProbabilityOf(CardValue(CardLabType::CannonTowerStunChance) * 100)) {
+  if (LabRolls::RollCard(CardLabType::CannonTowerStunChance)) {
     const StunEffects stun(CardValue(CardLabType::CannonTowerStunTime));
     arrow->SetStunEffectData(&stun);
   }
@@ -262,7 +252,7 @@ void Towers::CrystalTower::Shot() {
 }
 
 bool Towers::CrystalTower::CheckIsCanRunGold() const {
-  return IsUnlocked() && IsLabUnlocked();
+  return IsUnlocked() && LabRolls::IsLabUnlock();
 }
 
 void Towers::CrystalTower::SetStartRunGold() {

@@ -63,13 +63,3 @@ class UnitBody {
   lanehold::UpdateHandle update_;
   std::function<void()> step_;
 };
-
-// Distances on the battle plane (z is ignored).
-inline float PlanarDistance(lanehold::Vector3 a, lanehold::Vector3 b) {
-  const float dx = a.x - b.x, dy = a.y - b.y;
-  return std::sqrt(dx * dx + dy * dy);
-}
-inline float SquaredDistance(lanehold::Vector3 a, lanehold::Vector3 b) {
-  const float dx = a.x - b.x, dy = a.y - b.y;
-  return dx * dx + dy * dy;
-}

@@ -3,19 +3,14 @@
 #include <algorithm>
 #include <string>
 
+#include "battle/battle_geometry.hpp"
 #include "battle/battlefield_layout.hpp"
 #include "battle/main_games_ctr.hpp"
 #include "state/dt_ctr.hpp"
 #include "state/game_datas.hpp"
 #include "util/f_script.hpp"
 
-namespace {
-
-lanehold::Vector3 At(lanehold::Vector2 p) {
-  return {p.x, p.y, 0};
-}
-
-}  // namespace
+using BattleGeometry::At;
 
 // --- WallSegment ---
 

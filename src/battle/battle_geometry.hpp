@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cmath>
+
+#include "platform/vector.hpp"
+
+// Points and distances on the battle plane: z is ignored everywhere in the battle.
+namespace BattleGeometry {
+
+inline lanehold::Vector3 At(lanehold::Vector2 p) {
+  return {p.x, p.y, 0};
+}
+
+inline float SquaredDistance(lanehold::Vector3 a, lanehold::Vector3 b) {
+  const float dx = a.x - b.x, dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
+
+inline float PlanarDistance(lanehold::Vector3 a, lanehold::Vector3 b) {
+  return std::sqrt(SquaredDistance(a, b));
+}
+
+}  // namespace BattleGeometry
