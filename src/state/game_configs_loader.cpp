@@ -16,6 +16,9 @@ namespace {
 
 using json::Json;
 
+// A wave spawns one enemy every 0.2 s; a lineup entry of millions would only exhaust memory.
+constexpr int kMaxLineupQuantity = 10'000;
+
 // "[json.exception.type_error.302] type must be number, but is string" reads as
 // "expected number, found string".
 std::string Describe(std::string_view detail) {
@@ -180,9 +183,10 @@ class Checker {
         if (entries[j].GetEnemiesType() == EnemiesType::None) {
           Invalid(Join(entryPath, "Name"), "'" + entries[j].Name + "' is not an enemy kind");
         }
-        if (entries[j].Quantity < 0) {
-          Invalid(Join(entryPath, "Quantity"),
-                  "must be 0 or more, found " + std::to_string(entries[j].Quantity));
+        if (entries[j].Quantity < 0 || entries[j].Quantity > kMaxLineupQuantity) {
+          Invalid(Join(entryPath, "Quantity"), "must be from 0 to " +
+                                                   std::to_string(kMaxLineupQuantity) + ", found " +
+                                                   std::to_string(entries[j].Quantity));
         }
       }
     }

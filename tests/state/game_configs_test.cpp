@@ -165,7 +165,12 @@ TEST(GameConfigsLoader, RejectsBrokenDocumentsNamingTheMember) {
        "BattlePage.Stage.FormationLibrary[0].TotalEnemies[0].Name", "'None' is not an enemy"},
       {"negative quantity",
        [](Json& d) { d[Pointer("/BattlePage/Stage/Wave/0/TotalEnemies/0/Quantity")] = -1; },
-       "BattlePage.Stage.Wave[0].TotalEnemies[0].Quantity", "must be 0 or more"},
+       "BattlePage.Stage.Wave[0].TotalEnemies[0].Quantity", "must be from 0 to 10000"},
+      {"quantity too large to spawn",
+       [](Json& d) {
+         d[Pointer("/BattlePage/Stage/FormationLibrary/0/TotalEnemies/0/Quantity")] = 2000000000;
+       },
+       "BattlePage.Stage.FormationLibrary[0].TotalEnemies[0].Quantity", "found 2000000000"},
       {"empty formation library",
        [](Json& d) { d[Pointer("/BattlePage/Stage/FormationLibrary")] = Json::array(); },
        "BattlePage.Stage.FormationLibrary", "needs at least one lineup"},
