@@ -305,8 +305,7 @@ ArmyTroopsCtr::CanvasManagers::Origins::Origins(ArmyTroopsCtr& ins) : _ins(&ins)
 }
 
 void ArmyTroopsCtr::CanvasManagers::Origins::SetSortingOrder(float y) {
-  // nearbyint rounds halves to even under the default rounding mode.
-  _cv.sortingOrder = static_cast<int>(std::nearbyint(500.0f - 100.0f * y));
+  _cv.sortingOrder = BattleGeometry::SortingOrderAt(y);
 }
 
 // --- Skeleton ------------------------------------------------------------------------------

@@ -16,6 +16,12 @@ inline float SquaredDistance(lanehold::Vector3 a, lanehold::Vector3 b) {
   return dx * dx + dy * dy;
 }
 
+// The drawing order of whatever stands at height y on the lane (units and decorations alike):
+// nearer the bottom is drawn later. nearbyint rounds halves to even in the default mode.
+inline int SortingOrderAt(float y) {
+  return static_cast<int>(std::nearbyint(500.0f - 100.0f * y));
+}
+
 inline float PlanarDistance(lanehold::Vector3 a, lanehold::Vector3 b) {
   return std::sqrt(SquaredDistance(a, b));
 }

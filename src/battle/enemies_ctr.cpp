@@ -242,8 +242,7 @@ EnemiesCtr::CanvasManagers::Origins::Origins(EnemiesCtr& ins) : _ins(&ins), _cv(
 }
 
 void EnemiesCtr::CanvasManagers::Origins::SetSortingOrder(float y) {
-  // nearbyint rounds halves to even under the default rounding mode.
-  _cv.sortingOrder = static_cast<int>(std::nearbyint(500.0f - 100.0f * y));
+  _cv.sortingOrder = BattleGeometry::SortingOrderAt(y);
 }
 
 // --- Skeleton ------------------------------------------------------------------------------
