@@ -7,6 +7,8 @@
 #include "platform/engine.hpp"
 #include "platform/node.hpp"
 #include "platform/vector.hpp"
+#include "platform/view_camera.hpp"
+#include "platform/widget.hpp"
 #include "state/economy_formulas.hpp"
 #include "util/game_string_tables.hpp"
 
@@ -54,6 +56,12 @@ class GCtr : public EconomyFormulas, public GameStringTables {
   std::function<void(const LoadUiLayout& layout)> applyLayout;
   std::function<void()> playBattle;
   std::function<void()> showSettingPopup;
+
+  // The top bar's counters that flying pickups travel to, and the camera that maps their
+  // canvas places into the world where pickups fly. Without them a pickup credits at once.
+  enum class PickupCounter { Gold, Gem, Coin };
+  std::function<const lanehold::Widget*(PickupCounter counter)> counterTarget;
+  const lanehold::ViewCamera* camera = nullptr;
 
   void StartGame();
   void SetLoadUi();

@@ -223,6 +223,10 @@ Game::Game(const GameSetup& setup, GameServices services)
     LCtr::CM = LCtr::AspectFlag(setup.screenWidth, setup.screenHeight);
   }
 
+  uiRoot_ = std::make_unique<Widget>(engine_, "UiRoot");
+  canvas_ = std::make_unique<UiCanvas>(*uiRoot_);
+  SetScreenSize(setup.screenWidth, setup.screenHeight);
+
   if (manualDevice_) {
     driver_ = std::make_unique<HeadlessDriver>(
         engine_, static_cast<ManualMonotonicClock&>(*monotonic_), manualDevice_);
@@ -266,6 +270,13 @@ void Game::WireBattle() {
     GCtr::SetCreateGemsOnScreen(false, quantity, from, {}, false, OrderLayerType::CreateFromChar);
   };
   BattleHooks::ins = &battleHooks_;
+}
+
+void Game::SetScreenSize(int width, int height) {
+  camera_ = ViewCamera::ForScreen(width, height, layout_.camera.x, layout_.camera.y,
+                                  layout_.camera.height);
+  uiRoot_->size = {camera_.canvasWidth, camera_.canvasHeight};
+  uiRoot_->SetPosition({camera_.canvasWidth / 2, camera_.canvasHeight / 2});
 }
 
 Game::~Game() {

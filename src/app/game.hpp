@@ -31,12 +31,16 @@
 #include "platform/headless/headless_driver.hpp"
 #include "platform/headless/manual_device_clock.hpp"
 #include "platform/headless/manual_monotonic_clock.hpp"
+#include "platform/input_events.hpp"
 #include "platform/json_lines_analytics.hpp"
 #include "platform/link_opener.hpp"
 #include "platform/monotonic_clock.hpp"
 #include "platform/reachability.hpp"
 #include "platform/skeleton_data.hpp"
 #include "platform/system_reachability.hpp"
+#include "platform/ui_canvas.hpp"
+#include "platform/view_camera.hpp"
+#include "platform/widget.hpp"
 #include "progression/army_unit_hooks.hpp"
 #include "progression/lab_services.hpp"
 #include "progression/progression_hooks.hpp"
@@ -139,6 +143,19 @@ class Game {
   ProgressionHooks& progressionHooks() { return progressionHooks_; }
   // Null when the game has no backend.
   BackendClient* backend() { return backend_.get(); }
+
+  // --- The screen ---
+  // The input the platform collected since the last frame.
+  InputQueue& input() { return input_; }
+  // Canvas size and the world camera (from the screen size and the battlefield's camera).
+  const ViewCamera& camera() const { return camera_; }
+  // Resizes the canvas for a screen of width × height pixels (a window resize); the widgets
+  // under uiRoot keep their places relative to the canvas centre until laid out again.
+  void SetScreenSize(int width, int height);
+  // The interface's root widget: as big as the canvas, centred on it. Pages, popups and
+  // notices hang under it.
+  Widget& uiRoot() { return *uiRoot_; }
+  UiCanvas& canvas() { return *canvas_; }
   PlayfabCtr* playfab() { return playfab_.get(); }
 
  private:
@@ -186,6 +203,11 @@ class Game {
   std::unique_ptr<GCtr> gctr_;
   std::unique_ptr<LCtr> lctr_;
   std::unique_ptr<HeadlessDriver> driver_;
+
+  InputQueue input_;
+  ViewCamera camera_;
+  std::unique_ptr<Widget> uiRoot_;
+  std::unique_ptr<UiCanvas> canvas_;
 };
 
 }  // namespace lanehold

@@ -261,6 +261,7 @@ void MainGamesCtr::PlayBattle() {
   ins->_box.SetActive(true);
   RestartBattle();
   lanehold::ProgressionHooks::Refresh(lanehold::UiRefresh::CommonWidgets);
+  lanehold::ProgressionHooks::Refresh(lanehold::UiRefresh::BattleStart);
   lanehold::ProgressionHooks::Refresh(lanehold::UiRefresh::StageBar);
 }
 

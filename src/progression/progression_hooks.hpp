@@ -24,6 +24,8 @@ enum class UiRefresh {
   BattleRightButtons,
   // The widgets shared by all pages (daily gift).
   CommonWidgets,
+  // A battle has started: the stage bar shows and the battle tab opens.
+  BattleStart,
   ArmyPage,
   // The troop list of the army page.
   TroopList,

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/color.hpp"
+#include "platform/engine.hpp"
+#include "platform/widget.hpp"
+
+// Short coloured notices that rise on screen ("not enough gems", "copied"): a few boxes
+// reused in turn, the oldest first, so several can show at once. Registers itself as
+// QuickNotiOnScreen::ins.
+class QuickNotiOnScreen {
+ public:
+  struct NOTI_INFO {
+    lanehold::Widget* _box = nullptr;
+    lanehold::Widget* _txContent = nullptr;
+  };
+
+  static constexpr int kBoxCount = 4;
+
+  QuickNotiOnScreen(lanehold::Engine& engine, lanehold::Widget& root);
+  ~QuickNotiOnScreen();
+  QuickNotiOnScreen(const QuickNotiOnScreen&) = delete;
+  QuickNotiOnScreen& operator=(const QuickNotiOnScreen&) = delete;
+
+  static QuickNotiOnScreen* ins;
+
+  // Notice idNoti (an index of _strContent) in colour idColor (an index of _clNoti).
+  static void Show(int idNoti, uint8_t idColor);
+  // Re-reads the notice texts in the current language.
+  static void SetAddContent();
+
+  const std::deque<NOTI_INFO>& Boxes() const { return _textList; }
+
+ private:
+  lanehold::Engine& engine_;
+  lanehold::Widget* root_;
+  std::vector<std::unique_ptr<lanehold::Widget>> boxes_;
+  std::deque<NOTI_INFO> _textList;
+  std::vector<std::string> _strContent;
+  std::vector<lanehold::Color> _clNoti;
+};

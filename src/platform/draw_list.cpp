@@ -1,0 +1,318 @@
+#include "platform/draw_list.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace lanehold {
+
+namespace {
+
+float Cross(Vector2 o, Vector2 a, Vector2 b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+bool InTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
+  const float d1 = Cross(a, b, p);
+  const float d2 = Cross(b, c, p);
+  const float d3 = Cross(c, a, p);
+  const bool neg = d1 < 0 || d2 < 0 || d3 < 0;
+  const bool pos = d1 > 0 || d2 > 0 || d3 > 0;
+  return !(neg && pos);
+}
+
+DrawRect Intersect(const DrawRect& a, const DrawRect& b) {
+  const float x0 = std::max(a.x, b.x);
+  const float y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.w, b.x + b.w);
+  const float y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+}  // namespace
+
+void DrawList::Clear(float width, float height) {
+  width_ = width;
+  height_ = height;
+  order_ = 0;
+  commands_.clear();
+  vertices_.clear();
+  textCount_ = 0;
+  clips_.clear();
+  clips_.push_back({});
+  clipStack_.clear();
+  sortedValid_ = false;
+}
+
+void DrawList::PushClip(const DrawRect& rect) {
+  DrawRect r = rect;
+  if (!clipStack_.empty()) r = Intersect(clips_[clipStack_.back()], r);
+  clips_.push_back(r);
+  clipStack_.push_back(static_cast<uint16_t>(clips_.size() - 1));
+}
+
+void DrawList::PopClip() {
+  if (!clipStack_.empty()) clipStack_.pop_back();
+}
+
+DrawList::Command& DrawList::Add(Kind kind, const DrawRect& bounds, Color color) {
+  if (clips_.empty()) clips_.push_back({});
+  Command& c = commands_.emplace_back();
+  c.kind = kind;
+  c.order = order_;
+  c.sequence = static_cast<uint32_t>(commands_.size() - 1);
+  c.clip = clipStack_.empty() ? 0 : clipStack_.back();
+  c.color = color;
+  c.bounds = bounds;
+  c.firstVertex = static_cast<uint32_t>(vertices_.size());
+  sortedValid_ = false;
+  return c;
+}
+
+void DrawList::PushVertex(float x, float y, Color color) {
+  vertices_.push_back({x, y, color});
+  ++commands_.back().vertexCount;
+}
+
+void DrawList::Rect(const DrawRect& r, Color color, float cornerRadius) {
+  if (r.w <= 0 || r.h <= 0) return;
+  Add(Kind::Rect, r, color);
+  const float rad = std::min({cornerRadius, r.w / 2, r.h / 2});
+  auto quad = [&](float x0, float y0, float x1, float y1) {
+    PushVertex(x0, y0, color);
+    PushVertex(x1, y0, color);
+    PushVertex(x1, y1, color);
+    PushVertex(x0, y0, color);
+    PushVertex(x1, y1, color);
+    PushVertex(x0, y1, color);
+  };
+  if (rad < 0.5f) {
+    quad(r.x, r.y, r.x + r.w, r.y + r.h);
+    return;
+  }
+  // A cross of three quads and four quarter discs.
+  quad(r.x + rad, r.y, r.x + r.w - rad, r.y + r.h);
+  quad(r.x, r.y + rad, r.x + rad, r.y + r.h - rad);
+  quad(r.x + r.w - rad, r.y + rad, r.x + r.w, r.y + r.h - rad);
+  const int n = std::max(2, Segments(rad) / 4);
+  const Vector2 corners[4] = {{r.x + r.w - rad, r.y + rad},
+                              {r.x + rad, r.y + rad},
+                              {r.x + rad, r.y + r.h - rad},
+                              {r.x + r.w - rad, r.y + r.h - rad}};
+  for (int k = 0; k < 4; ++k) {
+    const float start = static_cast<float>(k) * std::numbers::pi_v<float> / 2;
+    for (int i = 0; i < n; ++i) {
+      const float a0 = start + std::numbers::pi_v<float> / 2 * static_cast<float>(i) / n;
+      const float a1 = start + std::numbers::pi_v<float> / 2 * static_cast<float>(i + 1) / n;
+      PushVertex(corners[k].x, corners[k].y, color);
+      PushVertex(corners[k].x + rad * std::cos(a0), corners[k].y - rad * std::sin(a0), color);
+      PushVertex(corners[k].x + rad * std::cos(a1), corners[k].y - rad * std::sin(a1), color);
+    }
+  }
+}
+
+void DrawList::GradientRect(const DrawRect& r, Color top, Color bottom) {
+  if (r.w <= 0 || r.h <= 0) return;
+  Add(Kind::Rect, r, top);
+  PushVertex(r.x, r.y, top);
+  PushVertex(r.x + r.w, r.y, top);
+  PushVertex(r.x + r.w, r.y + r.h, bottom);
+  PushVertex(r.x, r.y, top);
+  PushVertex(r.x + r.w, r.y + r.h, bottom);
+  PushVertex(r.x, r.y + r.h, bottom);
+}
+
+void DrawList::RectOutline(const DrawRect& r, float t, Color color) {
+  if (r.w <= 0 || r.h <= 0 || t <= 0) return;
+  Add(Kind::Rect, r, color);
+  auto quad = [&](float x0, float y0, float x1, float y1) {
+    PushVertex(x0, y0, color);
+    PushVertex(x1, y0, color);
+    PushVertex(x1, y1, color);
+    PushVertex(x0, y0, color);
+    PushVertex(x1, y1, color);
+    PushVertex(x0, y1, color);
+  };
+  quad(r.x, r.y, r.x + r.w, r.y + t);
+  quad(r.x, r.y + r.h - t, r.x + r.w, r.y + r.h);
+  quad(r.x, r.y + t, r.x + t, r.y + r.h - t);
+  quad(r.x + r.w - t, r.y + t, r.x + r.w, r.y + r.h - t);
+}
+
+int DrawList::Segments(float radius) {
+  // About one segment per 6 canvas units of circumference, within reason: small discs stay
+  // cheap for the software renderer, big ones stay round.
+  const int n = static_cast<int>(2 * std::numbers::pi_v<float> * radius / 6);
+  return std::clamp(n, 8, 48);
+}
+
+void DrawList::FanCircle(Vector2 c, float radius, float inner, Color color) {
+  const int n = Segments(radius);
+  for (int i = 0; i < n; ++i) {
+    const float a0 = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / n;
+    const float a1 = 2 * std::numbers::pi_v<float> * static_cast<float>(i + 1) / n;
+    const float c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
+    if (inner <= 0) {
+      PushVertex(c.x, c.y, color);
+      PushVertex(c.x + radius * c0, c.y + radius * s0, color);
+      PushVertex(c.x + radius * c1, c.y + radius * s1, color);
+    } else {
+      PushVertex(c.x + inner * c0, c.y + inner * s0, color);
+      PushVertex(c.x + radius * c0, c.y + radius * s0, color);
+      PushVertex(c.x + radius * c1, c.y + radius * s1, color);
+      PushVertex(c.x + inner * c0, c.y + inner * s0, color);
+      PushVertex(c.x + radius * c1, c.y + radius * s1, color);
+      PushVertex(c.x + inner * c1, c.y + inner * s1, color);
+    }
+  }
+}
+
+void DrawList::Circle(Vector2 c, float radius, Color color) {
+  if (radius <= 0) return;
+  Add(Kind::Circle, {c.x - radius, c.y - radius, 2 * radius, 2 * radius}, color);
+  FanCircle(c, radius, 0, color);
+}
+
+void DrawList::Ring(Vector2 c, float radius, float thickness, Color color) {
+  if (radius <= 0 || thickness <= 0) return;
+  Add(Kind::Ring, {c.x - radius, c.y - radius, 2 * radius, 2 * radius}, color);
+  FanCircle(c, radius, std::max(0.0f, radius - thickness), color);
+}
+
+void DrawList::Line(Vector2 a, Vector2 b, float thickness, Color color) {
+  const float dx = b.x - a.x;
+  const float dy = b.y - a.y;
+  const float len = std::sqrt(dx * dx + dy * dy);
+  if (len <= 0 || thickness <= 0) return;
+  const float nx = -dy / len * thickness / 2;
+  const float ny = dx / len * thickness / 2;
+  const float x0 = std::min(a.x, b.x) - std::abs(nx);
+  const float y0 = std::min(a.y, b.y) - std::abs(ny);
+  Add(Kind::Line, {x0, y0, std::abs(dx) + 2 * std::abs(nx), std::abs(dy) + 2 * std::abs(ny)},
+      color);
+  PushVertex(a.x + nx, a.y + ny, color);
+  PushVertex(b.x + nx, b.y + ny, color);
+  PushVertex(b.x - nx, b.y - ny, color);
+  PushVertex(a.x + nx, a.y + ny, color);
+  PushVertex(b.x - nx, b.y - ny, color);
+  PushVertex(a.x - nx, a.y - ny, color);
+}
+
+void DrawList::Polygon(std::span<const Vector2> p, Color color) {
+  const size_t n = p.size();
+  if (n < 3) return;
+  float x0 = p[0].x, y0 = p[0].y, x1 = p[0].x, y1 = p[0].y;
+  float area = 0;
+  for (size_t i = 0; i < n; ++i) {
+    x0 = std::min(x0, p[i].x);
+    y0 = std::min(y0, p[i].y);
+    x1 = std::max(x1, p[i].x);
+    y1 = std::max(y1, p[i].y);
+    const Vector2& q = p[(i + 1) % n];
+    area += p[i].x * q.y - q.x * p[i].y;
+  }
+  Add(Kind::Polygon, {x0, y0, x1 - x0, y1 - y0}, color);
+  // Ear clipping over a ring of indices, made counter-clockwise in the maths sense.
+  std::vector<uint32_t>& idx = scratchIndices_;
+  idx.clear();
+  for (size_t i = 0; i < n; ++i) idx.push_back(static_cast<uint32_t>(area >= 0 ? i : n - 1 - i));
+  size_t guard = 0;
+  while (idx.size() > 3 && guard < n * n) {
+    ++guard;
+    bool clipped = false;
+    for (size_t i = 0; i < idx.size(); ++i) {
+      const size_t ip = (i + idx.size() - 1) % idx.size();
+      const size_t in = (i + 1) % idx.size();
+      const Vector2 a = p[idx[ip]], b = p[idx[i]], c = p[idx[in]];
+      if (Cross(a, b, c) <= 0) continue;  // reflex or flat corner
+      bool inside = false;
+      for (size_t j = 0; j < idx.size() && !inside; ++j) {
+        if (j == ip || j == i || j == in) continue;
+        inside = InTriangle(p[idx[j]], a, b, c);
+      }
+      if (inside) continue;
+      PushVertex(a.x, a.y, color);
+      PushVertex(b.x, b.y, color);
+      PushVertex(c.x, c.y, color);
+      idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i));
+      clipped = true;
+      break;
+    }
+    // A degenerate outline has no ear left: fan what remains.
+    if (!clipped) break;
+  }
+  for (size_t i = 1; i + 1 < idx.size(); ++i) {
+    PushVertex(p[idx[0]].x, p[idx[0]].y, color);
+    PushVertex(p[idx[i]].x, p[idx[i]].y, color);
+    PushVertex(p[idx[i + 1]].x, p[idx[i + 1]].y, color);
+  }
+}
+
+void DrawList::Triangles(std::span<const Vertex> v) {
+  if (v.size() < 3) return;
+  float x0 = v[0].x, y0 = v[0].y, x1 = v[0].x, y1 = v[0].y;
+  for (const Vertex& q : v) {
+    x0 = std::min(x0, q.x);
+    y0 = std::min(y0, q.y);
+    x1 = std::max(x1, q.x);
+    y1 = std::max(y1, q.y);
+  }
+  Add(Kind::Triangles, {x0, y0, x1 - x0, y1 - y0}, v[0].color);
+  const size_t count = v.size() / 3 * 3;
+  for (size_t i = 0; i < count; ++i) PushVertex(v[i].x, v[i].y, v[i].color);
+}
+
+void DrawList::Text(std::string_view text, const DrawRect& region, float fontSize, Color color,
+                    TextAlign align, bool bold, Color outline) {
+  if (text.empty() || fontSize <= 0) return;
+  Command& c = Add(Kind::Text, region, color);
+  if (textCount_ == texts_.size()) texts_.emplace_back();
+  texts_[textCount_].assign(text);
+  c.textIndex = static_cast<uint32_t>(textCount_++);
+  c.fontSize = fontSize;
+  c.align = align;
+  c.bold = bold;
+  c.outline = outline;
+}
+
+std::span<const DrawList::Vertex> DrawList::VerticesOf(const Command& c) const {
+  return {vertices_.data() + c.firstVertex, c.vertexCount};
+}
+
+std::string_view DrawList::TextOf(const Command& c) const {
+  if (c.kind != Kind::Text || c.textIndex >= textCount_) return {};
+  return texts_[c.textIndex];
+}
+
+const DrawRect* DrawList::ClipOf(const Command& c) const {
+  if (c.clip == 0 || c.clip >= clips_.size()) return nullptr;
+  return &clips_[c.clip];
+}
+
+const std::vector<const DrawList::Command*>& DrawList::Sorted() const {
+  if (!sortedValid_) {
+    sorted_.clear();
+    for (const Command& c : commands_) sorted_.push_back(&c);
+    std::stable_sort(sorted_.begin(), sorted_.end(),
+                     [](const Command* a, const Command* b) { return a->order < b->order; });
+    sortedValid_ = true;
+  }
+  return sorted_;
+}
+
+std::vector<const DrawList::Command*> DrawList::FindTexts(std::string_view text) const {
+  std::vector<const Command*> found;
+  for (const Command* c : Sorted()) {
+    if (c->kind == Kind::Text && TextOf(*c) == text) found.push_back(c);
+  }
+  return found;
+}
+
+const DrawList::Command* DrawList::FindTextContaining(std::string_view part) const {
+  for (const Command* c : Sorted()) {
+    if (c->kind == Kind::Text && TextOf(*c).find(part) != std::string_view::npos) return c;
+  }
+  return nullptr;
+}
+
+}  // namespace lanehold
