@@ -5,9 +5,28 @@
 #include <sstream>
 
 #include "app/headless_run.hpp"
+#include "frontend/screenshot_run.hpp"
+#include "frontend/window_run.hpp"
 #include "platform/data_dir.hpp"
 #include "util/log.hpp"
 #include "version.hpp"
+
+namespace {
+
+bool ParseSize(const std::string& text, int& width, int& height) {
+  int w = 0;
+  int h = 0;
+  char x = 0;
+  std::istringstream in(text);
+  if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || w <= 0 || h <= 0 || !in.eof()) {
+    return false;
+  }
+  width = w;
+  height = h;
+  return true;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Lanehold: hold the lane with a wall, towers and a squad of stickman troops."};
@@ -44,28 +63,77 @@ int main(int argc, char** argv) {
   app.add_flag("--json", json, "Print only the battle summary, as JSON");
   app.add_option("--screen", screen, "Screen size WIDTHxHEIGHT (decides the layout)")
       ->capture_default_str();
+  std::string screenshot;
+  std::string size;
+  lanehold::FrontendOptions front;
+  app.add_option("--screenshot", screenshot,
+                 "Render the game offscreen after --frames frames and write a PNG to this file");
+  app.add_option("--frames", front.frames, "Frames a --screenshot run plays before the picture")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 60 * 60 * 60));
+  app.add_option("--size", size,
+                 "WIDTHxHEIGHT of the window (default 540x960) or of the screenshot (1080x1920)");
+  app.add_option("--page", front.page,
+                 "Tab a --screenshot shows: store, army, battle, prestige, lab")
+      ->check(CLI::IsMember({"store", "army", "battle", "prestige", "lab"}));
+  app.add_option("--quit-after", front.quitAfterSeconds,
+                 "Close the window by itself after this many real seconds")
+      ->check(CLI::Range(0.0, 86400.0));
+  app.add_option("--font", front.fontOverride,
+                 "A TrueType font file to use instead of DejaVu Sans");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
 
-  {
-    int w = 0;
-    int h = 0;
-    char x = 0;
-    std::istringstream in(screen);
-    if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || w <= 0 || h <= 0 || !in.eof()) {
-      std::cerr << "lanehold: --screen wants WIDTHxHEIGHT in pixels, e.g. 1080x1920\n";
-      return 2;
+  if (!ParseSize(screen, run.screenWidth, run.screenHeight)) {
+    std::cerr << "lanehold: --screen wants WIDTHxHEIGHT in pixels, e.g. 1080x1920\n";
+    return 2;
+  }
+  const bool shot = !screenshot.empty();
+  front.width = shot ? 1080 : 540;
+  front.height = shot ? 1920 : 960;
+  if (!size.empty() && !ParseSize(size, front.width, front.height)) {
+    std::cerr << "lanehold: --size wants WIDTHxHEIGHT in pixels, e.g. 1080x1920\n";
+    return 2;
+  }
+  if (front.width > 8192 || front.height > 8192) {
+    std::cerr << "lanehold: --size is limited to 8192x8192\n";
+    return 2;
+  }
+  front.assetsDir = run.assetsDir;
+  front.dataDir = run.dataDir;
+  front.backendUrl = run.backendUrl;
+  front.offline = run.offline;
+  front.link = run.link;
+  front.seed = run.seed;
+  if (shot) {
+    // The picture comes from a fresh game in a folder of its own unless one is given, so
+    // taking it never touches the player's saves.
+    if (app.count("--data-dir") == 0) front.dataDir.clear();
+    try {
+      lanehold::RenderScreenshot(front, screenshot);
+      std::cout << "screenshot written to " << screenshot << "\n";
+      return 0;
+    } catch (const std::exception& e) {
+      std::cerr << "lanehold: " << e.what() << "\n";
+      return 1;
     }
-    run.screenWidth = w;
-    run.screenHeight = h;
   }
   if (!headless) {
-    std::cout << "Lanehold " << lanehold::kVersion
-              << ": the game window arrives with the frontend; try --headless or --help.\n";
-    return 0;
+    if (front.dataDir.empty()) {
+      std::cerr << "lanehold: no data folder (set HOME or XDG_DATA_HOME, or pass --data-dir)\n";
+      return 2;
+    }
+    try {
+      lanehold::EnsureDataDir(front.dataDir);
+      lanehold::log::SetFile(front.dataDir / "lanehold.log");
+      return lanehold::RunWindow(front);
+    } catch (const std::exception& e) {
+      std::cerr << "lanehold: " << e.what() << "\n";
+      return 1;
+    }
   }
   if (run.dataDir.empty()) {
     std::cerr << "lanehold: no data folder (set HOME or XDG_DATA_HOME, or pass --data-dir)\n";

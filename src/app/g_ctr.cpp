@@ -3,6 +3,7 @@
 #include "app/audio_ctr.hpp"
 #include "app/l_ctr.hpp"
 #include "app/m_ctr.hpp"
+#include "app/ob_flys_ctr.hpp"
 #include "battle/pool_managers_ctr.hpp"
 #include "state/dt_ctr.hpp"
 #include "state/sound_ids.hpp"
@@ -78,46 +79,71 @@ float GCtr::GetValueWithdeltaTime(const float& vl) {
   return ins ? vl * ins->engine_.DeltaTime() : 0.0f;
 }
 
-void GCtr::SetCreateGoldsOnScreen(bool isPlaySound, double quantity, lanehold::Vector3 pos,
-                                  lanehold::Vector3, bool, OrderLayerType) {
-  if (quantity <= 0) return;
-  if (isPlaySound) AudioCtr::Plays(SoundId::goldReward, 1);
-  CreatePickups(Currency::Gold, quantity, PoolObjName::C_ObFlyGold, pos);
-}
+namespace {
 
-void GCtr::SetCreateGemsOnScreen(bool isPlaySound, double quantity, lanehold::Vector3 pos,
-                                 lanehold::Vector3, bool, OrderLayerType) {
-  if (quantity <= 0) return;
-  if (isPlaySound) AudioCtr::Plays(SoundId::goldReward, 1);
-  CreatePickups(Currency::Gem, quantity, PoolObjName::C_ObFlyGem, pos);
-}
-
-void GCtr::SetCreateCoinsOnScreen(int quantity, lanehold::Vector3 pos, lanehold::Vector3, bool,
-                                  OrderLayerType) {
-  if (quantity <= 0) return;
-  CreatePickups(Currency::Coin, quantity, PoolObjName::C_ObFlyCoin, pos);
-}
-
-void GCtr::CreatePickups(Currency currency, double quantity, PoolObjName name,
-                         lanehold::Vector3 pos) {
-  const auto [count, each] = CalculateQuantity(quantity);
+// Splits a reward into pickups from the common pool and sends each towards its counter of
+// the top bar. Without a counter or a camera to place it (a run without an interface) each
+// pickup credits its share at once and goes straight back to its pool.
+void SpawnPickups(GCtr::PickupCounter counter, double quantity, PoolObjName name,
+                  lanehold::Vector3 pos, bool isRandomMoveFirst, OrderLayerType orderType) {
+  const auto [count, each] = EconomyFormulas::CalculateQuantity(quantity);
+  const lanehold::Widget* target = nullptr;
+  if (GCtr::ins != nullptr && GCtr::ins->camera != nullptr && GCtr::ins->counterTarget) {
+    target = GCtr::ins->counterTarget(counter);
+  }
   for (int i = 0; i < count; ++i) {
-    // The pickup's flight to its counter is drawn by the feedback effects; until that flight
-    // exists each pickup arrives at once: it credits its share and goes back to its pool.
-    if (PooledObject* pickup =
-            PoolManagersCtr::CallObj(PoolType::Common, name, pos, lanehold::Vector2{1, 1})) {
-      pickup->node().SetActive(false);
+    PooledObject* pickup =
+        PoolManagersCtr::CallObj(PoolType::Common, name, pos, lanehold::Vector2{1, 1});
+    if (auto* fly = dynamic_cast<obFlysCtr*>(pickup); fly != nullptr && target != nullptr) {
+      fly->SetLoad(each, target, isRandomMoveFirst, orderType);
+      continue;
     }
-    switch (currency) {
-      case Currency::Gold:
+    if (pickup != nullptr) pickup->node().SetActive(false);
+    switch (counter) {
+      case GCtr::PickupCounter::Gold:
         DTCtr::GD().Gold.SetGold(each);
         break;
-      case Currency::Gem:
+      case GCtr::PickupCounter::Gem:
         DTCtr::GD().Gem.SetGem(each);
         break;
-      case Currency::Coin:
+      case GCtr::PickupCounter::Coin:
         DTCtr::GD().Coin.SetCoin(each);
         break;
     }
   }
+}
+
+}  // namespace
+
+void GCtr::SetCreateGoldsOnScreen(bool isPlaySound, double quantity, lanehold::Vector3 pos,
+                                  lanehold::Vector3, bool isRandomMoveFirst,
+                                  OrderLayerType orderType) {
+  if (quantity <= 0) return;
+  if (isPlaySound) AudioCtr::Plays(SoundId::goldReward, 1);
+  SpawnPickups(PickupCounter::Gold, quantity, PoolObjName::C_ObFlyGold, pos, isRandomMoveFirst,
+               orderType);
+}
+
+void GCtr::SetCreateGemsOnScreen(bool isPlaySound, double quantity, lanehold::Vector3 pos,
+                                 lanehold::Vector3, bool isRandomMoveFirst,
+                                 OrderLayerType orderType) {
+  if (quantity <= 0) return;
+  if (isPlaySound) AudioCtr::Plays(SoundId::goldReward, 1);
+  SpawnPickups(PickupCounter::Gem, quantity, PoolObjName::C_ObFlyGem, pos, isRandomMoveFirst,
+               orderType);
+}
+
+void GCtr::SetCreateCoinsOnScreen(int quantity, lanehold::Vector3 pos, lanehold::Vector3,
+                                  bool isRandomMoveFirst, OrderLayerType orderType) {
+  if (quantity <= 0) return;
+  SpawnPickups(PickupCounter::Coin, quantity, PoolObjName::C_ObFlyCoin, pos, isRandomMoveFirst,
+               orderType);
+}
+
+void GCtr::CreatePickups(Currency currency, double quantity, PoolObjName name,
+                         lanehold::Vector3 pos) {
+  const PickupCounter counter = currency == Currency::Gold  ? PickupCounter::Gold
+                                : currency == Currency::Gem ? PickupCounter::Gem
+                                                            : PickupCounter::Coin;
+  SpawnPickups(counter, quantity, name, pos, false, OrderLayerType::None);
 }

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "app/ob_flys_ctr.hpp"
 #include "app/sound_bank.hpp"
 #include "battle/army_troops_ctr.hpp"
 #include "battle/tower_mangers.hpp"
@@ -96,6 +97,7 @@ Game::Game(const GameSetup& setup, GameServices services)
   engine_.AddUpdate(engine_.Root(), [a = audio_.get()](float deltaTime) { a->Update(deltaTime); });
 
   pools_ = std::make_unique<PoolManagersCtr>(engine_);
+  RegisterPickupTemplates(*pools_);
   layout_ = LoadBattlefieldLayout(setup.assetsDir / "layout" / "battlefield.json");
   battle_ = std::make_unique<MainGamesCtr>(engine_, skeletons_, layout_);
 
@@ -226,6 +228,14 @@ Game::Game(const GameSetup& setup, GameServices services)
   uiRoot_ = std::make_unique<Widget>(engine_, "UiRoot");
   canvas_ = std::make_unique<UiCanvas>(*uiRoot_);
   SetScreenSize(setup.screenWidth, setup.screenHeight);
+  gctr_->camera = &camera_;
+  popups_ = std::make_unique<CommonPopups>(engine_, *uiRoot_, canvas_.get());
+  notices_ = std::make_unique<QuickNotiOnScreen>(engine_, *uiRoot_);
+  progressionHooks_.quickNotice = [](int noticeId, int color) {
+    QuickNotiOnScreen::Show(noticeId, static_cast<uint8_t>(color));
+  };
+  textFx_ = std::make_unique<TextFX>(engine_, *uiRoot_, camera_);
+  fxText_ = std::make_unique<FxTextCtr>(engine_, *uiRoot_, camera_);
 
   if (manualDevice_) {
     driver_ = std::make_unique<HeadlessDriver>(

@@ -6,10 +6,14 @@
 #include <string>
 
 #include "app/audio_ctr.hpp"
+#include "app/common_popups.hpp"
+#include "app/fx_text_ctr.hpp"
 #include "app/g_ctr.hpp"
 #include "app/l_ctr.hpp"
 #include "app/localization_ctr.hpp"
 #include "app/m_ctr.hpp"
+#include "app/quick_noti_on_screen.hpp"
+#include "app/text_fx.hpp"
 #include "battle/battle_hooks.hpp"
 #include "battle/battlefield_layout.hpp"
 #include "battle/main_games_ctr.hpp"
@@ -156,6 +160,8 @@ class Game {
   // notices hang under it.
   Widget& uiRoot() { return *uiRoot_; }
   UiCanvas& canvas() { return *canvas_; }
+  CommonPopups& popups() { return *popups_; }
+  QuickNotiOnScreen& notices() { return *notices_; }
   PlayfabCtr* playfab() { return playfab_.get(); }
 
  private:
@@ -208,6 +214,11 @@ class Game {
   ViewCamera camera_;
   std::unique_ptr<Widget> uiRoot_;
   std::unique_ptr<UiCanvas> canvas_;
+  // Hang under uiRoot_, so they go first.
+  std::unique_ptr<CommonPopups> popups_;
+  std::unique_ptr<QuickNotiOnScreen> notices_;
+  std::unique_ptr<TextFX> textFx_;
+  std::unique_ptr<FxTextCtr> fxText_;
 };
 
 }  // namespace lanehold

@@ -39,6 +39,14 @@ bool OnBackendStep(const LCtr& l) {
 
 }  // namespace
 
+void StepHeadlessBootFrame(Game& game) {
+  game.driver()->Step(1);
+  const LCtr& l = game.lctr();
+  if (!l.IsDone() && OnBackendStep(l) && game.backend() && !game.playfab()->IsOffline()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
 HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
   EnsureDataDir(options.dataDir);
   GameSetup setup;
@@ -69,15 +77,13 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
   LCtr& l = game.lctr();
   l.onAnnounce = [&](int, std::string_view message) { line(std::string(message)); };
 
-  // The boot, one frame at a time. The backend answers from its worker thread in wall-clock
-  // time while frames run far faster than that, so frames spent on a backend step are paced
-  // a little, or the boot would count its wait for the backend as expired before any answer.
+  // The boot, one frame at a time.
   bool idShown = false;
   // What the loading screen says about the backend (retrying, offline), once per change.
   std::string shownStatus;
   const double realLimit = options.gameMinutes < 0 ? options.realSeconds : kBootLimitRealSeconds;
   while (!l.IsDone() && game.engine().RealTime() < realLimit) {
-    game.driver()->Step(1);
+    StepHeadlessBootFrame(game);
     const std::string status = l.MessageText();
     if (status == l.StepMessage()) {
       shownStatus.clear();
@@ -88,9 +94,6 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
     if (!idShown && l.IsIdShown()) {
       idShown = true;
       line(l.IdText());
-    }
-    if (!l.IsDone() && OnBackendStep(l) && game.backend() && !game.playfab()->IsOffline()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   }
   // The start of the game applies the saved game speed; the run's own speed wins.

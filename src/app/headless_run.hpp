@@ -70,6 +70,14 @@ struct HeadlessRunReport {
   uint64_t battleHash = 0;
 };
 
+class Game;
+
+// One frame of a headless boot. The backend answers from its worker thread in wall-clock
+// time while headless frames run far faster than that, so a frame spent on a backend step
+// is followed by a millisecond's pause, or the boot would count its wait for the backend as
+// expired before any answer could arrive.
+void StepHeadlessBootFrame(Game& game);
+
 // Throws what the set-up throws (unreadable settings or shipped configuration, a data folder
 // that cannot be created, an unusable backend address); a save that fails during the run is
 // logged and the run goes on.

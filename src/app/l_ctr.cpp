@@ -1,5 +1,8 @@
 #include "app/l_ctr.hpp"
 
+#include "app/p_change_log_ctr.hpp"
+#include "app/screen_scroll_ctr.hpp"
+
 #include <fmt/format.h>
 
 #include "state/dt_ctr.hpp"
@@ -99,5 +102,7 @@ void LCtr::SetTxPlayerId() {
 void LCtr::DataLoadedSuccessfully() {
   boxShown_ = false;
   if (playBattleMusic) playBattleMusic();
+  ScreenScrollCtr::AutoSetMaxY();
+  PChangeLogCtr::Show(true);
   if (startGame) startGame();
 }

@@ -10,9 +10,13 @@
 #include "platform/engine.hpp"
 #include "platform/widget.hpp"
 
+class LocalizationCtr;
+
 // Short coloured notices that rise on screen ("not enough gems", "copied"): a few boxes
 // reused in turn, the oldest first, so several can show at once. Registers itself as
-// QuickNotiOnScreen::ins.
+// QuickNotiOnScreen::ins. The boxes hang under `root` (which must outlive this) and animate
+// in real time, so a notice shows while the game is paused. The texts follow the language:
+// they are read again whenever LocalizationCtr applies one.
 class QuickNotiOnScreen {
  public:
   struct NOTI_INFO {
@@ -36,11 +40,22 @@ class QuickNotiOnScreen {
 
   const std::deque<NOTI_INFO>& Boxes() const { return _textList; }
 
+  // Where a notice appears (relative to the root's centre) and how far it rises.
+  static constexpr float kStartY = -260;
+  static constexpr float kRise = 170;
+  // Seconds of real time from appearing to gone.
+  static constexpr float kLifetime = 1.6f;
+
  private:
+  void Appear(lanehold::Widget& box);
+
   lanehold::Engine& engine_;
   lanehold::Widget* root_;
   std::vector<std::unique_ptr<lanehold::Widget>> boxes_;
   std::deque<NOTI_INFO> _textList;
   std::vector<std::string> _strContent;
   std::vector<lanehold::Color> _clNoti;
+  // The language listener, removed from the controller it was added to.
+  LocalizationCtr* localization_ = nullptr;
+  int listenerId_ = 0;
 };

@@ -31,6 +31,31 @@ DrawRect Intersect(const DrawRect& a, const DrawRect& b) {
 
 }  // namespace
 
+DrawList::DrawList(const DrawList& other)
+    : width_(other.width_),
+      height_(other.height_),
+      order_(other.order_),
+      commands_(other.commands_),
+      vertices_(other.vertices_),
+      texts_(other.texts_),
+      textCount_(other.textCount_),
+      clips_(other.clips_),
+      layerCount_(other.layerCount_),
+      clipStack_(other.clipStack_) {
+  layers_.reserve(other.layerCount_);
+  for (size_t i = 0; i < other.layerCount_; ++i) {
+    layers_.push_back(std::make_unique<DrawList>(*other.layers_[i]));
+  }
+}
+
+DrawList& DrawList::operator=(const DrawList& other) {
+  if (this != &other) {
+    DrawList copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
 void DrawList::Clear(float width, float height) {
   width_ = width;
   height_ = height;
@@ -41,6 +66,7 @@ void DrawList::Clear(float width, float height) {
   clips_.clear();
   clips_.push_back({});
   clipStack_.clear();
+  layerCount_ = 0;
   sortedValid_ = false;
 }
 
@@ -273,6 +299,22 @@ void DrawList::Text(std::string_view text, const DrawRect& region, float fontSiz
   c.align = align;
   c.bold = bold;
   c.outline = outline;
+}
+
+DrawList& DrawList::BeginLayer(uint64_t key, uint64_t version) {
+  Command& c = Add(Kind::Layer, {0, 0, width_, height_}, Color{1, 1, 1, 1});
+  if (layerCount_ == layers_.size()) layers_.push_back(std::make_unique<DrawList>());
+  c.layerIndex = static_cast<uint32_t>(layerCount_);
+  c.layerKey = key;
+  c.layerVersion = version;
+  DrawList& layer = *layers_[layerCount_++];
+  layer.Clear(width_, height_);
+  return layer;
+}
+
+const DrawList* DrawList::LayerOf(const Command& c) const {
+  if (c.kind != Kind::Layer || c.layerIndex >= layerCount_) return nullptr;
+  return layers_[c.layerIndex].get();
 }
 
 std::span<const DrawList::Vertex> DrawList::VerticesOf(const Command& c) const {

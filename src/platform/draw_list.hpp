@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,7 +38,8 @@ class DrawList {
  public:
   static constexpr float kCanvasWidth = 1080;
 
-  enum class Kind : uint8_t { Rect, Circle, Ring, Line, Polygon, Triangles, Text };
+  // Layer: a cached static sub-list (see BeginLayer).
+  enum class Kind : uint8_t { Rect, Circle, Ring, Line, Polygon, Triangles, Text, Layer };
 
   struct Vertex {
     float x;
@@ -65,7 +67,19 @@ class DrawList {
     bool bold = false;
     // Text: an outline of this colour when its alpha is above 0.
     Color outline{0, 0, 0, 0};
+    // Layer only: index of its sub-list, and the identity a renderer caches it under.
+    uint32_t layerIndex = 0;
+    uint64_t layerKey = 0;
+    uint64_t layerVersion = 0;
   };
+
+  DrawList() = default;
+  // Copies are deep (layers included); the copy's sorted view is rebuilt on request.
+  DrawList(const DrawList& other);
+  DrawList& operator=(const DrawList& other);
+  DrawList(DrawList&&) noexcept = default;
+  DrawList& operator=(DrawList&&) noexcept = default;
+  ~DrawList() = default;
 
   // Starts a new frame on a canvas of the given size.
   void Clear(float width, float height);
@@ -101,6 +115,17 @@ class DrawList {
   void Text(std::string_view text, const DrawRect& region, float fontSize, Color color,
             TextAlign align = TextAlign::Center, bool bold = false, Color outline = {0, 0, 0, 0});
 
+  // --- Cached layers ---
+  // Static drawing (a sky, the ground, a page background) that rarely changes. Adds a Layer
+  // command at the current order (and clip) and returns the layer's own list, on the same
+  // canvas, for the producer to fill. A renderer may keep what it drew for (key, version)
+  // and re-use it until the version changes, so bump the version whenever the content does.
+  // The returned list stays valid until the next Clear; sub-lists keep their buffers
+  // between frames.
+  DrawList& BeginLayer(uint64_t key, uint64_t version);
+  // The sub-list of a Layer command; null for any other command.
+  const DrawList* LayerOf(const Command& command) const;
+
   // --- Reading the frame ---
   const std::vector<Command>& Commands() const { return commands_; }
   const std::vector<Vertex>& Vertices() const { return vertices_; }
@@ -130,6 +155,9 @@ class DrawList {
   std::vector<std::string> texts_;
   size_t textCount_ = 0;
   std::vector<DrawRect> clips_;
+  // Layer sub-lists; the first layerCount_ belong to this frame, the rest wait for reuse.
+  std::vector<std::unique_ptr<DrawList>> layers_;
+  size_t layerCount_ = 0;
   std::vector<uint16_t> clipStack_;
   // Scratch of the polygon triangulation.
   std::vector<uint32_t> scratchIndices_;

@@ -1,0 +1,221 @@
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/game.hpp"
+#include "app/popup.hpp"
+#include "battle/army_troops_ctr.hpp"
+#include "battle/arrow_origins.hpp"
+#include "battle/enemies_ctr.hpp"
+#include "battle/main_games_ctr.hpp"
+#include "battle/pool_managers_ctr.hpp"
+#include "battle/tower_mangers.hpp"
+#include "battle/wall_mangers.hpp"
+#include "common/temp_dir.hpp"
+#include "frontend/frontend_fonts.hpp"
+#include "platform/draw_list.hpp"
+#include "platform/sdl/sdl_offscreen.hpp"
+#include "state/dt_ctr.hpp"
+#include "state/game_configs.hpp"
+#include "state/game_datas.hpp"
+#include "ui/game_view.hpp"
+#include "util/date_time.hpp"
+#include "util/f_script.hpp"
+#include "version.hpp"
+
+namespace {
+
+using ArmyTroops = GroupPageDatas::ArmyPages::ArmyTroopsManagers::ArmyTroops;
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+lanehold::GameSetup ScreenSetup() {
+  lanehold::GameSetup setup;
+  setup.assetsDir = lanehold::kDefaultAssetsDir;
+  setup.headlessStartTicks = lanehold::TicksFromDateTime({2026, 12, 22}, 12, 0, 0);
+  setup.seed = 11;
+  setup.screenWidth = 1080;
+  setup.screenHeight = 1920;
+  return setup;
+}
+
+// A game past its boot, on the battle page, with nothing on top of it.
+void BootToBattlePage(lanehold::Game& game) {
+  for (int i = 0; i < 3600 && !game.lctr().IsDone(); ++i) game.driver()->Step(1);
+  for (int i = 0; i < 8 && POPUP::AnyOpen(); ++i) {
+    game.driver()->Step(45);
+    POPUP::CloseTop();
+  }
+  game.driver()->Step(60);
+}
+
+// The busiest screen we plan for, drawn by the software renderer at 1080×1920: 200 animated
+// stickmen (11 troops in their slots and 189 enemies that cannot die), 100 arrows in flight
+// at every moment, the wall and all six towers, and the whole interface of the battle page
+// with its bars, tabs and counters. Each iteration plays one frame (not timed) and then
+// composes and renders it (timed); the median of those times is the figure that counts.
+void BM_BusyBattleFrameSoftware(benchmark::State& state) {
+  lanehold::Game game(ScreenSetup());
+  lanehold::GameView view(game);
+  BootToBattlePage(game);
+  auto& gd = DTCtr::GD();
+  gd.ArmyPage.IsUnlock = true;
+  gd.ArmyPage.ArmyWallManager.IsUnlock = true;
+  for (auto& wall : gd.ArmyPage.ArmyWallManager.TotalArmyWall) wall->IsUnlock = true;
+  gd.BattlePage.UpgradeManager.Health.Level = 5000;
+  MainGamesCtr::GetWall().SetLoad();
+  MainGamesCtr::GetTowers().SetLoad();
+
+  std::vector<std::unique_ptr<ArmyTroops>> records;
+  const std::vector<lanehold::Vector2> slots = game.layout().AllSlots();
+  for (int i = 0; i < 11; ++i) {
+    auto record = std::make_unique<ArmyTroops>();
+    record->SetCreate(static_cast<ArmyTroopsType>(i % 7), ArmyTroopsRarity::Common);
+    const lanehold::Vector2 p = slots[static_cast<size_t>(i)];
+    auto* troop = PoolManagersCtr::CallObjAs<ArmyTroopsCtr>(
+        PoolType::ArmyTroops, static_cast<PoolObjName>(1001 + i % 7), {p.x, p.y, 0}, {1, 1});
+    troop->SetLoad(*record);
+    records.push_back(std::move(record));
+  }
+  std::vector<EnemiesCtr*> enemies;
+  lanehold::Random& rand = FScript::Rand();
+  for (int i = 0; i < 189; ++i) {
+    const auto type = static_cast<EnemiesType>(1 + i % 7);
+    auto* enemy = PoolManagersCtr::CallObjAs<EnemiesCtr>(
+        PoolType::Enemies, static_cast<PoolObjName>(10000 + static_cast<int>(type)),
+        {rand.Range(-1.0f, 6.5f), rand.Range(0.2f, 2.8f), 0}, {1, 1});
+    enemy->SetLoad(*DTCtr::GC().EnemiesManger.GetEnemies(type));
+    enemy->_life._root->_hp = enemy->_life._root->_hpMax = 1e15;
+    enemies.push_back(enemy);
+  }
+  std::vector<ArrowOrigins*> arrows;
+  size_t nextTarget = 0;
+  lanehold::Node& shooter = game.battle()._box;
+  const auto topUpArrows = [&] {
+    int flying = 0;
+    for (ArrowOrigins* a : arrows) flying += a->node().activeSelf() ? 1 : 0;
+    for (; flying < 100; ++flying) {
+      auto* arrow = PoolManagersCtr::CallObjAs<ArrowOrigins>(
+          PoolType::Common, PoolObjName::C_ArrowCommon, {-4.8f, 1.5f, 0}, {1, 1});
+      EnemiesCtr* target = enemies[nextTarget++ % enemies.size()];
+      arrow->SetLoad(ArrowType::ArrowTowerArrow, &shooter, 1, target, 0.5f);
+      if (std::find(arrows.begin(), arrows.end(), arrow) == arrows.end()) arrows.push_back(arrow);
+    }
+  };
+  for (int i = 0; i < 120; ++i) {
+    topUpArrows();
+    game.driver()->Step();
+  }
+
+  const lanehold::FrontendFonts fonts = lanehold::FindFrontendFonts({});
+  lanehold::SdlOffscreen offscreen(1080, 1920, fonts.regular, fonts.bold);
+  lanehold::DrawList list;
+  std::vector<double> composeTimes;
+  std::vector<double> frameTimes;
+  for (auto _ : state) {
+    topUpArrows();
+    game.driver()->Step();
+    const Clock::time_point t0 = Clock::now();
+    view.Compose(list);
+    const Clock::time_point t1 = Clock::now();
+    offscreen.Render(list);
+    const Clock::time_point t2 = Clock::now();
+    composeTimes.push_back(Seconds(t1 - t0));
+    frameTimes.push_back(Seconds(t2 - t0));
+    state.SetIterationTime(Seconds(t2 - t0));
+  }
+  state.counters["median_ms"] = Median(frameTimes) * 1e3;
+  state.counters["compose_median_ms"] = Median(composeTimes) * 1e3;
+  state.counters["commands"] = static_cast<double>(list.Commands().size());
+  state.counters["units"] =
+      static_cast<double>(MainGamesCtr::GetCharManagers().GetEnemiesLifes().size() +
+                          MainGamesCtr::GetCharManagers().GetCountArmyTroops());
+}
+BENCHMARK(BM_BusyBattleFrameSoftware)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
+
+// From nothing to the first frame that shows the battle, as the window does it on the
+// embedded backend: the game and its view are made, the boot's frames run back to back
+// (the window shows its loading screen between bursts of them), and the first battle frame
+// is composed and rendered. Opening the window itself is not included (no display here).
+void BM_StartToFirstBattleFrame(benchmark::State& state) {
+  const lanehold::FrontendFonts fonts = lanehold::FindFrontendFonts({});
+  for (auto _ : state) {
+    state.PauseTiming();
+    lanehold::test::TempDir dir("lanehold-bench-start");
+    state.ResumeTiming();
+    const Clock::time_point t0 = Clock::now();
+    lanehold::GameSetup setup = ScreenSetup();
+    setup.headless = false;
+    setup.dataDir = dir.path();
+    lanehold::Game game(setup);
+    lanehold::GameView view(game);
+    lanehold::SdlOffscreen offscreen(540, 960, fonts.regular, fonts.bold);
+    lanehold::DrawList list;
+    Clock::time_point last = Clock::now();
+    while (!(MainGamesCtr::ins->IsStarted()) && Seconds(Clock::now() - t0) < 30) {
+      const Clock::time_point now = Clock::now();
+      game.engine().Frame(Seconds(now - last));
+      last = now;
+    }
+    view.Compose(list);
+    offscreen.Render(list);
+    state.SetIterationTime(Seconds(Clock::now() - t0));
+    state.counters["started"] = MainGamesCtr::ins->IsStarted() ? 1 : 0;
+    state.PauseTiming();
+    game.appEvents().DeliverQuit();
+  }
+}
+BENCHMARK(BM_StartToFirstBattleFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
+
+// The windowed game's peak memory: `lanehold` itself on a virtual display for twenty
+// seconds of play, as reported by the game when its window closes.
+void BM_WindowedGamePeakMemory(benchmark::State& state) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) {
+    state.SkipWithError("xvfb-run is not installed");
+    return;
+  }
+  for (auto _ : state) {
+    lanehold::test::TempDir dir("lanehold-bench-window");
+    const std::string command =
+        "SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 1024x1280x24' " +
+        std::string(LANEHOLD_BENCH_GAME_BINARY) + " --quit-after 20 --data-dir " +
+        dir.path().string() + " 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    if (out == nullptr) {
+      state.SkipWithError("could not start the game");
+      return;
+    }
+    std::string text;
+    std::array<char, 512> buffer{};
+    while (fgets(buffer.data(), buffer.size(), out) != nullptr) text += buffer.data();
+    pclose(out);
+    const size_t at = text.find("peak memory ");
+    if (at == std::string::npos) {
+      state.SkipWithError(("the game did not report its memory: " + text).c_str());
+      return;
+    }
+    state.counters["peak_mb"] = std::stod(text.substr(at + 12));
+  }
+}
+BENCHMARK(BM_WindowedGamePeakMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+}  // namespace

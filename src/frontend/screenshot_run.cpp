@@ -1,0 +1,122 @@
+#include "frontend/screenshot_run.hpp"
+
+#include <fmt/format.h>
+
+#include <random>
+#include <stdexcept>
+#include <system_error>
+
+#include "app/game.hpp"
+#include "app/headless_run.hpp"
+#include "app/popup.hpp"
+#include "frontend/frontend_fonts.hpp"
+#include "platform/data_dir.hpp"
+#include "platform/device_clock.hpp"
+#include "platform/draw_list.hpp"
+#include "platform/sdl/sdl_offscreen.hpp"
+#include "ui/game_view.hpp"
+
+namespace lanehold {
+
+namespace {
+
+// A folder of its own for a picture of a fresh game, removed afterwards.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() /
+            fmt::format("lanehold-screenshot-{:08x}{:08x}", rd(), rd());
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+int TabIndex(const std::string& page) {
+  static constexpr const char* kTabs[] = {"store", "army", "battle", "prestige", "lab"};
+  for (int i = 0; i < 5; ++i) {
+    if (page == kTabs[i]) return i;
+  }
+  throw std::invalid_argument("unknown page \"" + page + "\"");
+}
+
+// Frames after the tab press, so that the page's change effect has settled.
+constexpr int kSettleFrames = 45;
+// The boot on the embedded backend takes a few dozen frames; this many means it is stuck.
+constexpr int kBootFrameLimit = 60 * 60;
+
+}  // namespace
+
+void RenderScreenshot(const FrontendOptions& options, const std::filesystem::path& file) {
+  const int tab = TabIndex(options.page);
+  std::optional<ScratchDir> scratch;
+  GameSetup setup;
+  setup.headless = true;
+  setup.headlessStartTicks = SystemDeviceClock().LocalNowTicks();
+  setup.assetsDir = options.assetsDir;
+  if (options.dataDir.empty()) {
+    scratch.emplace();
+    setup.dataDir = scratch->path();
+  } else {
+    EnsureDataDir(options.dataDir);
+    setup.dataDir = options.dataDir;
+  }
+  setup.seed = options.seed;
+  setup.backendUrl = options.backendUrl;
+  setup.offline = options.offline;
+  setup.link = options.link;
+  setup.fontOverride = options.fontOverride;
+  setup.screenWidth = options.width;
+  setup.screenHeight = options.height;
+
+  const FrontendFonts fonts = FindFrontendFonts(options.fontOverride);
+  {
+    Game game(setup);
+    GameView view(game);
+    int frames = 0;
+    while (!game.lctr().IsDone() && frames < kBootFrameLimit) {
+      StepHeadlessBootFrame(game);
+      ++frames;
+    }
+    if (!game.lctr().IsDone()) {
+      throw std::runtime_error("the game did not finish loading (" +
+                               std::string(game.lctr().MessageText()) + ")");
+    }
+    // What the start opened on top (the change log of a new version) is closed first: the
+    // picture shows the page asked for.
+    // Each close animates for a while (and a popup still opening refuses to close).
+    int settled = 0;
+    for (int i = 0; i < 8 && POPUP::AnyOpen(); ++i) {
+      game.driver()->Step(kSettleFrames);
+      POPUP::CloseTop();
+      settled += kSettleFrames;
+    }
+    if (settled > 0) {
+      game.driver()->Step(kSettleFrames);
+      settled += kSettleFrames;
+    }
+    const int left = options.frames - frames - settled;
+    if (left > 0) game.driver()->Step(left);
+    if (tab != 2) {
+      view.PressTab(tab);
+      game.driver()->Step(kSettleFrames);
+    }
+    DrawList list;
+    view.Compose(list);
+    SdlOffscreen offscreen(options.width, options.height, fonts.regular, fonts.bold);
+    offscreen.Render(list);
+    offscreen.SavePng(file);
+    game.appEvents().DeliverQuit();
+  }
+}
+
+}  // namespace lanehold

@@ -1,0 +1,123 @@
+#include "frontend/window_run.hpp"
+
+#include <fmt/format.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <iostream>
+
+#include "app/game.hpp"
+#include "battle/main_games_ctr.hpp"
+#include "frontend/frontend_fonts.hpp"
+#include "platform/draw_list.hpp"
+#include "platform/sdl/sdl_audio_device.hpp"
+#include "platform/sdl/sdl_link_opener.hpp"
+#include "platform/sdl/sdl_window.hpp"
+#include "ui/game_view.hpp"
+#include "util/log.hpp"
+
+namespace lanehold {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// While the loading screen shows, engine frames run back to back for this long per shown
+// frame: the boot is a few dozen polls, and pacing each to the display would keep the
+// player waiting for nothing.
+constexpr double kBootBurstSeconds = 0.012;
+
+}  // namespace
+
+int RunWindow(const FrontendOptions& options) {
+  const FrontendFonts fonts = FindFrontendFonts(options.fontOverride);
+  const Clock::time_point start = Clock::now();
+  SdlWindow window(options.width, options.height, fonts.regular, fonts.bold);
+
+  std::string audioError;
+  std::unique_ptr<AudioDevice> audio = SdlAudioDevice::Open(&audioError);
+  if (!audio) log::Warning("no sound: " + audioError);
+
+  GameSetup setup;
+  setup.headless = false;
+  setup.assetsDir = options.assetsDir;
+  setup.dataDir = options.dataDir;
+  setup.seed = options.seed;
+  setup.backendUrl = options.backendUrl;
+  setup.offline = options.offline;
+  setup.link = options.link;
+  setup.fontOverride = options.fontOverride;
+  // The canvas keeps the aspect of the window it opened with; later resizes letterbox it.
+  const auto [width, height] = window.Size();
+  setup.screenWidth = width;
+  setup.screenHeight = height;
+  GameServices services;
+  services.audioDevice = std::move(audio);
+  services.linkOpener = std::make_unique<SdlLinkOpener>();
+  Game game(setup, std::move(services));
+  GameView view(game);
+
+  bool screenshotWanted = false;
+  view.onScreenshotKey = [&screenshotWanted] { screenshotWanted = true; };
+  bool closeAsked = false;
+  view.onQuit = [&window, &closeAsked] {
+    if (!closeAsked) window.RequestClose();
+    closeAsked = true;
+  };
+
+  DrawList list;
+  Clock::time_point last = Clock::now();
+  // Seconds from the start to the first frame that showed the battle; negative until then.
+  double firstBattleFrame = -1;
+  int64_t frames = 0;
+  while (window.Pump(game.input(), game.appEvents())) {
+    const Clock::time_point now = Clock::now();
+    if (options.quitAfterSeconds > 0 && !closeAsked &&
+        Seconds(now - start) >= options.quitAfterSeconds) {
+      // Closed as the player would close it: through the window's close event.
+      window.RequestClose();
+      closeAsked = true;
+    }
+    game.engine().Frame(Seconds(now - last));
+    last = now;
+    while (!game.lctr().IsDone() && Seconds(Clock::now() - now) < kBootBurstSeconds) {
+      const Clock::time_point t = Clock::now();
+      game.engine().Frame(Seconds(t - last));
+      last = t;
+    }
+    view.Compose(list);
+    window.Present(list);
+    ++frames;
+    if (firstBattleFrame < 0 && MainGamesCtr::ins != nullptr && MainGamesCtr::ins->IsStarted()) {
+      firstBattleFrame = Seconds(Clock::now() - start);
+      log::Info(fmt::format("first battle frame {:.3f} s after the start", firstBattleFrame));
+    }
+    if (screenshotWanted) {
+      screenshotWanted = false;
+      const auto file =
+          options.dataDir / fmt::format("screenshot-{}.png", game.engine().FrameCount());
+      try {
+        window.SaveScreenshot(file);
+        log::Info("screenshot saved to " + file.string());
+      } catch (const std::exception& e) {
+        log::Error(std::string("screenshot failed: ") + e.what());
+      }
+    }
+  }
+  game.appEvents().DeliverQuit();
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::cout << fmt::format(
+      "window closed after {} frames, {:.1f} s; first battle frame after {:.3f} s; peak memory "
+      "{:.1f} MB\n",
+      frames, Seconds(Clock::now() - start), firstBattleFrame,
+      static_cast<double>(usage.ru_maxrss) / 1024.0);
+  return 0;
+}
+
+}  // namespace lanehold

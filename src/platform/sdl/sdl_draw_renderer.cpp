@@ -1,0 +1,838 @@
+#include "platform/sdl/sdl_draw_renderer.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+#include <system_error>
+
+namespace lanehold {
+namespace {
+
+// Opaque rectangles at least this big (in pixels) are filled as rectangles: the software
+// renderer fills them far faster than it rasterises triangles, but each fill ends a batch,
+// so small ones stay in the geometry.
+constexpr int kFillRectMinPixels = 48 * 48;
+constexpr int kMaxTextPixels = 400;
+// Rows per band of the surface back end: a band of a 1080-pixel-wide picture stays in a
+// core's cache.
+constexpr int kBandRows = 64;
+// How often the caches are swept for entries unused for kEvictAfterFrames.
+constexpr uint32_t kSweepEvery = 30;
+
+Uint8 ToByte(float v) {
+  return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// std::ceil is a library call without SSE4.1; pixel loops need it inline.
+inline int Ceil(float v) {
+  const int i = static_cast<int>(v);
+  return i + (static_cast<float>(i) < v ? 1 : 0);
+}
+
+SDL_Color ToSdl(Color c) {
+  return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+// Outline thickness of a text of this pixel size.
+int OutlinePixels(int pixelSize) {
+  return std::max(1, (pixelSize + 7) / 14);
+}
+
+// The smallest rectangle of a text picture holding all its ink (empty when it has none):
+// glyph pictures carry wide empty margins of line height and bearings.
+SDL_Rect InkBounds(const SDL_Surface* picture) {
+  int x0 = picture->w, y0 = picture->h, x1 = 0, y1 = 0;
+  for (int y = 0; y < picture->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(
+        static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch);
+    for (int x = 0; x < picture->w; ++x) {
+      if ((row[x] >> 24) == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x + 1);
+      y0 = std::min(y0, y);
+      y1 = std::max(y1, y + 1);
+    }
+  }
+  if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool IsRegularFile(const std::filesystem::path& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
+
+// Six vertices of one colour forming a quad (a, b, c, a, c, d), as the draw list writes plain
+// rectangles and lines; axis-aligned ones with a at the top left.
+bool IsPlainQuad(std::span<const DrawList::Vertex> v, bool axisAligned = true) {
+  if (v.size() != 6) return false;
+  for (const DrawList::Vertex& q : v) {
+    if (!(q.color == v[0].color)) return false;
+  }
+  const bool quad = v[3].x == v[0].x && v[3].y == v[0].y && v[4].x == v[2].x && v[4].y == v[2].y;
+  if (!axisAligned) return quad;
+  return quad && v[1].y == v[0].y && v[2].x == v[1].x && v[5].x == v[0].x && v[5].y == v[2].y;
+}
+
+uint32_t Pack(SDL_Color c) {
+  return (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};
+}
+
+// Source over destination for non-premultiplied ARGB8888, colour alpha a (0..255).
+inline uint32_t Over(uint32_t dst, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t a) {
+  const uint32_t da = dst >> 24;
+  const uint32_t dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF;
+  if (da == 255) {
+    const uint32_t ia = 255 - a;
+    return 0xFF000000u | (((sr * a + dr * ia + 127) / 255) << 16) |
+           (((sg * a + dg * ia + 127) / 255) << 8) | ((sb * a + db * ia + 127) / 255);
+  }
+  // A translucent destination (a layer being drawn): the general "over".
+  const uint32_t wd = da * (255 - a);   // destination weight ×255
+  const uint32_t oa255 = a * 255 + wd;  // output alpha ×255
+  if (oa255 == 0) return 0;
+  const uint32_t r = (sr * a * 255 + dr * wd) / oa255;
+  const uint32_t g = (sg * a * 255 + dg * wd) / oa255;
+  const uint32_t b = (sb * a * 255 + db * wd) / oa255;
+  return (((oa255 + 127) / 255) << 24) | (r << 16) | (g << 8) | b;
+}
+
+// Fills triangles into 32-bit ARGB pixels. A pixel belongs to a triangle when its centre
+// lies inside, with half-open spans and rows, so triangles sharing an edge (the two halves
+// of a quad) never cover a pixel twice and translucent shapes blend once.
+class SpanRasterizer {
+ public:
+  SpanRasterizer(uint32_t* pixels, int pitchPixels, const SDL_Rect& clip)
+      : pixels_(pixels), pitch_(pitchPixels), clip_(clip) {}
+
+  void Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    const SDL_Vertex* v[3] = {&a, &b, &c};
+    if (v[1]->position.y < v[0]->position.y) std::swap(v[0], v[1]);
+    if (v[2]->position.y < v[1]->position.y) std::swap(v[1], v[2]);
+    if (v[1]->position.y < v[0]->position.y) std::swap(v[0], v[1]);
+    const float x0 = v[0]->position.x, y0 = v[0]->position.y;
+    const float x1 = v[1]->position.x, y1 = v[1]->position.y;
+    const float x2 = v[2]->position.x, y2 = v[2]->position.y;
+    if (y2 - y0 <= 0) return;
+    const int rowBegin = std::max(clip_.y, Ceil(y0 - 0.5f));
+    const int rowMid = Ceil(y1 - 0.5f);
+    const int rowEnd = std::min(clip_.y + clip_.h, Ceil(y2 - 0.5f));
+    if (rowBegin >= rowEnd) return;
+
+    const bool uniform = SameColor(a.color, b.color) && SameColor(a.color, c.color);
+    // Colour planes of a shaded triangle: value = base + dx * x + dy * y.
+    float plane[4][3] = {};
+    if (!uniform) {
+      const float det = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+      if (det == 0) return;
+      auto channels = [](SDL_Color col) {
+        return std::array<float, 4>{float(col.r), float(col.g), float(col.b), float(col.a)};
+      };
+      const auto c0 = channels(v[0]->color), c1 = channels(v[1]->color), c2 = channels(v[2]->color);
+      for (int k = 0; k < 4; ++k) {
+        const float dx = ((c1[k] - c0[k]) * (y2 - y0) - (c2[k] - c0[k]) * (y1 - y0)) / det;
+        const float dy = ((c2[k] - c0[k]) * (x1 - x0) - (c1[k] - c0[k]) * (x2 - x0)) / det;
+        plane[k][0] = c0[k] - dx * x0 - dy * y0;
+        plane[k][1] = dx;
+        plane[k][2] = dy;
+      }
+    }
+    const float longSlope = (x2 - x0) / (y2 - y0);
+    const float topSlope = y1 > y0 ? (x1 - x0) / (y1 - y0) : 0;
+    const float bottomSlope = y2 > y1 ? (x2 - x1) / (y2 - y1) : 0;
+    for (int y = rowBegin; y < rowEnd; ++y) {
+      const float yc = static_cast<float>(y) + 0.5f;
+      const float xl = x0 + (yc - y0) * longSlope;
+      const float xs = y < rowMid ? x0 + (yc - y0) * topSlope : x1 + (yc - y1) * bottomSlope;
+      const int xb = std::max(clip_.x, Ceil(std::min(xl, xs) - 0.5f));
+      const int xe = std::min(clip_.x + clip_.w, Ceil(std::max(xl, xs) - 0.5f));
+      if (xb >= xe) continue;
+      uint32_t* row = pixels_ + static_cast<ptrdiff_t>(y) * pitch_;
+      if (uniform) {
+        Span(row, xb, xe, a.color);
+        continue;
+      }
+      float value[4];
+      for (int k = 0; k < 4; ++k) {
+        value[k] = plane[k][0] + plane[k][1] * (static_cast<float>(xb) + 0.5f) + plane[k][2] * yc;
+      }
+      for (int x = xb; x < xe; ++x) {
+        auto at = [&](int k) {
+          return static_cast<uint32_t>(std::clamp(value[k] + 0.5f, 0.0f, 255.0f));
+        };
+        const uint32_t pa = at(3);
+        if (pa != 0) row[x] = Over(row[x], at(0), at(1), at(2), pa);
+        for (int k = 0; k < 4; ++k) value[k] += plane[k][1];
+      }
+    }
+  }
+
+  // A convex outline of one colour, either winding: each row is one span between the
+  // leftmost and rightmost edge crossings (far fewer rows than its triangles would visit).
+  void Convex(const SDL_FPoint* p, int n, SDL_Color color) {
+    constexpr int kMaxCorners = 8;
+    struct Edge {
+      float y0, y1, x0, slope;
+    };
+    Edge edges[kMaxCorners];
+    int count = 0;
+    float top = p[0].y, bottom = p[0].y;
+    for (int i = 0; i < n && i < kMaxCorners; ++i) {
+      const SDL_FPoint& a = p[i];
+      const SDL_FPoint& b = p[(i + 1) % n];
+      top = std::min(top, a.y);
+      bottom = std::max(bottom, a.y);
+      if (a.y == b.y) continue;
+      const bool down = a.y < b.y;
+      const SDL_FPoint& u = down ? a : b;
+      const SDL_FPoint& w = down ? b : a;
+      edges[count++] = {u.y, w.y, u.x, (w.x - u.x) / (w.y - u.y)};
+    }
+    const int rowBegin = std::max(clip_.y, Ceil(top - 0.5f));
+    const int rowEnd = std::min(clip_.y + clip_.h, Ceil(bottom - 0.5f));
+    for (int y = rowBegin; y < rowEnd; ++y) {
+      const float yc = static_cast<float>(y) + 0.5f;
+      float left = 1e30f, right = -1e30f;
+      for (int i = 0; i < count; ++i) {
+        const Edge& e = edges[i];
+        if (yc < e.y0 || yc >= e.y1) continue;  // the row does not cross this edge
+        const float x = e.x0 + (yc - e.y0) * e.slope;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+      const int xb = std::max(clip_.x, Ceil(left - 0.5f));
+      const int xe = std::min(clip_.x + clip_.w, Ceil(right - 0.5f));
+      if (xb < xe) Span(pixels_ + static_cast<ptrdiff_t>(y) * pitch_, xb, xe, color);
+    }
+  }
+
+  // A disc of one colour.
+  void Disc(float cx, float cy, float radius, SDL_Color color) {
+    const int rowBegin = std::max(clip_.y, Ceil(cy - radius - 0.5f));
+    const int rowEnd = std::min(clip_.y + clip_.h, Ceil(cy + radius - 0.5f));
+    const float r2 = radius * radius;
+    for (int y = rowBegin; y < rowEnd; ++y) {
+      const float dy = static_cast<float>(y) + 0.5f - cy;
+      const float half = std::sqrt(std::max(0.0f, r2 - dy * dy));
+      const int xb = std::max(clip_.x, Ceil(cx - half - 0.5f));
+      const int xe = std::min(clip_.x + clip_.w, Ceil(cx + half - 0.5f));
+      if (xb < xe) Span(pixels_ + static_cast<ptrdiff_t>(y) * pitch_, xb, xe, color);
+    }
+  }
+
+  static void Span(uint32_t* row, int xb, int xe, SDL_Color c) {
+    if (c.a == 255) {
+      std::fill(row + xb, row + xe, Pack(c));
+    } else if (c.a > 0) {
+      for (int x = xb; x < xe; ++x) row[x] = Over(row[x], c.r, c.g, c.b, c.a);
+    }
+  }
+
+ private:
+  static bool SameColor(SDL_Color p, SDL_Color q) {
+    return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
+  }
+  uint32_t* pixels_;
+  int pitch_;
+  SDL_Rect clip_;
+};
+
+}  // namespace
+
+size_t SdlDrawRenderer::TextKeyHash::operator()(const TextKeyView& k) const {
+  size_t h = std::hash<std::string_view>{}(k.text);
+  h ^= static_cast<size_t>(k.pixelSize) * 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+  h ^= static_cast<size_t>(k.outline * 2 + (k.bold ? 1 : 0)) + 0x7F4A7C15ull + (h << 6);
+  return h;
+}
+
+SdlDrawRenderer::SdlDrawRenderer(SDL_Renderer* renderer, const std::filesystem::path& regularFont,
+                                 const std::filesystem::path& boldFont)
+    : SdlDrawRenderer(regularFont, boldFont) {
+  if (renderer == nullptr) {
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    fonts_.clear();
+    TTF_Quit();
+    throw std::invalid_argument("SdlDrawRenderer needs a renderer");
+  }
+  renderer_ = renderer;
+}
+
+SdlDrawRenderer::SdlDrawRenderer(const std::filesystem::path& regularFont,
+                                 const std::filesystem::path& boldFont)
+    : regularPath_(regularFont), boldPath_(boldFont) {
+  for (const std::filesystem::path* path : {&regularPath_, &boldPath_}) {
+    if (!IsRegularFile(*path)) {
+      throw std::runtime_error("font file not found: '" + path->string() + "'");
+    }
+  }
+  if (TTF_Init() != 0) {
+    throw std::runtime_error(std::string("cannot start SDL_ttf: ") + TTF_GetError());
+  }
+  // Open both faces now, so that a file that is not a font fails here and not silently on
+  // the first text.
+  for (bool bold : {false, true}) {
+    if (Font(32, bold, 0) == nullptr) {
+      const std::string error = TTF_GetError();
+      const std::string path = (bold ? boldPath_ : regularPath_).string();
+      for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+      fonts_.clear();
+      TTF_Quit();
+      throw std::runtime_error("cannot open font '" + path + "': " + error);
+    }
+  }
+}
+
+SdlDrawRenderer::~SdlDrawRenderer() {
+  for (auto& [key, t] : texts_) FreeText(t);
+  for (auto& [key, l] : layers_) FreeLayer(l);
+  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+  TTF_Quit();
+}
+
+void SdlDrawRenderer::FreeText(TextTexture& t) {
+  if (t.fill) SDL_DestroyTexture(t.fill);
+  if (t.outline) SDL_DestroyTexture(t.outline);
+  if (t.fillSurface) SDL_FreeSurface(t.fillSurface);
+  if (t.outlineSurface) SDL_FreeSurface(t.outlineSurface);
+  t = {};
+}
+
+void SdlDrawRenderer::FreeLayer(LayerTexture& l) {
+  if (l.texture) SDL_DestroyTexture(l.texture);
+  if (l.surface) SDL_FreeSurface(l.surface);
+  l = {};
+}
+
+SDL_Rect SdlDrawRenderer::ToPixels(const DrawRect& r) const {
+  auto px = [](float v) { return static_cast<int>(std::floor(v + 0.5f)); };
+  const int x0 = px(r.x * box_.scale + box_.offsetX);
+  const int y0 = px(r.y * box_.scale + box_.offsetY);
+  const int x1 = px((r.x + r.w) * box_.scale + box_.offsetX);
+  const int y1 = px((r.y + r.h) * box_.scale + box_.offsetY);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+void SdlDrawRenderer::Begin(const DrawList& list, int outputWidth, int outputHeight) {
+  ++frame_;
+  geometryCalls_ = 0;
+  outputWidth_ = outputWidth;
+  outputHeight_ = outputHeight;
+  box_ = Letterbox::Fit(list.Width(), list.Height(), outputWidth, outputHeight);
+  canvasPixels_ = ToPixels({0, 0, list.Width(), list.Height()});
+  const SDL_Rect whole{0, 0, outputWidth, outputHeight};
+  if (!SDL_IntersectRect(&canvasPixels_, &whole, &canvasPixels_)) canvasPixels_ = {0, 0, 0, 0};
+  currentClip_ = -1;
+  clipList_ = nullptr;
+  vertices_.clear();
+}
+
+void SdlDrawRenderer::Draw(const DrawList& list, int outputWidth, int outputHeight) {
+  if (renderer_ == nullptr) throw std::logic_error("this SdlDrawRenderer draws into surfaces");
+  Begin(list, outputWidth, outputHeight);
+  ClearOutput(list);
+  DrawCommands(list);
+  if (frame_ % kSweepEvery == 0) Evict();
+}
+
+void SdlDrawRenderer::Draw(const DrawList& list, SDL_Surface* target) {
+  if (renderer_ != nullptr) throw std::logic_error("this SdlDrawRenderer draws through a renderer");
+  if (target == nullptr || target->format->format != SDL_PIXELFORMAT_ARGB8888) {
+    throw std::invalid_argument("SdlDrawRenderer draws into ARGB8888 surfaces only");
+  }
+  target_ = target;
+  Begin(list, target->w, target->h);
+  const bool locked = SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) == 0;
+  ClearOutput(list);
+  // Band by band, so that the rows being drawn stay in the processor's cache: scattered
+  // spans over a whole picture cost a memory round trip each.
+  const int bottom = canvasPixels_.y + canvasPixels_.h;
+  for (int y = canvasPixels_.y; y < bottom; y += kBandRows) {
+    band_ = {0, y, outputWidth_, std::min(kBandRows, bottom - y)};
+    DrawCommands(list);
+  }
+  band_ = {0, 0, 0, 0};
+  if (locked) SDL_UnlockSurface(target_);
+  target_ = nullptr;
+  if (frame_ % kSweepEvery == 0) Evict();
+}
+
+void SdlDrawRenderer::ClearOutput(const DrawList& list) {
+  if (renderer_ != nullptr) {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    return;
+  }
+  const uint32_t black = 0xFF000000u;
+  bool covered = false;
+  const auto& sorted = list.Sorted();
+  if (!sorted.empty() && sorted.front()->kind == DrawList::Kind::Layer &&
+      sorted.front()->clip == 0) {
+    const auto it = layers_.find(sorted.front()->layerKey);
+    covered = it != layers_.end() && it->second.surface != nullptr && it->second.opaque &&
+              it->second.version == sorted.front()->layerVersion &&
+              it->second.width == outputWidth_ && it->second.height == outputHeight_;
+  }
+  if (!covered) {
+    SDL_FillRect(target_, nullptr, black);
+    return;
+  }
+  // Only the bars: the layer paints every canvas pixel.
+  const SDL_Rect c = canvasPixels_;
+  const SDL_Rect bars[4] = {{0, 0, outputWidth_, c.y},
+                            {0, c.y + c.h, outputWidth_, outputHeight_ - c.y - c.h},
+                            {0, c.y, c.x, c.h},
+                            {c.x + c.w, c.y, outputWidth_ - c.x - c.w, c.h}};
+  for (const SDL_Rect& r : bars) {
+    if (r.w > 0 && r.h > 0) SDL_FillRect(target_, &r, black);
+  }
+}
+
+void SdlDrawRenderer::DrawCommands(const DrawList& list) {
+  clipList_ = &list;
+  currentClip_ = -1;
+  for (const DrawList::Command* c : list.Sorted()) {
+    if (band_.h > 0 && c->kind != DrawList::Kind::Layer) {
+      // Text may stand out of its region by up to its size.
+      const float slack = c->kind == DrawList::Kind::Text ? c->fontSize : 1;
+      const float top = (c->bounds.y - slack) * box_.scale + box_.offsetY;
+      const float bottom = (c->bounds.y + c->bounds.h + slack) * box_.scale + box_.offsetY;
+      if (bottom < static_cast<float>(band_.y) - 1 ||
+          top > static_cast<float>(band_.y + band_.h) + 1) {
+        continue;
+      }
+    }
+    switch (c->kind) {
+      case DrawList::Kind::Text:
+        Flush();
+        DrawText(list, *c);
+        break;
+      case DrawList::Kind::Layer:
+        Flush();
+        if (renderer_ != nullptr) {
+          DrawLayer(list, *c);
+        } else {
+          DrawLayerToSurface(list, *c);
+        }
+        break;
+      default:
+        AddGeometry(list, *c);
+        break;
+    }
+  }
+  Flush();
+}
+
+void SdlDrawRenderer::SetClip(const DrawList& list, uint16_t clip) {
+  if (clipList_ == &list && currentClip_ == clip) return;
+  clipList_ = &list;
+  currentClip_ = clip;
+  SDL_Rect r = canvasPixels_;
+  if (clip != 0) {
+    // ClipOf takes a command; a probe carries the index.
+    DrawList::Command probe;
+    probe.clip = clip;
+    if (const DrawRect* rect = list.ClipOf(probe)) {
+      const SDL_Rect px = ToPixels(*rect);
+      if (!SDL_IntersectRect(&px, &canvasPixels_, &r)) r = {0, 0, 0, 0};
+    }
+  }
+  if (band_.h > 0 && !SDL_IntersectRect(&r, &band_, &r)) r = {0, 0, 0, 0};
+  clipRect_ = r;
+  if (renderer_ != nullptr) SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void SdlDrawRenderer::AddGeometry(const DrawList& list, const DrawList::Command& c) {
+  const std::span<const DrawList::Vertex> v = list.VerticesOf(c);
+  if (v.size() < 3) return;
+  if (renderer_ != nullptr && c.kind == DrawList::Kind::Rect && v[0].color.a >= 1.0f &&
+      IsPlainQuad(v)) {
+    // SDL fills opaque rectangles far faster than it rasterises triangles.
+    const SDL_Rect r = ToPixels({v[0].x, v[0].y, v[2].x - v[0].x, v[2].y - v[0].y});
+    if (r.w * r.h >= kFillRectMinPixels) {
+      Flush();
+      SetClip(list, c.clip);
+      const SDL_Color col = ToSdl(v[0].color);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, col.r, col.g, col.b, col.a);
+      SDL_RenderFillRect(renderer_, &r);
+      return;
+    }
+  }
+  if (renderer_ == nullptr && DrawShapeToSurface(list, c, v)) return;
+  if (!vertices_.empty() && (batch_.clip != c.clip || clipBatchList_ != &list)) Flush();
+  if (vertices_.empty()) {
+    batch_.clip = c.clip;
+    clipBatchList_ = &list;
+  }
+  const float s = box_.scale;
+  const float ox = box_.offsetX;
+  const float oy = box_.offsetY;
+  for (const DrawList::Vertex& q : v) {
+    vertices_.push_back({{q.x * s + ox, q.y * s + oy}, ToSdl(q.color), {0, 0}});
+  }
+}
+
+bool SdlDrawRenderer::DrawShapeToSurface(const DrawList& list, const DrawList::Command& c,
+                                         std::span<const DrawList::Vertex> v) {
+  const bool disc = c.kind == DrawList::Kind::Circle;
+  const bool quad = (c.kind == DrawList::Kind::Line || c.kind == DrawList::Kind::Rect) &&
+                    v.size() == 6 && IsPlainQuad(v, /*axisAligned=*/false);
+  if (!disc && !quad) return false;
+  // Shapes go out in order: what is batched before goes first.
+  Flush();
+  SetClip(list, c.clip);
+  if (clipRect_.w <= 0 || clipRect_.h <= 0) return true;
+  SpanRasterizer raster(static_cast<uint32_t*>(target_->pixels), target_->pitch / 4, clipRect_);
+  const SDL_Color color = ToSdl(v[0].color);
+  const float s = box_.scale;
+  if (disc) {
+    raster.Disc((c.bounds.x + c.bounds.w / 2) * s + box_.offsetX,
+                (c.bounds.y + c.bounds.h / 2) * s + box_.offsetY, c.bounds.w / 2 * s, color);
+    return true;
+  }
+  // The quad's corners in order: the first triangle and the last vertex.
+  const size_t corners[4] = {0, 1, 2, 5};
+  SDL_FPoint p[4];
+  for (int i = 0; i < 4; ++i) {
+    p[i] = {v[corners[i]].x * s + box_.offsetX, v[corners[i]].y * s + box_.offsetY};
+  }
+  raster.Convex(p, 4, color);
+  return true;
+}
+
+void SdlDrawRenderer::Flush() {
+  if (vertices_.empty()) return;
+  SetClip(*clipBatchList_, batch_.clip);
+  ++geometryCalls_;
+  if (renderer_ != nullptr) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RenderGeometry(renderer_, nullptr, vertices_.data(), static_cast<int>(vertices_.size()),
+                       nullptr, 0);
+  } else if (clipRect_.w > 0 && clipRect_.h > 0) {
+    SpanRasterizer raster(static_cast<uint32_t*>(target_->pixels), target_->pitch / 4, clipRect_);
+    for (size_t i = 0; i + 2 < vertices_.size(); i += 3) {
+      raster.Triangle(vertices_[i], vertices_[i + 1], vertices_[i + 2]);
+    }
+  }
+  vertices_.clear();
+}
+
+TTF_Font* SdlDrawRenderer::Font(int pixelSize, bool bold, int outline) {
+  const FontKey key{pixelSize, bold, outline};
+  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+  const std::filesystem::path& path = bold ? boldPath_ : regularPath_;
+  TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+  if (font == nullptr) return nullptr;
+  if (outline > 0) TTF_SetFontOutline(font, outline);
+  TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
+  fonts_.emplace(key, font);
+  return font;
+}
+
+const SdlDrawRenderer::TextTexture* SdlDrawRenderer::Text(std::string_view text, int pixelSize,
+                                                          bool bold, int outline) {
+  const TextKeyView view{text, pixelSize, bold, outline};
+  if (auto it = texts_.find(view); it != texts_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  ++textRenders_;
+  TextKey key{std::string(text), pixelSize, bold, outline};
+  TextTexture t;
+  t.lastUsed = frame_;
+  const bool multiline = key.text.find('\n') != std::string::npos;
+  auto render = [&](TTF_Font* font) -> SDL_Surface* {
+    if (font == nullptr) return nullptr;
+    const SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* surface = multiline
+                               ? TTF_RenderUTF8_Blended_Wrapped(font, key.text.c_str(), white, 0)
+                               : TTF_RenderUTF8_Blended(font, key.text.c_str(), white);
+    // The blits read the coverage from ARGB8888 alpha.
+    if (surface != nullptr && surface->format->format != SDL_PIXELFORMAT_ARGB8888) {
+      SDL_Surface* converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+      SDL_FreeSurface(surface);
+      surface = converted;
+    }
+    return surface;
+  };
+  auto upload = [&](SDL_Surface*& surface) -> SDL_Texture* {
+    if (surface == nullptr) return nullptr;
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, surface);
+    SDL_FreeSurface(surface);
+    surface = nullptr;
+    if (texture != nullptr) {
+      SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    return texture;
+  };
+  // A text that cannot be rendered (only spaces, say) is remembered as empty, so it is not
+  // tried again every frame.
+  t.fillSurface = render(Font(pixelSize, bold, 0));
+  if (t.fillSurface != nullptr) {
+    t.width = t.fillSurface->w;
+    t.height = t.fillSurface->h;
+    if (outline > 0) t.outlineSurface = render(Font(pixelSize, bold, outline));
+    for (SDL_Surface* surface : {t.fillSurface, t.outlineSurface}) {
+      if (surface != nullptr) SDL_SetSurfaceBlendMode(surface, SDL_BLENDMODE_BLEND);
+    }
+    if (renderer_ == nullptr) {
+      t.fillInk = InkBounds(t.fillSurface);
+      if (t.outlineSurface != nullptr) t.outlineInk = InkBounds(t.outlineSurface);
+    } else {
+      t.fill = upload(t.fillSurface);
+      t.outline = upload(t.outlineSurface);
+      if (t.fill == nullptr) t.width = t.height = 0;
+    }
+  }
+  return &texts_.emplace(std::move(key), t).first->second;
+}
+
+void SdlDrawRenderer::BlitText(SDL_Surface* picture, const SDL_Rect& ink, Color color,
+                               const SDL_Rect& dst) {
+  // The picture is white; its alpha is the glyph coverage. Blended here rather than by SDL's
+  // colour-modulating blitter, which costs several times more per pixel.
+  const SDL_Color col = ToSdl(color);
+  if (col.a == 0 || dst.w <= 0 || dst.h <= 0) return;
+  SDL_Rect area;
+  if (!SDL_IntersectRect(&dst, &clipRect_, &area)) return;
+  const bool scaled = dst.w != picture->w || dst.h != picture->h;
+  const uint32_t solid = Pack(col);
+  if (!scaled) {
+    const SDL_Rect inked{dst.x + ink.x, dst.y + ink.y, ink.w, ink.h};
+    if (!SDL_IntersectRect(&inked, &area, &area)) return;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+      const auto* src = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(picture->pixels) + (y - dst.y) * picture->pitch);
+      auto* out =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + y * target_->pitch);
+      for (int x = area.x; x < area.x + area.w; ++x) {
+        const uint32_t coverage = src[x - dst.x] >> 24;
+        if (coverage == 0) continue;
+        if (coverage == 255 && col.a == 255) {
+          out[x] = solid;
+        } else {
+          out[x] = Over(out[x], col.r, col.g, col.b, (coverage * col.a + 127) / 255);
+        }
+      }
+    }
+    return;
+  }
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    const int sy = scaled ? (y - dst.y) * picture->h / dst.h : y - dst.y;
+    const auto* src = reinterpret_cast<const uint32_t*>(
+        static_cast<const uint8_t*>(picture->pixels) + sy * picture->pitch);
+    auto* out =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + y * target_->pitch);
+    for (int x = area.x; x < area.x + area.w; ++x) {
+      const int sx = scaled ? (x - dst.x) * picture->w / dst.w : x - dst.x;
+      const uint32_t coverage = src[sx] >> 24;
+      if (coverage == 0) continue;
+      const uint32_t a = (coverage * col.a + 127) / 255;
+      out[x] = a == 255 ? solid : Over(out[x], col.r, col.g, col.b, a);
+    }
+  }
+}
+
+void SdlDrawRenderer::DrawText(const DrawList& list, const DrawList::Command& c) {
+  const std::string_view text = list.TextOf(c);
+  if (text.empty() || c.color.a <= 0) return;
+  int pixelSize = static_cast<int>(std::lround(c.fontSize * box_.scale));
+  if (pixelSize < 1) return;
+  pixelSize = std::min(pixelSize, kMaxTextPixels);
+  const bool outlined = c.outline.a > 0;
+  const float rx = c.bounds.x * box_.scale + box_.offsetX;
+  const float ry = c.bounds.y * box_.scale + box_.offsetY;
+  const float rw = c.bounds.w * box_.scale;
+  const float rh = c.bounds.h * box_.scale;
+
+  int outline = outlined ? OutlinePixels(pixelSize) : 0;
+  const TextTexture* t = Text(text, pixelSize, c.bold, outline);
+  if (t->width == 0) return;
+  if (rw > 0 && static_cast<float>(t->width) > rw) {
+    // Too wide: render it at the size that fits, so shrunk text stays crisp.
+    const int fitted = std::max(
+        1, static_cast<int>(static_cast<float>(pixelSize) * rw / static_cast<float>(t->width)));
+    if (fitted < pixelSize) {
+      const int fittedOutline = outlined ? OutlinePixels(fitted) : 0;
+      const TextTexture* smaller = Text(text, fitted, c.bold, fittedOutline);
+      if (smaller->width > 0) {
+        t = smaller;
+        outline = fittedOutline;
+      }
+    }
+  }
+  // Whatever is still too wide (glyph metrics do not scale exactly) is scaled down.
+  const float k =
+      rw > 0 && static_cast<float>(t->width) > rw ? rw / static_cast<float>(t->width) : 1.0f;
+  const float w = static_cast<float>(t->width) * k;
+  const float h = static_cast<float>(t->height) * k;
+  float x = rx;
+  if (c.align == TextAlign::Center) x = rx + (rw - w) / 2;
+  if (c.align == TextAlign::Right) x = rx + rw - w;
+  const float y = ry + (rh - h) / 2;
+  const float o = static_cast<float>(outline) * k;
+
+  SetClip(list, c.clip);
+  if (renderer_ == nullptr) {
+    if (clipRect_.w <= 0 || clipRect_.h <= 0) return;
+    auto round = [](float v) { return static_cast<int>(std::lround(v)); };
+    if (t->outlineSurface != nullptr) {
+      const SDL_Rect dst{round(x - o), round(y - o),
+                         round(static_cast<float>(t->outlineSurface->w) * k),
+                         round(static_cast<float>(t->outlineSurface->h) * k)};
+      BlitText(t->outlineSurface, t->outlineInk, c.outline, dst);
+    }
+    BlitText(t->fillSurface, t->fillInk, c.color, {round(x), round(y), round(w), round(h)});
+    return;
+  }
+  if (t->outline != nullptr) {
+    int ow = 0, oh = 0;
+    SDL_QueryTexture(t->outline, nullptr, nullptr, &ow, &oh);
+    const SDL_FRect dst{x - o, y - o, static_cast<float>(ow) * k, static_cast<float>(oh) * k};
+    const SDL_Color col = ToSdl(c.outline);
+    SDL_SetTextureColorMod(t->outline, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(t->outline, col.a);
+    SDL_RenderCopyF(renderer_, t->outline, nullptr, &dst);
+  }
+  const SDL_FRect dst{x, y, w, h};
+  const SDL_Color col = ToSdl(c.color);
+  SDL_SetTextureColorMod(t->fill, col.r, col.g, col.b);
+  SDL_SetTextureAlphaMod(t->fill, col.a);
+  SDL_RenderCopyF(renderer_, t->fill, nullptr, &dst);
+}
+
+void SdlDrawRenderer::DrawLayer(const DrawList& list, const DrawList::Command& c) {
+  const DrawList* content = list.LayerOf(c);
+  if (content == nullptr) return;
+  LayerTexture& layer = layers_[c.layerKey];
+  layer.lastUsed = frame_;
+  const bool sized =
+      layer.texture != nullptr && layer.width == outputWidth_ && layer.height == outputHeight_;
+  if (!sized || layer.version != c.layerVersion) {
+    if (!sized) {
+      FreeLayer(layer);
+      layer.lastUsed = frame_;
+      layer.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                        SDL_TEXTUREACCESS_TARGET, outputWidth_, outputHeight_);
+      layer.width = outputWidth_;
+      layer.height = outputHeight_;
+      if (layer.texture != nullptr) SDL_SetTextureBlendMode(layer.texture, SDL_BLENDMODE_BLEND);
+    }
+    layer.version = c.layerVersion;
+    if (layer.texture == nullptr) {
+      // No target textures here: draw the content directly, uncached.
+      DrawCommands(*content);
+      clipList_ = nullptr;
+      return;
+    }
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, layer.texture);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    DrawCommands(*content);
+    SDL_SetRenderTarget(renderer_, previous);
+    ++layerRenders_;
+    // Switching targets resets the clip: force it to be set again.
+    clipList_ = nullptr;
+    currentClip_ = -1;
+  }
+  SetClip(list, c.clip);
+  SDL_RenderCopy(renderer_, layer.texture, nullptr, nullptr);
+}
+
+void SdlDrawRenderer::DrawLayerToSurface(const DrawList& list, const DrawList::Command& c) {
+  const DrawList* content = list.LayerOf(c);
+  if (content == nullptr) return;
+  LayerTexture& layer = layers_[c.layerKey];
+  layer.lastUsed = frame_;
+  const bool sized =
+      layer.surface != nullptr && layer.width == outputWidth_ && layer.height == outputHeight_;
+  if (!sized || layer.version != c.layerVersion) {
+    if (!sized) {
+      FreeLayer(layer);
+      layer.lastUsed = frame_;
+      layer.surface = SDL_CreateRGBSurfaceWithFormat(0, outputWidth_, outputHeight_, 32,
+                                                     SDL_PIXELFORMAT_ARGB8888);
+      if (layer.surface == nullptr) return;  // out of memory: the frame goes without it
+      layer.width = outputWidth_;
+      layer.height = outputHeight_;
+      SDL_SetSurfaceBlendMode(layer.surface, SDL_BLENDMODE_BLEND);
+    }
+    layer.version = c.layerVersion;
+    SDL_Surface* previous = target_;
+    const SDL_Rect previousClip = clipRect_;
+    const SDL_Rect previousBand = band_;
+    // The layer is drawn whole, once.
+    target_ = layer.surface;
+    band_ = {0, 0, 0, 0};
+    SDL_FillRect(target_, nullptr, 0);
+    DrawCommands(*content);
+    target_ = previous;
+    band_ = previousBand;
+    clipRect_ = previousClip;
+    clipList_ = nullptr;
+    currentClip_ = -1;
+    ++layerRenders_;
+    // An opaque layer is copied instead of blended, and lets the frame skip its clear.
+    layer.opaque = canvasPixels_.w > 0;
+    for (int y = canvasPixels_.y; y < canvasPixels_.y + canvasPixels_.h && layer.opaque; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(
+          static_cast<const uint8_t*>(layer.surface->pixels) + y * layer.surface->pitch);
+      for (int x = canvasPixels_.x; x < canvasPixels_.x + canvasPixels_.w; ++x) {
+        if ((row[x] >> 24) != 0xFF) {
+          layer.opaque = false;
+          break;
+        }
+      }
+    }
+  }
+  SetClip(list, c.clip);
+  SDL_Rect area = clipRect_;
+  if (area.w <= 0 || area.h <= 0) return;
+  if (layer.opaque) {
+    for (int y = area.y; y < area.y + area.h; ++y) {
+      const auto* src =
+          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(layer.surface->pixels) +
+                                            y * layer.surface->pitch) +
+          area.x;
+      auto* dst =
+          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + y * target_->pitch) +
+          area.x;
+      std::copy(src, src + area.w, dst);
+    }
+    return;
+  }
+  SDL_Rect dst = area;
+  SDL_BlitSurface(layer.surface, &area, target_, &dst);
+}
+
+void SdlDrawRenderer::Evict() {
+  const uint32_t frame = frame_;
+  auto stale = [frame](uint32_t lastUsed) { return frame - lastUsed > kEvictAfterFrames; };
+  for (auto it = texts_.begin(); it != texts_.end();) {
+    if (stale(it->second.lastUsed)) {
+      FreeText(it->second);
+      it = texts_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto it = layers_.begin(); it != layers_.end();) {
+    if (stale(it->second.lastUsed)) {
+      FreeLayer(it->second);
+      it = layers_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace lanehold

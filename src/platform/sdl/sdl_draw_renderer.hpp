@@ -1,0 +1,185 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include "platform/draw_list.hpp"
+#include "platform/view_camera.hpp"
+
+namespace lanehold {
+
+// Draws a DrawList into a picture: letterboxed into the output (black bars), canvas units
+// scaled to pixels. Two back ends:
+// - through an SDL_Renderer (the GPU window): consecutive shapes of the same clip go out as
+//   one SDL_RenderGeometry call, text as tinted textures, a Layer through a target texture;
+// - straight into a 32-bit ARGB SDL_Surface (offscreen pictures, tests, the window without a
+//   GPU): SDL's software rasteriser costs about 10 ns per pixel of a triangle's bounding box,
+//   so shapes are filled here span by span, text surfaces are blitted and layers are kept as
+//   surfaces (copied row by row when opaque).
+// Either way text is rendered once per (text, pixel size, bold, outline) in white and tinted
+// when drawn, a Layer is drawn once and re-used while its key, version and the output size
+// stay the same, and cached pictures unused for kEvictAfterFrames frames are freed.
+//
+// Owns the SDL_ttf library while it lives (counted, so windows and offscreen pictures can
+// share it). Not thread-safe: one renderer, one thread.
+class SdlDrawRenderer {
+ public:
+  static constexpr uint32_t kEvictAfterFrames = 120;
+
+  // Draws through `renderer` (Draw(list, width, height)). Opens the two fonts; a missing or
+  // unreadable file throws std::runtime_error naming it.
+  SdlDrawRenderer(SDL_Renderer* renderer, const std::filesystem::path& regularFont,
+                  const std::filesystem::path& boldFont);
+  // Draws into surfaces (Draw(list, surface)).
+  SdlDrawRenderer(const std::filesystem::path& regularFont, const std::filesystem::path& boldFont);
+  ~SdlDrawRenderer();
+  SdlDrawRenderer(const SdlDrawRenderer&) = delete;
+  SdlDrawRenderer& operator=(const SdlDrawRenderer&) = delete;
+
+  // Clears the output to black and draws the list over it, fitted to width × height pixels
+  // (the size of the renderer's current target).
+  void Draw(const DrawList& list, int outputWidth, int outputHeight);
+  // Surface back end: the same into `target`, which must be 32-bit ARGB8888.
+  void Draw(const DrawList& list, SDL_Surface* target);
+
+  // Times a layer's content was drawn into its texture (a cache miss).
+  uint64_t LayerRenders() const { return layerRenders_; }
+  // Texts rendered into new textures (cache misses), and texts cached right now.
+  uint64_t TextRenders() const { return textRenders_; }
+  size_t CachedTexts() const { return texts_.size(); }
+  size_t CachedLayers() const { return layers_.size(); }
+  // Geometry calls sent in the last Draw, for checking the batching.
+  int GeometryCalls() const { return geometryCalls_; }
+
+ private:
+  struct TextKey {
+    std::string text;
+    int pixelSize = 0;
+    bool bold = false;
+    int outline = 0;
+  };
+  struct TextKeyView {
+    std::string_view text;
+    int pixelSize = 0;
+    bool bold = false;
+    int outline = 0;
+  };
+  struct TextKeyHash {
+    using is_transparent = void;
+    size_t operator()(const TextKey& k) const {
+      return (*this)(TextKeyView{k.text, k.pixelSize, k.bold, k.outline});
+    }
+    size_t operator()(const TextKeyView& k) const;
+  };
+  struct TextKeyEqual {
+    using is_transparent = void;
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+      return a.pixelSize == b.pixelSize && a.bold == b.bold && a.outline == b.outline &&
+             std::string_view(a.text) == std::string_view(b.text);
+    }
+  };
+  struct TextTexture {
+    SDL_Texture* fill = nullptr;
+    SDL_Texture* outline = nullptr;
+    // Surface back end: the white pictures themselves.
+    SDL_Surface* fillSurface = nullptr;
+    SDL_Surface* outlineSurface = nullptr;
+    // Where their ink is, in picture pixels.
+    SDL_Rect fillInk{0, 0, 0, 0};
+    SDL_Rect outlineInk{0, 0, 0, 0};
+    int width = 0;
+    int height = 0;
+    uint32_t lastUsed = 0;
+  };
+  struct FontKey {
+    int pixelSize;
+    bool bold;
+    int outline;
+    friend bool operator==(const FontKey&, const FontKey&) = default;
+  };
+  struct FontKeyHash {
+    size_t operator()(const FontKey& k) const {
+      return static_cast<size_t>(k.pixelSize) * 131 + static_cast<size_t>(k.outline) * 2 +
+             (k.bold ? 1 : 0);
+    }
+  };
+  struct LayerTexture {
+    SDL_Texture* texture = nullptr;
+    SDL_Surface* surface = nullptr;
+    // Surface back end: every pixel of the canvas is opaque (copied, not blended).
+    bool opaque = false;
+    uint64_t version = 0;
+    int width = 0;
+    int height = 0;
+    uint32_t lastUsed = 0;
+  };
+  // The state the batch of pending vertices was collected under.
+  struct Batch {
+    uint16_t clip = 0;
+    bool blended = false;
+  };
+
+  void Begin(const DrawList& list, int outputWidth, int outputHeight);
+  // Clears the output to black; on the surface back end leaves the canvas alone when the
+  // first command is an opaque cached layer that will cover it.
+  void ClearOutput(const DrawList& list);
+  void DrawCommands(const DrawList& list);
+  void DrawLayerToSurface(const DrawList& list, const DrawList::Command& command);
+  void BlitText(SDL_Surface* picture, const SDL_Rect& ink, Color color, const SDL_Rect& dst);
+  void DrawLayer(const DrawList& list, const DrawList::Command& command);
+  void DrawText(const DrawList& list, const DrawList::Command& command);
+  void AddGeometry(const DrawList& list, const DrawList::Command& command);
+  // Surface back end: fills a disc, line or plain rectangle directly; false for other shapes.
+  bool DrawShapeToSurface(const DrawList& list, const DrawList::Command& command,
+                          std::span<const DrawList::Vertex> vertices);
+  // Sends the pending vertices.
+  void Flush();
+  void SetClip(const DrawList& list, uint16_t clip);
+  const TextTexture* Text(std::string_view text, int pixelSize, bool bold, int outline);
+  TTF_Font* Font(int pixelSize, bool bold, int outline);
+  void Evict();
+  SDL_Rect ToPixels(const DrawRect& rect) const;
+  static void FreeText(TextTexture& text);
+  static void FreeLayer(LayerTexture& layer);
+
+  // Exactly one of the two is set: the back end.
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Surface* target_ = nullptr;
+  // Surface back end: the clip of the batch and the texts, in pixels.
+  SDL_Rect clipRect_{0, 0, 0, 0};
+  // Surface back end: the rows drawn in this pass (none: all).
+  SDL_Rect band_{0, 0, 0, 0};
+  std::filesystem::path regularPath_;
+  std::filesystem::path boldPath_;
+  std::unordered_map<FontKey, TTF_Font*, FontKeyHash> fonts_;
+  std::unordered_map<TextKey, TextTexture, TextKeyHash, TextKeyEqual> texts_;
+  std::unordered_map<uint64_t, LayerTexture> layers_;
+
+  Letterbox box_;
+  SDL_Rect canvasPixels_{0, 0, 0, 0};
+  int outputWidth_ = 0;
+  int outputHeight_ = 0;
+  uint32_t frame_ = 0;
+  std::vector<SDL_Vertex> vertices_;
+  Batch batch_;
+  const DrawList* clipBatchList_ = nullptr;
+  // The clip set on the renderer: index into the list being drawn, or -1 when unknown.
+  int currentClip_ = -1;
+  const DrawList* clipList_ = nullptr;
+
+  uint64_t layerRenders_ = 0;
+  uint64_t textRenders_ = 0;
+  int geometryCalls_ = 0;
+};
+
+}  // namespace lanehold

@@ -1,0 +1,301 @@
+#include "platform/sdl/sdl_window.hpp"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "platform/environment.hpp"
+#include "platform/view_camera.hpp"
+
+namespace lanehold {
+namespace {
+
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;
+
+InputKey KeyOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_SPACE:
+      return InputKey::Space;
+    case SDLK_1:
+    case SDLK_KP_1:
+      return InputKey::Digit1;
+    case SDLK_2:
+    case SDLK_KP_2:
+      return InputKey::Digit2;
+    case SDLK_3:
+    case SDLK_KP_3:
+      return InputKey::Digit3;
+    case SDLK_4:
+    case SDLK_KP_4:
+      return InputKey::Digit4;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:  // a phone's back button
+      return InputKey::Escape;
+    case SDLK_F12:
+      return InputKey::F12;
+    case SDLK_BACKSPACE:
+      return InputKey::Backspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return InputKey::Enter;
+    default:
+      return InputKey::None;
+  }
+}
+
+}  // namespace
+
+SdlWindow::SdlWindow(int width, int height, const std::filesystem::path& regularFont,
+                     const std::filesystem::path& boldFont) {
+  if (SDL_InitSubSystem(kSubsystems) != 0) {
+    throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
+  }
+  if (width <= 0) width = kDefaultWidth;
+  if (height <= 0) height = kDefaultHeight;
+  window_ = SDL_CreateWindow("Lanehold", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(width, kMinWidth), std::max(height, kMinHeight),
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) {
+    const std::string error = SDL_GetError();
+    SDL_QuitSubSystem(kSubsystems);
+    throw std::runtime_error("cannot open the window: " + error);
+  }
+  SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+
+  const bool forceSoftware = ProcessEnv("LANEHOLD_SOFTWARE_RENDER") == "1";
+  if (!forceSoftware) {
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  }
+  software_ = renderer_ == nullptr;
+  if (software_ && SDL_GetWindowSurface(window_) == nullptr) {
+    const std::string error = SDL_GetError();
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(kSubsystems);
+    throw std::runtime_error("cannot draw into the window: " + error);
+  }
+  try {
+    draw_ = software_ ? std::make_unique<SdlDrawRenderer>(regularFont, boldFont)
+                      : std::make_unique<SdlDrawRenderer>(renderer_, regularFont, boldFont);
+  } catch (...) {
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(kSubsystems);
+    throw;
+  }
+  // Typed text only while a text field asks for it.
+  SDL_StopTextInput();
+}
+
+SdlWindow::~SdlWindow() {
+  // Textures and fonts, then the renderer they belong to, then the window, then SDL.
+  draw_.reset();
+  if (frame_ != nullptr) SDL_FreeSurface(frame_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(kSubsystems);
+}
+
+SdlWindow::WindowSize SdlWindow::Size() const {
+  WindowSize s{0, 0};
+  SDL_GetWindowSize(window_, &s.width, &s.height);
+  return s;
+}
+
+SdlWindow::WindowSize SdlWindow::DrawableSize() const {
+  WindowSize s{0, 0};
+  if (renderer_ == nullptr) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return Size();
+    return {surface->w, surface->h};
+  }
+  if (SDL_GetRendererOutputSize(renderer_, &s.width, &s.height) != 0) return Size();
+  return s;
+}
+
+void SdlWindow::PushPointer(InputQueue& input, InputEvent::Type type, float windowX,
+                            float windowY) const {
+  const WindowSize window = Size();
+  float cw = canvasWidth_;
+  float ch = canvasHeight_;
+  if (cw <= 0 || ch <= 0) {
+    const ViewCamera camera = ViewCamera::ForScreen(window.width, window.height, 0, 0, 1);
+    cw = camera.canvasWidth;
+    ch = camera.canvasHeight;
+  }
+  // Mouse and finger positions are in window coordinates, whatever the drawable's density.
+  const Letterbox box = Letterbox::Fit(cw, ch, window.width, window.height);
+  const Vector2 p = box.WindowToCanvas(windowX, windowY);
+  input.Push(InputEvent::Pointer(type, p.x, p.y));
+}
+
+bool SdlWindow::Pump(InputQueue& input, AppEventSource& appEvents) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e) != 0) {
+    switch (e.type) {
+      case SDL_QUIT:
+        if (!quit_) input.Push(InputEvent{.type = InputEvent::Type::Quit});
+        quit_ = true;
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+        // Touches arrive as finger events; their synthesised mouse copies are dropped.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        PushPointer(input,
+                    e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Type::PointerDown
+                                                  : InputEvent::Type::PointerUp,
+                    static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        PushPointer(input, InputEvent::Type::PointerMove, static_cast<float>(e.motion.x),
+                    static_cast<float>(e.motion.y));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        InputEvent::Type type = InputEvent::Type::PointerMove;
+        if (e.type == SDL_FINGERDOWN) {
+          if (fingerDown_) break;
+          fingerDown_ = true;
+          finger_ = e.tfinger.fingerId;
+          type = InputEvent::Type::PointerDown;
+        } else {
+          if (!fingerDown_ || e.tfinger.fingerId != finger_) break;
+          if (e.type == SDL_FINGERUP) {
+            fingerDown_ = false;
+            type = InputEvent::Type::PointerUp;
+          }
+        }
+        const WindowSize window = Size();
+        PushPointer(input, type, e.tfinger.x * static_cast<float>(window.width),
+                    e.tfinger.y * static_cast<float>(window.height));
+        break;
+      }
+      case SDL_KEYDOWN: {
+        const InputKey key = KeyOf(e.key.keysym.sym);
+        // Held keys repeat only for deleting text.
+        if (key == InputKey::None || (e.key.repeat != 0 && key != InputKey::Backspace)) break;
+        input.Push(InputEvent::Key(key));
+        break;
+      }
+      case SDL_TEXTINPUT:
+        input.Push(InputEvent::Typed(e.text.text));
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            appEvents.DeliverFocus(true);
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            appEvents.DeliverFocus(false);
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            if (!minimised_) appEvents.DeliverPause(true);
+            minimised_ = true;
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            if (minimised_) appEvents.DeliverPause(false);
+            minimised_ = false;
+            break;
+          default:
+            break;
+        }
+        break;
+      // A phone sends these on every trip to the background and back.
+      case SDL_APP_DIDENTERBACKGROUND:
+        if (!minimised_) appEvents.DeliverPause(true);
+        minimised_ = true;
+        break;
+      case SDL_APP_DIDENTERFOREGROUND:
+        if (minimised_) appEvents.DeliverPause(false);
+        minimised_ = false;
+        break;
+      default:
+        break;
+    }
+  }
+  return !quit_;
+}
+
+void SdlWindow::RequestClose() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+SDL_Surface* SdlWindow::DrawSoftwareFrame(const DrawList& list) {
+  const WindowSize size = DrawableSize();
+  if (size.width <= 0 || size.height <= 0) return nullptr;
+  if (frame_ == nullptr || frame_->w != size.width || frame_->h != size.height) {
+    if (frame_ != nullptr) SDL_FreeSurface(frame_);
+    frame_ =
+        SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (frame_ == nullptr) return nullptr;
+  }
+  draw_->Draw(list, frame_);
+  return frame_;
+}
+
+void SdlWindow::Present(const DrawList& list) {
+  canvasWidth_ = list.Width();
+  canvasHeight_ = list.Height();
+  lastList_ = &list;
+  if (renderer_ == nullptr) {
+    SDL_Surface* frame = DrawSoftwareFrame(list);
+    SDL_Surface* screen = SDL_GetWindowSurface(window_);
+    if (frame == nullptr || screen == nullptr) return;
+    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(frame, nullptr, screen, nullptr);
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  const WindowSize drawable = DrawableSize();
+  draw_->Draw(list, drawable.width, drawable.height);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::SaveScreenshot(const std::filesystem::path& path) {
+  if (lastList_ == nullptr) {
+    throw std::runtime_error("cannot write '" + path.string() + "': no frame was shown yet");
+  }
+  if (renderer_ == nullptr) {
+    SDL_Surface* frame = DrawSoftwareFrame(*lastList_);
+    if (frame == nullptr || IMG_SavePNG(frame, path.c_str()) != 0) {
+      throw std::runtime_error("cannot write PNG '" + path.string() + "': " + SDL_GetError());
+    }
+    return;
+  }
+  // The back buffer's content is undefined once presented: draw the frame again and read it
+  // before anything else is shown.
+  const WindowSize drawable = DrawableSize();
+  draw_->Draw(*lastList_, drawable.width, drawable.height);
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, drawable.width, drawable.height, 32,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) {
+    throw std::runtime_error("cannot write '" + path.string() + "': " + SDL_GetError());
+  }
+  std::string error;
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, surface->pixels,
+                           surface->pitch) != 0 ||
+      IMG_SavePNG(surface, path.c_str()) != 0) {
+    error = SDL_GetError();
+  }
+  SDL_FreeSurface(surface);
+  if (!error.empty()) {
+    throw std::runtime_error("cannot write PNG '" + path.string() + "': " + error);
+  }
+}
+
+void SdlWindow::SetTextInput(bool enabled) {
+  if (enabled) {
+    SDL_StartTextInput();
+  } else {
+    SDL_StopTextInput();
+  }
+}
+
+}  // namespace lanehold

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/app_events.hpp"
+#include "platform/draw_list.hpp"
+#include "platform/input_events.hpp"
+#include "platform/sdl/sdl_draw_renderer.hpp"
+
+namespace lanehold {
+
+// The game's window: opens SDL's video, a resizable high-DPI window and a GPU renderer with
+// vsync, turns SDL's events into the game's input and app events, and shows draw lists.
+// Without a GPU renderer (or with LANEHOLD_SOFTWARE_RENDER=1) frames are drawn in memory by
+// the draw renderer's surface back end and copied to the window's surface.
+class SdlWindow {
+ public:
+  struct WindowSize {
+    int width;
+    int height;
+  };
+  static constexpr int kDefaultWidth = 540;
+  static constexpr int kDefaultHeight = 960;
+  static constexpr int kMinWidth = 270;
+  static constexpr int kMinHeight = 480;
+
+  // Throws std::runtime_error when there is no display, no renderer or a font is missing.
+  SdlWindow(int width, int height, const std::filesystem::path& regularFont,
+            const std::filesystem::path& boldFont);
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Moves the waiting SDL events into the queue (pointer positions in canvas units) and the
+  // app events to their listeners. False once the window was asked to close: the close
+  // arrives as an InputEvent::Quit, and every later call returns false as well.
+  bool Pump(InputQueue& input, AppEventSource& appEvents);
+  // Asks the window to close as if the player had closed it (the next Pump sees it).
+  void RequestClose();
+
+  // Draws the list at the drawable's size and shows it.
+  void Present(const DrawList& list);
+  // Draws the list last given to Present again (it must still be alive and unchanged, as
+  // the frame loop's list is until its next frame) and writes what was drawn as a PNG.
+  // Throws std::runtime_error with the path and the reason on failure.
+  void SaveScreenshot(const std::filesystem::path& path);
+
+  // The on-screen keyboard / IME for typed text.
+  void SetTextInput(bool enabled);
+
+  // The window's size in screen coordinates (what mouse positions are given in); the
+  // canvas follows its aspect (ViewCamera::ForScreen).
+  WindowSize Size() const;
+  // The drawable's size in pixels (larger on high-DPI screens).
+  WindowSize DrawableSize() const;
+  bool IsSoftwareRenderer() const { return software_; }
+  SdlDrawRenderer& renderer() { return *draw_; }
+
+ private:
+  // Software: draws the list into frame_, resized to the window surface first.
+  SDL_Surface* DrawSoftwareFrame(const DrawList& list);
+  // Canvas point of a window point, through the letterbox of the current canvas.
+  void PushPointer(InputQueue& input, InputEvent::Type type, float windowX, float windowY) const;
+
+  SDL_Window* window_ = nullptr;
+  // Null when drawing in software.
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<SdlDrawRenderer> draw_;
+  // Software: the frame drawn in memory (ARGB8888, the window surface's size).
+  SDL_Surface* frame_ = nullptr;
+  bool software_ = false;
+  bool quit_ = false;
+  bool minimised_ = false;
+  // The finger that drives the pointer; other fingers are ignored while it is down.
+  bool fingerDown_ = false;
+  SDL_FingerID finger_ = 0;
+  // Canvas size of the last frame shown (0 before the first).
+  float canvasWidth_ = 0;
+  float canvasHeight_ = 0;
+  const DrawList* lastList_ = nullptr;
+};
+
+}  // namespace lanehold

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/color.hpp"
+#include "platform/draw_list.hpp"
+#include "platform/node.hpp"
+#include "platform/skeleton.hpp"
+#include "platform/skeleton_data.hpp"
+#include "platform/vector.hpp"
+#include "platform/view_camera.hpp"
+
+namespace lanehold {
+
+// Draws a skeleton's current pose where its node stands: the pose's shapes mapped from the
+// skeleton's space through the node's world transform (position, scale with its facing
+// flip, rotation) onto the canvas. Colours come from the pose (skins, tint and the hit
+// flash are already in them).
+//
+// A figure goes out as one batch of raw triangles with per-vertex colours, in slot order,
+// instead of a command per limb: a busy battle has two hundred figures of some twenty
+// shapes each. Only a non-convex polygon interrupts the batch (the draw list triangulates
+// it). Its buffers are kept between figures and frames, so a warm painter allocates
+// nothing.
+class FigurePainter {
+ public:
+  // Strokes never get thinner than this on the canvas, so distant limbs stay visible.
+  static constexpr float kMinStroke = 2.5f;
+
+  // Appends the figure at the list's current order; `alpha` multiplies every colour.
+  void Paint(DrawList& list, const ViewCamera& camera, const Skeleton& skeleton, const Node& node,
+             float alpha = 1);
+
+  // Canvas bounds of the last painted figure; empty when it drew nothing.
+  const DrawRect& LastBounds() const { return bounds_; }
+
+ private:
+  // Canvas point = origin + (a·x + b·y, c·x + d·y) for a point (x, y) of the skeleton.
+  struct Placement {
+    Vector2 origin;
+    float a, b, c, d;
+  };
+  Vector2 Map(const Placement& p, Vector2 v) const;
+  void Grow(Vector2 canvasPoint, float pad);
+
+  void Flush(DrawList& list);
+  void Tri(Vector2 a, Vector2 b, Vector2 c, Color color);
+  void AddLine(Vector2 from, Vector2 to, float stroke, Color color);
+  void AddDisc(Vector2 centre, float radius, float inner, Color color);
+  // Whether a polygon attachment is convex (checked once per attachment).
+  bool IsConvex(const SkeletonData::Attachment& attachment);
+
+  // One pose buffer per skeleton file: BuildPose trims a buffer to the figure's shapes, and
+  // trimming then growing again for the next kind of figure would allocate every frame.
+  std::vector<Skeleton::PosedShape>& PoseBuffer(const SkeletonData& data);
+  std::vector<std::pair<const SkeletonData*, std::vector<Skeleton::PosedShape>>> poses_;
+  std::unordered_map<const SkeletonData::Attachment*, bool> convex_;
+  std::vector<DrawList::Vertex> batch_;
+  std::vector<Vector2> points_;
+  DrawRect bounds_;
+  float minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
+  bool any_ = false;
+};
+
+}  // namespace lanehold

@@ -1,0 +1,97 @@
+#include "ui/game_view.hpp"
+
+#include "app/game.hpp"
+#include "app/m_ctr.hpp"
+#include "app/ob_flys_ctr.hpp"
+#include "app/popup.hpp"
+#include "app/screen_scroll_ctr.hpp"
+#include "app/ui_style.hpp"
+#include "ui/battle_pages.hpp"
+#include "ui/battlefield_view.hpp"
+#include "ui/loading_screen_view.hpp"
+#include "ui/ui_ctr.hpp"
+
+namespace lanehold {
+
+GameView::GameView(Game& game)
+    : game_(game),
+      ui_(std::make_unique<UiCtr>(game)),
+      battlefield_(std::make_unique<BattlefieldView>()),
+      loading_(std::make_unique<LoadingScreenView>(game)),
+      scroll_(std::make_unique<ScreenScrollCtr>(game.engine(), ui_->PagesArea(), game.input(),
+                                                game.camera().PixelsPerUnit())),
+      self_(std::make_shared<GameView*>(this)) {
+  game_.engine().AddPhaseHook(Engine::Phase::Input, [weak = std::weak_ptr<GameView*>(self_)] {
+    if (auto self = weak.lock(); self && *self) (*self)->HandleInput();
+  });
+}
+
+GameView::~GameView() {
+  *self_ = nullptr;
+}
+
+void GameView::Compose(DrawList& list) {
+  const ViewCamera& camera = game_.camera();
+  list.Clear(camera.canvasWidth, camera.canvasHeight);
+  battlefield_->Draw(list, camera);
+  obFlysCtr::DrawAll(list, camera);
+  game_.canvas().Draw(list);
+  if (MCtr::ins != nullptr && MCtr::ins->isPauseGame && game_.lctr().IsDone() &&
+      !POPUP::AnyOpen()) {
+    // The pause of the space key: a veil over the battlefield and the word.
+    list.SetOrder(UiStyle::kOrderQuickNotice - 1);
+    list.Rect({0, 0, camera.canvasWidth, camera.canvasHeight}, UiStyle::Hex(0x000000, 0.35f));
+    list.Text("Paused", {0, camera.canvasHeight * 0.3f, camera.canvasWidth, 120},
+              UiStyle::kTextTitle, UiStyle::kText, TextAlign::Center, true, UiStyle::kTextOutline);
+  }
+}
+
+bool GameView::PressTab(int tab) {
+  if (tab < 0 || tab > 4 || UiCtr::ins == nullptr) return false;
+  UiCtr::_UiBottom()._TabManager().BtSetChangeTab(static_cast<TabType>(tab + 1));
+  return UiCtr::_UiBottom()._TabManager()._tabType == static_cast<TabType>(tab + 1);
+}
+
+void GameView::HandleInput() {
+  for (const InputEvent& e : game_.input().Take()) {
+    if (e.type == InputEvent::Type::Quit) {
+      if (onQuit) onQuit();
+      continue;
+    }
+    if (game_.canvas().Dispatch(e)) continue;
+    if (e.type == InputEvent::Type::Key) HandleKey(e.key);
+  }
+}
+
+void GameView::HandleKey(InputKey key) {
+  switch (key) {
+    case InputKey::F12:
+      if (onScreenshotKey) onScreenshotKey();
+      return;
+    case InputKey::Escape:
+      if (!POPUP::CloseTop() && UiCtr::ins != nullptr) UiCtr::ins->BackOut();
+      return;
+    default:
+      break;
+  }
+  // The rest plays the game: only once it runs and no popup is in the way.
+  if (MCtr::ins == nullptr || !MCtr::ins->isPlayGame) return;
+  if (POPUP::AnyOpen()) return;
+  switch (key) {
+    case InputKey::Space:
+      MCtr::SetGamePause(!MCtr::ins->isPauseGame);
+      break;
+    case InputKey::Digit1:
+    case InputKey::Digit2:
+    case InputKey::Digit3:
+    case InputKey::Digit4:
+      if (MCtr::ins->isPauseGame) break;
+      UiCtr::_UiBottom()._PageManager()._BattlePage().BuyUpgradeByIndex(
+          static_cast<int>(key) - static_cast<int>(InputKey::Digit1));
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace lanehold
