@@ -27,8 +27,8 @@ void Background(DrawList& layer) {
                      Color{0.75f, 0.88f, 1.0f, 1});
   layer.GradientRect({0, 1100, kWidth, kHeight - 1100}, Color{0.35f, 0.62f, 0.25f, 1},
                      Color{0.20f, 0.40f, 0.15f, 1});
-  const std::array<Vector2, 6> hills = {
-      Vector2{0, 1100}, {0, 950}, {300, 870}, {620, 960}, {900, 880}, {kWidth, 1100}};
+  const std::array<Vector2, 6> hills = {Vector2{0, 1100}, {0, 950},   {300, 870},
+                                        {620, 960},       {900, 880}, {kWidth, 1100}};
   layer.Polygon(hills, Color{0.40f, 0.58f, 0.45f, 1});
   for (int i = 0; i < 5; ++i) {
     const float x = 120.0f + 200.0f * static_cast<float>(i);
@@ -59,12 +59,16 @@ void StickFigure(DrawList& list, float x, float y, float phase, int level) {
   for (const auto& [a, b] : bones) list.Line(a, b, 7, ink);
   list.Circle({x, y - 122}, 15, ink);
   // A sword and a shield.
-  const std::array<Vector2, 4> sword = {
-      Vector2{x + 38, y - 95 - swing}, {x + 44, y - 100 - swing}, {x + 70, y - 140 - swing},
-      {x + 64, y - 135 - swing}};
+  const std::array<Vector2, 4> sword = {Vector2{x + 38, y - 95 - swing},
+                                        {x + 44, y - 100 - swing},
+                                        {x + 70, y - 140 - swing},
+                                        {x + 64, y - 135 - swing}};
   list.Polygon(sword, Color{0.8f, 0.8f, 0.85f, 1});
-  const std::array<Vector2, 5> shield = {Vector2{x - 44, y - 80}, {x - 24, y - 80},
-                                         {x - 24, y - 55}, {x - 34, y - 45}, {x - 44, y - 55}};
+  const std::array<Vector2, 5> shield = {Vector2{x - 44, y - 80},
+                                         {x - 24, y - 80},
+                                         {x - 24, y - 55},
+                                         {x - 34, y - 45},
+                                         {x - 44, y - 55}};
   list.Polygon(shield, Color{0.6f, 0.3f, 0.1f, 1});
   // Health bar and level.
   list.Rect({x - 30, y - 150, 60, 8}, Color{0.15f, 0.05f, 0.05f, 1});
@@ -136,8 +140,8 @@ std::filesystem::path FontOr(const lanehold::FontLookup& f) {
 // figures, 100 projectiles with fading trails, 30 rounded panels and 40 interface texts.
 void BM_RenderSyntheticBusyFrame(benchmark::State& state) {
   const lanehold::FontLocator locator;
-  SdlOffscreen out(static_cast<int>(kWidth), static_cast<int>(kHeight),
-                   FontOr(locator.Regular()), FontOr(locator.Bold()));
+  SdlOffscreen out(static_cast<int>(kWidth), static_cast<int>(kHeight), FontOr(locator.Regular()),
+                   FontOr(locator.Bold()));
   // A few frames of motion, built beforehand: the renderer is measured, not the producer.
   std::array<DrawList, 4> frames;
   for (size_t i = 0; i < frames.size(); ++i) BusyFrame(frames[i], static_cast<int>(i));

@@ -143,6 +143,10 @@ void BM_BusyBattleFrameSoftware(benchmark::State& state) {
   state.counters["median_ms"] = Median(frameTimes) * 1e3;
   state.counters["compose_median_ms"] = Median(composeTimes) * 1e3;
   state.counters["commands"] = static_cast<double>(list.Commands().size());
+  state.counters["vertices"] = static_cast<double>(list.Vertices().size());
+  double texts = 0;
+  for (const auto& c : list.Commands()) texts += c.kind == lanehold::DrawList::Kind::Text ? 1 : 0;
+  state.counters["texts"] = texts;
   state.counters["units"] =
       static_cast<double>(MainGamesCtr::GetCharManagers().GetEnemiesLifes().size() +
                           MainGamesCtr::GetCharManagers().GetCountArmyTroops());
@@ -151,14 +155,14 @@ BENCHMARK(BM_BusyBattleFrameSoftware)->Unit(benchmark::kMillisecond)->UseManualT
 
 // From nothing to the first frame that shows the battle, as the window does it on the
 // embedded backend: the game and its view are made, the boot's frames run back to back
-// (the window shows its loading screen between bursts of them), and the first battle frame
-// is composed and rendered. Opening the window itself is not included (no display here).
+// (the window shows its loading screen between bursts of them), and the first frame after
+// the loading screen is composed and rendered (the timed figure). Opening the window is not
+// included (no display here; it took about 0.13 s under Xvfb). The time until the battle
+// runs (0.2 s of game time later, by the game's rule) is reported too.
 void BM_StartToFirstBattleFrame(benchmark::State& state) {
   const lanehold::FrontendFonts fonts = lanehold::FindFrontendFonts({});
   for (auto _ : state) {
-    state.PauseTiming();
     lanehold::test::TempDir dir("lanehold-bench-start");
-    state.ResumeTiming();
     const Clock::time_point t0 = Clock::now();
     lanehold::GameSetup setup = ScreenSetup();
     setup.headless = false;
@@ -168,16 +172,29 @@ void BM_StartToFirstBattleFrame(benchmark::State& state) {
     lanehold::SdlOffscreen offscreen(540, 960, fonts.regular, fonts.bold);
     lanehold::DrawList list;
     Clock::time_point last = Clock::now();
-    while (!(MainGamesCtr::ins->IsStarted()) && Seconds(Clock::now() - t0) < 30) {
+    // The window runs the boot's frames back to back; its first battle frame is the first
+    // one after the loading screen has gone.
+    while (!game.lctr().IsDone() && Seconds(Clock::now() - t0) < 30) {
       const Clock::time_point now = Clock::now();
       game.engine().Frame(Seconds(now - last));
       last = now;
     }
+    game.engine().Frame(Seconds(Clock::now() - last));
     view.Compose(list);
     offscreen.Render(list);
-    state.SetIterationTime(Seconds(Clock::now() - t0));
-    state.counters["started"] = MainGamesCtr::ins->IsStarted() ? 1 : 0;
-    state.PauseTiming();
+    const double firstFrame = Seconds(Clock::now() - t0);
+    state.SetIterationTime(firstFrame);
+    // The game starts the battle 0.2 s of game time after its start: frames paced like the
+    // display's until then.
+    while (!MainGamesCtr::ins->IsStarted() && Seconds(Clock::now() - t0) < 30) {
+      const Clock::time_point now = Clock::now();
+      game.engine().Frame(Seconds(now - last));
+      last = now;
+      view.Compose(list);
+      offscreen.Render(list);
+    }
+    state.counters["first_frame_s"] = firstFrame;
+    state.counters["battle_running_s"] = Seconds(Clock::now() - t0);
     game.appEvents().DeliverQuit();
   }
 }

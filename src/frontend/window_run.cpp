@@ -72,8 +72,11 @@ int RunWindow(const FrontendOptions& options) {
 
   DrawList list;
   Clock::time_point last = Clock::now();
-  // Seconds from the start to the first frame that showed the battle; negative until then.
+  // Seconds from the start to the first frame that showed the battle screen (the loading
+  // screen gone) and to the first with the battle running (the game starts it 0.2 s of game
+  // time later); negative until then.
   double firstBattleFrame = -1;
+  double battleStarted = -1;
   int64_t frames = 0;
   while (window.Pump(game.input(), game.appEvents())) {
     const Clock::time_point now = Clock::now();
@@ -93,9 +96,12 @@ int RunWindow(const FrontendOptions& options) {
     view.Compose(list);
     window.Present(list);
     ++frames;
-    if (firstBattleFrame < 0 && MainGamesCtr::ins != nullptr && MainGamesCtr::ins->IsStarted()) {
+    if (firstBattleFrame < 0 && game.lctr().IsDone()) {
       firstBattleFrame = Seconds(Clock::now() - start);
       log::Info(fmt::format("first battle frame {:.3f} s after the start", firstBattleFrame));
+    }
+    if (battleStarted < 0 && MainGamesCtr::ins != nullptr && MainGamesCtr::ins->IsStarted()) {
+      battleStarted = Seconds(Clock::now() - start);
     }
     if (screenshotWanted) {
       screenshotWanted = false;
@@ -113,9 +119,9 @@ int RunWindow(const FrontendOptions& options) {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::cout << fmt::format(
-      "window closed after {} frames, {:.1f} s; first battle frame after {:.3f} s; peak memory "
-      "{:.1f} MB\n",
-      frames, Seconds(Clock::now() - start), firstBattleFrame,
+      "window closed after {} frames, {:.1f} s; first battle frame after {:.3f} s, battle "
+      "running after {:.3f} s; peak memory {:.1f} MB\n",
+      frames, Seconds(Clock::now() - start), firstBattleFrame, battleStarted,
       static_cast<double>(usage.ru_maxrss) / 1024.0);
   return 0;
 }

@@ -250,11 +250,11 @@ void BattlePages::Build(Widget& parent) {
     item->_txLevel = &Label(row, "TxLevel", {-innerW / 2 + 150 + 150, 32}, {300, 50},
                             UiStyle::kTextSmall, lanehold::TextAlign::Left);
     item->_txLevel->textColor = UiStyle::kTextDim;
-    item->_txValueCurrent = &Label(row, "TxValueCurrent", {20, 0}, {170, 60}, UiStyle::kTextNormal,
+    item->_txValueCurrent = &Label(row, "TxValueCurrent", {-4, 0}, {112, 60}, UiStyle::kTextNormal,
                                    lanehold::TextAlign::Right);
-    Widget& arrow = row.Add("Arrow", {138, 0}, {44, 44});
+    Widget& arrow = row.Add("Arrow", {78, 0}, {40, 40});
     SetIcon(arrow, IconId::ArrowRight);
-    item->_txValueNext = &Label(row, "TxValueNext", {256, 0}, {170, 60}, UiStyle::kTextNormal,
+    item->_txValueNext = &Label(row, "TxValueNext", {156, 0}, {108, 60}, UiStyle::kTextNormal,
                                 lanehold::TextAlign::Left);
     item->_txValueNext->textColor = UiStyle::Hex(0x8ef58a);
     const Vector2 btPos{innerW / 2 - kUpgradeButton.x / 2 - 14, 0};

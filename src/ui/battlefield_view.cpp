@@ -36,6 +36,8 @@ static_assert(BattlefieldView::kOrderHealth + BattlefieldView::kHealthLimit + 1 
               BattlefieldView::kOrderMarkers);
 
 // The bar sizes are canvas units at the battle's usual zoom (about 90 units per world unit).
+// Names the battlefield's static layer among the renderer's cached ones.
+constexpr uint64_t kBackdropLayerKey = 0xBA771EF1E1Dull;
 constexpr float kReferencePixelsPerUnit = 90;
 constexpr float kHealthTextSize = 28;
 
@@ -151,11 +153,14 @@ void BattlefieldView::Draw(DrawList& list, const ViewCamera& camera) {
 }
 
 void BattlefieldView::DrawBackdrop(DrawList& list, const ViewCamera& camera) {
-  // The one place where the static layer starts: once the draw list can cache a layer,
-  // open it here (keyed by the camera's canvas size) and skip the painting while the
-  // cached version is still valid.
+  // Sky, hills, ground and lane never change while the canvas keeps its size: a cached
+  // layer, which the renderer fills once and then copies.
   list.SetOrder(kOrderBackdrop);
-  scenery_->PaintBackdrop(list, camera);
+  const uint64_t size =
+      static_cast<uint64_t>(camera.canvasWidth) << 32 | static_cast<uint64_t>(camera.canvasHeight);
+  DrawList& layer = list.BeginLayer(kBackdropLayerKey, size);
+  layer.SetOrder(kOrderBackdrop);
+  scenery_->PaintBackdrop(layer, camera);
 }
 
 void BattlefieldView::DrawScenery(DrawList& list, const ViewCamera& camera) {

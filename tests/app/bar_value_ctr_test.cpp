@@ -43,7 +43,6 @@ TEST_F(BarValueCtrTest, FirstShowTrailsDownFromFullInGameTime) {
   // Paused: game time stands still and so does the trailing bar.
   engine.SetTimeScale(0);
   const float held = bar._valueTemp1;
-  RunSeconds(0);
   for (int i = 0; i < 30; ++i) engine.Frame(kFrame);
   EXPECT_FLOAT_EQ(bar._valueTemp1, held);
   engine.SetTimeScale(1);

@@ -4,6 +4,7 @@
 
 #include <SDL_image.h>
 
+#include <array>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -99,9 +100,20 @@ TEST_P(SdlDrawRendererTest, TranslucentColoursBlendInEveryPath) {
   list_.Rect({100, 100, 400, 400}, halfWhite);  // big rectangle fill
   list_.Rect({700, 100, 40, 40}, halfWhite);    // small rectangle in the geometry
   list_.Circle({540, 1000}, 100, halfWhite);    // geometry
+  // Two triangles sharing a diagonal: its pixels must blend once, not twice.
+  const std::array<Vector2, 4> square = {Vector2{100, 1300}, {300, 1300}, {300, 1500}, {100, 1500}};
+  list_.Polygon(square, halfWhite);
+  // Shaded triangles (a gradient) take another path again.
+  list_.GradientRect({600, 1300, 200, 200}, halfWhite, Color{1, 1, 0.98f, 0.5f});
   out_.Render(list_);
   const Color pink{1, 0.5f, 0.5f, 1};
-  for (auto [x, y] : {std::pair{300.0f, 300.0f}, {720.0f, 120.0f}, {540.0f, 1000.0f}}) {
+  for (auto [x, y] : {std::pair{300.0f, 300.0f},
+                      {720.0f, 120.0f},
+                      {540.0f, 1000.0f},
+                      {200.0f, 1400.0f},
+                      {150.0f, 1350.0f},
+                      {250.0f, 1450.0f},
+                      {700.0f, 1400.0f}}) {
     EXPECT_TRUE(Near(At(x, y), pink, 0.03f)) << x << "," << y << " " << Str(At(x, y));
   }
   EXPECT_TRUE(Near(At(900, 900), kRed));
@@ -257,7 +269,7 @@ TEST_P(SdlDrawRendererTest, CachedLayerIsDrawnOnceUntilItsVersionChanges) {
   EXPECT_EQ(r.CachedLayers(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, SdlDrawRendererTest,
+INSTANTIATE_TEST_SUITE_P(SdlDrawRenderer, SdlDrawRendererTest,
                          ::testing::Values(SdlOffscreen::Backend::Surface,
                                            SdlOffscreen::Backend::SdlRenderer),
                          [](const auto& info) {

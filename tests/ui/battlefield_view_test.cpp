@@ -186,14 +186,23 @@ TEST_F(BattlefieldViewTest, ABusyBattleStaysInTheWorldBandWithReadableTexts) {
   StartBattle();
   RunGameSeconds(8);
   Frame();
-  ASSERT_GT(list.Commands().size(), 100u);
-  bool sawText = false;
+  // The static backdrop is one cached layer of its own.
+  const DrawList* backdrop = nullptr;
   for (const auto& c : list.Commands()) {
-    EXPECT_GE(c.order, UiStyle::kOrderWorldFirst);
-    EXPECT_LE(c.order, UiStyle::kOrderWorldLast);
-    if (c.kind == Kind::Text) {
-      sawText = true;
-      EXPECT_GE(c.fontSize, 28) << list.TextOf(c);
+    if (list.LayerOf(c) != nullptr) backdrop = list.LayerOf(c);
+  }
+  ASSERT_NE(backdrop, nullptr);
+  EXPECT_GT(backdrop->Commands().size(), 10u);
+  ASSERT_GT(list.Commands().size(), 50u);
+  bool sawText = false;
+  for (const DrawList* l : {static_cast<const DrawList*>(&list), backdrop}) {
+    for (const auto& c : l->Commands()) {
+      EXPECT_GE(c.order, UiStyle::kOrderWorldFirst);
+      EXPECT_LE(c.order, UiStyle::kOrderWorldLast);
+      if (c.kind == Kind::Text) {
+        sawText = true;
+        EXPECT_GE(c.fontSize, 28) << l->TextOf(c);
+      }
     }
   }
   EXPECT_TRUE(sawText);
