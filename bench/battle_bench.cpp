@@ -12,6 +12,7 @@
 #include "battle/pool_managers_ctr.hpp"
 #include "battle/tower_mangers.hpp"
 #include "battle/wall_mangers.hpp"
+#include "busy_battle.hpp"
 #include "state/dt_ctr.hpp"
 #include "state/game_configs.hpp"
 #include "state/game_datas.hpp"
@@ -20,8 +21,6 @@
 #include "version.hpp"
 
 namespace {
-
-using ArmyTroops = GroupPageDatas::ArmyPages::ArmyTroopsManagers::ArmyTroops;
 
 lanehold::GameSetup BattleSetup() {
   lanehold::GameSetup setup;
@@ -39,58 +38,8 @@ lanehold::GameSetup BattleSetup() {
 // reached its peak.
 void BM_BattleFrameBusy(benchmark::State& state) {
   lanehold::Game game(BattleSetup());
-  auto& gd = DTCtr::GD();
-  gd.Ini();
-  MainGamesCtr::Ini();
-  gd.ReIni();
-  MCtr::SetPlayGame(true);
-  game.battle()._box.SetActive(true);
-  gd.ArmyPage.IsUnlock = true;
-  gd.ArmyPage.ArmyWallManager.IsUnlock = true;
-  for (auto& wall : gd.ArmyPage.ArmyWallManager.TotalArmyWall) wall->IsUnlock = true;
-  gd.BattlePage.UpgradeManager.Health.Level = 5000;
-  MainGamesCtr::GetWall().SetLoad();
-  MainGamesCtr::GetTowers().SetLoad();
-
-  std::vector<std::unique_ptr<ArmyTroops>> records;
-  const std::vector<lanehold::Vector2> slots = game.layout().AllSlots();
-  for (int i = 0; i < 11; ++i) {
-    auto record = std::make_unique<ArmyTroops>();
-    record->SetCreate(static_cast<ArmyTroopsType>(i % 7), ArmyTroopsRarity::Common);
-    const lanehold::Vector2 p = slots[static_cast<size_t>(i)];
-    auto* troop = PoolManagersCtr::CallObjAs<ArmyTroopsCtr>(
-        PoolType::ArmyTroops, static_cast<PoolObjName>(1001 + i % 7), {p.x, p.y, 0}, {1, 1});
-    troop->SetLoad(*record);
-    records.push_back(std::move(record));
-  }
-  std::vector<EnemiesCtr*> enemies;
-  lanehold::Random& rand = FScript::Rand();
-  for (int i = 0; i < 500; ++i) {
-    const auto type = static_cast<EnemiesType>(1 + i % 7);
-    auto* enemy = PoolManagersCtr::CallObjAs<EnemiesCtr>(
-        PoolType::Enemies, static_cast<PoolObjName>(10000 + static_cast<int>(type)),
-        {rand.Range(2.0f, 8.0f), rand.Range(0.2f, 2.8f), 0}, {1, 1});
-    enemy->SetLoad(*DTCtr::GC().EnemiesManger.GetEnemies(type));
-    enemy->_life._root->_hp = enemy->_life._root->_hpMax = 1e15;
-    enemies.push_back(enemy);
-  }
-
-  std::vector<ArrowOrigins*> arrows;
-  size_t nextTarget = 0;
-  lanehold::Node& shooter = game.battle()._box;
-  const auto topUpArrows = [&] {
-    int flying = 0;
-    for (ArrowOrigins* a : arrows) flying += a->node().activeSelf() ? 1 : 0;
-    for (; flying < 100; ++flying) {
-      auto* arrow = PoolManagersCtr::CallObjAs<ArrowOrigins>(
-          PoolType::Common, PoolObjName::C_ArrowCommon, {-4.8f, 1.5f, 0}, {1, 1});
-      EnemiesCtr* target = enemies[nextTarget++ % enemies.size()];
-      arrow->SetLoad(ArrowType::ArrowTowerArrow, &shooter, 1, target, 0.5f);
-      bool known = false;
-      for (ArrowOrigins* a : arrows) known = known || a == arrow;
-      if (!known) arrows.push_back(arrow);
-    }
-  };
+  lanehold::bench::StartQuietBattle(game);
+  lanehold::bench::BusyBattle scene(game, 500, 2.0f, 8.0f);
   // Let every pool and list reach its peak: the enemies' own arrows come and go with the
   // fights, so run until the arrow pool has not grown for a while.
   const auto arrowCopies = [&] {
@@ -98,7 +47,7 @@ void BM_BattleFrameBusy(benchmark::State& state) {
   };
   size_t copies = arrowCopies();
   for (int i = 0, stable = 0; i < 30000 && stable < 3600; ++i, ++stable) {
-    topUpArrows();
+    scene.TopUpArrows();
     game.driver()->Step();
     if (arrowCopies() != copies) {
       copies = arrowCopies();
@@ -106,7 +55,7 @@ void BM_BattleFrameBusy(benchmark::State& state) {
     }
   }
   lanehold::bench::RunFramesCountingAllocations(state, [&] {
-    topUpArrows();
+    scene.TopUpArrows();
     game.driver()->Step();
   });
   // A new peak of arrows in flight during the measurement adds pool copies (and their
@@ -115,7 +64,7 @@ void BM_BattleFrameBusy(benchmark::State& state) {
   state.counters["enemies"] =
       static_cast<double>(MainGamesCtr::GetCharManagers().GetEnemiesLifes().size());
   state.counters["troops"] = MainGamesCtr::GetCharManagers().GetCountArmyTroops();
-  state.counters["arrows"] = static_cast<double>(arrows.size());
+  state.counters["arrows"] = static_cast<double>(scene.ArrowCount());
 }
 BENCHMARK(BM_BattleFrameBusy)->Unit(benchmark::kMicrosecond);
 

@@ -13,6 +13,7 @@
 #include "battle/pool_managers_ctr.hpp"
 #include "battle/tower_mangers.hpp"
 #include "battle/wall_mangers.hpp"
+#include "busy_battle.hpp"
 #include "platform/draw_list.hpp"
 #include "state/dt_ctr.hpp"
 #include "state/game_configs.hpp"
@@ -23,8 +24,6 @@
 #include "version.hpp"
 
 namespace {
-
-using ArmyTroops = GroupPageDatas::ArmyPages::ArmyTroopsManagers::ArmyTroops;
 
 lanehold::GameSetup Setup() {
   lanehold::GameSetup setup;
@@ -41,38 +40,8 @@ lanehold::GameSetup Setup() {
 // draw list's buffers have reached their peak.
 struct BusyScene {
   BusyScene() : game(Setup()) {
-    auto& gd = DTCtr::GD();
-    gd.Ini();
-    MainGamesCtr::Ini();
-    gd.ReIni();
-    MCtr::SetPlayGame(true);
-    game.battle()._box.SetActive(true);
-    gd.ArmyPage.IsUnlock = true;
-    gd.ArmyPage.ArmyWallManager.IsUnlock = true;
-    for (auto& wall : gd.ArmyPage.ArmyWallManager.TotalArmyWall) wall->IsUnlock = true;
-    gd.BattlePage.UpgradeManager.Health.Level = 5000;
-    MainGamesCtr::GetWall().SetLoad();
-    MainGamesCtr::GetTowers().SetLoad();
-    const std::vector<lanehold::Vector2> slots = game.layout().AllSlots();
-    for (int i = 0; i < 11; ++i) {
-      auto record = std::make_unique<ArmyTroops>();
-      record->SetCreate(static_cast<ArmyTroopsType>(i % 7), ArmyTroopsRarity::Common);
-      const lanehold::Vector2 p = slots[static_cast<size_t>(i)];
-      auto* troop = PoolManagersCtr::CallObjAs<ArmyTroopsCtr>(
-          PoolType::ArmyTroops, static_cast<PoolObjName>(1001 + i % 7), {p.x, p.y, 0}, {1, 1});
-      troop->SetLoad(*record);
-      records.push_back(std::move(record));
-    }
-    lanehold::Random& rand = FScript::Rand();
-    for (int i = 0; i < 189; ++i) {
-      const auto type = static_cast<EnemiesType>(1 + i % 7);
-      auto* enemy = PoolManagersCtr::CallObjAs<EnemiesCtr>(
-          PoolType::Enemies, static_cast<PoolObjName>(10000 + static_cast<int>(type)),
-          {rand.Range(0.0f, 6.5f), rand.Range(0.2f, 2.8f), 0}, {1, 1});
-      enemy->SetLoad(*DTCtr::GC().EnemiesManger.GetEnemies(type));
-      enemy->_life._root->_hp = enemy->_life._root->_hpMax = 1e15;
-      enemies.push_back(enemy);
-    }
+    lanehold::bench::StartQuietBattle(game);
+    battle = std::make_unique<lanehold::bench::BusyBattle>(game, 189, 0.0f, 6.5f);
     camera = &game.camera();
     for (int i = 0; i < 600; ++i) {
       Step();
@@ -80,17 +49,7 @@ struct BusyScene {
     }
   }
   void Step() {
-    int flying = 0;
-    for (ArrowOrigins* a : arrows) flying += a->node().activeSelf() ? 1 : 0;
-    for (; flying < 100; ++flying) {
-      auto* arrow = PoolManagersCtr::CallObjAs<ArrowOrigins>(
-          PoolType::Common, PoolObjName::C_ArrowCommon, {-4.8f, 1.5f, 0}, {1, 1});
-      arrow->SetLoad(ArrowType::ArrowTowerArrow, &game.battle()._box, 1,
-                     enemies[nextTarget++ % enemies.size()], 0.5f);
-      bool known = false;
-      for (ArrowOrigins* a : arrows) known = known || a == arrow;
-      if (!known) arrows.push_back(arrow);
-    }
+    battle->TopUpArrows();
     game.driver()->Step();
   }
   void Draw() {
@@ -99,10 +58,7 @@ struct BusyScene {
   }
 
   lanehold::Game game;
-  std::vector<std::unique_ptr<ArmyTroops>> records;
-  std::vector<EnemiesCtr*> enemies;
-  std::vector<ArrowOrigins*> arrows;
-  size_t nextTarget = 0;
+  std::unique_ptr<lanehold::bench::BusyBattle> battle;
   const lanehold::ViewCamera* camera = nullptr;
   lanehold::BattlefieldView view;
   lanehold::DrawList list;

@@ -18,6 +18,7 @@
 #include "battle/pool_managers_ctr.hpp"
 #include "battle/tower_mangers.hpp"
 #include "battle/wall_mangers.hpp"
+#include "busy_battle.hpp"
 #include "common/temp_dir.hpp"
 #include "frontend/frontend_fonts.hpp"
 #include "platform/draw_list.hpp"
@@ -32,7 +33,6 @@
 
 namespace {
 
-using ArmyTroops = GroupPageDatas::ArmyPages::ArmyTroopsManagers::ArmyTroops;
 using Clock = std::chrono::steady_clock;
 
 double Seconds(Clock::duration d) {
@@ -74,52 +74,9 @@ void BM_BusyBattleFrameSoftware(benchmark::State& state) {
   lanehold::Game game(ScreenSetup());
   lanehold::GameView view(game);
   BootToBattlePage(game);
-  auto& gd = DTCtr::GD();
-  gd.ArmyPage.IsUnlock = true;
-  gd.ArmyPage.ArmyWallManager.IsUnlock = true;
-  for (auto& wall : gd.ArmyPage.ArmyWallManager.TotalArmyWall) wall->IsUnlock = true;
-  gd.BattlePage.UpgradeManager.Health.Level = 5000;
-  MainGamesCtr::GetWall().SetLoad();
-  MainGamesCtr::GetTowers().SetLoad();
-
-  std::vector<std::unique_ptr<ArmyTroops>> records;
-  const std::vector<lanehold::Vector2> slots = game.layout().AllSlots();
-  for (int i = 0; i < 11; ++i) {
-    auto record = std::make_unique<ArmyTroops>();
-    record->SetCreate(static_cast<ArmyTroopsType>(i % 7), ArmyTroopsRarity::Common);
-    const lanehold::Vector2 p = slots[static_cast<size_t>(i)];
-    auto* troop = PoolManagersCtr::CallObjAs<ArmyTroopsCtr>(
-        PoolType::ArmyTroops, static_cast<PoolObjName>(1001 + i % 7), {p.x, p.y, 0}, {1, 1});
-    troop->SetLoad(*record);
-    records.push_back(std::move(record));
-  }
-  std::vector<EnemiesCtr*> enemies;
-  lanehold::Random& rand = FScript::Rand();
-  for (int i = 0; i < 189; ++i) {
-    const auto type = static_cast<EnemiesType>(1 + i % 7);
-    auto* enemy = PoolManagersCtr::CallObjAs<EnemiesCtr>(
-        PoolType::Enemies, static_cast<PoolObjName>(10000 + static_cast<int>(type)),
-        {rand.Range(-1.0f, 6.5f), rand.Range(0.2f, 2.8f), 0}, {1, 1});
-    enemy->SetLoad(*DTCtr::GC().EnemiesManger.GetEnemies(type));
-    enemy->_life._root->_hp = enemy->_life._root->_hpMax = 1e15;
-    enemies.push_back(enemy);
-  }
-  std::vector<ArrowOrigins*> arrows;
-  size_t nextTarget = 0;
-  lanehold::Node& shooter = game.battle()._box;
-  const auto topUpArrows = [&] {
-    int flying = 0;
-    for (ArrowOrigins* a : arrows) flying += a->node().activeSelf() ? 1 : 0;
-    for (; flying < 100; ++flying) {
-      auto* arrow = PoolManagersCtr::CallObjAs<ArrowOrigins>(
-          PoolType::Common, PoolObjName::C_ArrowCommon, {-4.8f, 1.5f, 0}, {1, 1});
-      EnemiesCtr* target = enemies[nextTarget++ % enemies.size()];
-      arrow->SetLoad(ArrowType::ArrowTowerArrow, &shooter, 1, target, 0.5f);
-      if (std::find(arrows.begin(), arrows.end(), arrow) == arrows.end()) arrows.push_back(arrow);
-    }
-  };
+  lanehold::bench::BusyBattle scene(game, 189, -1.0f, 6.5f);
   for (int i = 0; i < 120; ++i) {
-    topUpArrows();
+    scene.TopUpArrows();
     game.driver()->Step();
   }
 
@@ -129,7 +86,7 @@ void BM_BusyBattleFrameSoftware(benchmark::State& state) {
   std::vector<double> composeTimes;
   std::vector<double> frameTimes;
   for (auto _ : state) {
-    topUpArrows();
+    scene.TopUpArrows();
     game.driver()->Step();
     const Clock::time_point t0 = Clock::now();
     view.Compose(list);

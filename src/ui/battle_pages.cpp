@@ -244,10 +244,10 @@ void BattlePages::Build(Widget& parent) {
     Widget& icon = row.Add("Icon", {-innerW / 2 + 74, 0}, {104, 104});
     icon.fill = UiStyle::kPanelEdge;
     icon.cornerRadius = UiStyle::kCorner;
-    item->_txName = &Label(row, "TxName", {-innerW / 2 + 150 + 150, -30}, {300, 56},
+    item->_txName = &Label(row, "TxName", {-innerW / 2 + 150 + 135, -30}, {270, 56},
                            UiStyle::kTextNormal, lanehold::TextAlign::Left);
     item->_txName->bold = true;
-    item->_txLevel = &Label(row, "TxLevel", {-innerW / 2 + 150 + 150, 32}, {300, 50},
+    item->_txLevel = &Label(row, "TxLevel", {-innerW / 2 + 150 + 135, 32}, {270, 50},
                             UiStyle::kTextSmall, lanehold::TextAlign::Left);
     item->_txLevel->textColor = UiStyle::kTextDim;
     item->_txValueCurrent = &Label(row, "TxValueCurrent", {-4, 0}, {112, 60}, UiStyle::kTextNormal,

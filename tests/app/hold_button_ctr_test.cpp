@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/game.hpp"
+#include "common/test_game_setup.hpp"
 #include "util/date_time.hpp"
 
 namespace lanehold {
@@ -12,9 +13,7 @@ namespace {
 
 struct HoldButtonCtrTest : ::testing::Test {
   static GameSetup MakeSetup() {
-    GameSetup setup;
-    setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
-    setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+    GameSetup setup = test::TestGameSetup();
     setup.boot = false;
     return setup;
   }

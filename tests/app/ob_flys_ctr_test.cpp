@@ -8,6 +8,7 @@
 
 #include "app/game.hpp"
 #include "app/ui_style.hpp"
+#include "common/test_game_setup.hpp"
 #include "util/date_time.hpp"
 
 namespace lanehold {
@@ -15,9 +16,7 @@ namespace {
 
 struct ObFlysCtrTest : ::testing::Test {
   static GameSetup MakeSetup() {
-    GameSetup setup;
-    setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
-    setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+    GameSetup setup = test::TestGameSetup();
     setup.boot = false;
     return setup;
   }

@@ -6,6 +6,7 @@
 
 #include "app/common_popups.hpp"
 #include "app/game.hpp"
+#include "common/test_game_setup.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/input_events.hpp"
 #include "util/date_time.hpp"
@@ -13,9 +14,7 @@
 namespace lanehold::test {
 
 inline GameSetup PopupGameSetup() {
-  GameSetup setup;
-  setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
-  setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+  GameSetup setup = test::TestGameSetup();
   setup.boot = false;
   return setup;
 }

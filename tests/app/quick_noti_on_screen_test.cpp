@@ -6,6 +6,7 @@
 
 #include "app/game.hpp"
 #include "app/ui_style.hpp"
+#include "common/test_game_setup.hpp"
 #include "util/date_time.hpp"
 
 namespace lanehold {
@@ -13,9 +14,7 @@ namespace {
 
 struct QuickNotiOnScreenTest : ::testing::Test {
   static GameSetup MakeSetup() {
-    GameSetup setup;
-    setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
-    setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+    GameSetup setup = test::TestGameSetup();
     setup.boot = false;
     return setup;
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game.hpp"
+#include "common/test_game_setup.hpp"
 #include "util/date_time.hpp"
 
 namespace lanehold {
@@ -10,9 +11,7 @@ namespace {
 
 struct ScreenScrollCtrTest : ::testing::Test {
   static GameSetup MakeSetup() {
-    GameSetup setup;
-    setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
-    setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+    GameSetup setup = test::TestGameSetup();
     setup.boot = false;
     return setup;
   }

@@ -10,6 +10,7 @@
 #include "app/game.hpp"
 #include "app/hold_button_ctr.hpp"
 #include "app/ui_style.hpp"
+#include "common/test_game_setup.hpp"
 #include "platform/draw_list.hpp"
 #include "state/dt_ctr.hpp"
 #include "state/game_configs.hpp"
@@ -29,9 +30,7 @@ std::string FormatSpeed(float speed) {
 using Row = Page::BoxBarManagers::Items;
 
 GameSetup HeadlessSetup() {
-  GameSetup setup;
-  setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
-  setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+  GameSetup setup = test::TestGameSetup();
   setup.boot = false;
   return setup;
 }

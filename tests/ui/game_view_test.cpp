@@ -8,6 +8,7 @@
 #include "app/p_game_info_ctr.hpp"
 #include "app/popup.hpp"
 #include "app/ui_style.hpp"
+#include "common/test_game_setup.hpp"
 #include "platform/draw_list.hpp"
 #include "state/dt_ctr.hpp"
 #include "state/game_datas.hpp"
@@ -22,9 +23,7 @@ namespace {
 // change log of a first start, on the battle page.
 struct GameViewTest : ::testing::Test {
   static GameSetup MakeSetup() {
-    GameSetup setup;
-    setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
-    setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+    GameSetup setup = test::TestGameSetup();
     setup.screenWidth = 1080;
     setup.screenHeight = 1920;
     return setup;

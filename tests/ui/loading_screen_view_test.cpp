@@ -4,6 +4,7 @@
 
 #include "app/game.hpp"
 #include "app/ui_style.hpp"
+#include "common/test_game_setup.hpp"
 #include "util/date_time.hpp"
 
 namespace lanehold::test {
@@ -17,9 +18,7 @@ DrawList Frame(Game& game) {
 }
 
 TEST(LoadingScreenViewTest, FollowsTheBootAndHidesWhenItEnds) {
-  GameSetup setup;
-  setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
-  setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+  GameSetup setup = test::TestGameSetup();
   Game game(setup);
   LoadingScreenView view(game);
 

@@ -7,6 +7,7 @@
 
 #include "app/game.hpp"
 #include "app/popup.hpp"
+#include "common/test_game_setup.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/input_events.hpp"
 #include "ui/battle_pages.hpp"
@@ -22,9 +23,7 @@ struct ShellFixture : ::testing::Test {
   std::unique_ptr<UiCtr> ui;
 
   void Start(int screenWidth = 540, int screenHeight = 960) {
-    GameSetup setup;
-    setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
-    setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+    GameSetup setup = test::TestGameSetup();
     setup.screenWidth = screenWidth;
     setup.screenHeight = screenHeight;
     game = std::make_unique<Game>(setup);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/game.hpp"
+#include "util/date_time.hpp"
+
+namespace lanehold::test {
+
+// A headless game as the tests build it: the shipped assets, the calendar at a fixed
+// morning, no data folder (nothing is read or written), the boot on.
+inline GameSetup TestGameSetup() {
+  GameSetup setup;
+  setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
+  setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+  return setup;
+}
+
+}  // namespace lanehold::test
