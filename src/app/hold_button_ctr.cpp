@@ -38,7 +38,8 @@ HoldButtonCtr::HoldButtonCtr(lanehold::Engine& engine, lanehold::Widget& button)
 
 HoldButtonCtr::~HoldButtonCtr() {
   *self_ = nullptr;
-  if (engine_.Find(buttonHandle_) != &button_.node()) return;
+  // The button may have gone first (its page tears its widgets down before its rows).
+  if (engine_.Find(buttonHandle_) == nullptr) return;
   engine_.RemoveUpdate(update_);
   button_.onPointerDown = std::move(previousDown_);
   button_.onPointerUp = std::move(previousUp_);

@@ -13,8 +13,8 @@ namespace lanehold {
 // never wider than 9:16: a wider window shows the canvas letterboxed with bars at the sides.
 // The world camera shows `height` world units over a 9:16 canvas (so about 12 units across)
 // and keeps that scale on taller screens; its centre sits at the canvas's 9:16 centre moved
-// down by a fifth of any extra height, which keeps the lane clear of the top bar and above
-// the pages on tall phones.
+// down by half of any extra height, so on tall phones the lane stays between the top bar
+// (which moves down for the notch) and the pages (which grow taller).
 struct ViewCamera {
   static constexpr float kMinAspect = 16.0f / 9.0f;
 
@@ -41,7 +41,7 @@ struct ViewCamera {
   float PixelsPerUnit() const { return canvasWidth * kMinAspect / worldHeight; }
   float CentreY() const {
     const float base = canvasWidth * kMinAspect;
-    return base / 2 + (canvasHeight - base) / 5;
+    return base / 2 + (canvasHeight - base) / 2;
   }
   Vector2 WorldToCanvas(Vector2 w) const {
     const float ppu = PixelsPerUnit();
