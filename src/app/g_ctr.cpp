@@ -139,11 +139,3 @@ void GCtr::SetCreateCoinsOnScreen(int quantity, lanehold::Vector3 pos, lanehold:
   SpawnPickups(PickupCounter::Coin, quantity, PoolObjName::C_ObFlyCoin, pos, isRandomMoveFirst,
                orderType);
 }
-
-void GCtr::CreatePickups(Currency currency, double quantity, PoolObjName name,
-                         lanehold::Vector3 pos) {
-  const PickupCounter counter = currency == Currency::Gold  ? PickupCounter::Gold
-                                : currency == Currency::Gem ? PickupCounter::Gem
-                                                            : PickupCounter::Coin;
-  SpawnPickups(counter, quantity, name, pos, false, OrderLayerType::None);
-}

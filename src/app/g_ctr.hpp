@@ -89,10 +89,6 @@ class GCtr : public EconomyFormulas, public GameStringTables {
   bool IsStarted() const { return started_; }
 
  private:
-  enum class Currency { Gold, Gem, Coin };
-  static void CreatePickups(Currency currency, double quantity, PoolObjName name,
-                            lanehold::Vector3 pos);
-
   lanehold::Engine& engine_;
   lanehold::Node node_;
   lanehold::SequenceHandle delayLoad_;

@@ -7,6 +7,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace lanehold {
 namespace {
 
@@ -108,6 +112,10 @@ class SpanRasterizer {
       : pixels_(pixels), pitch_(pitchPixels), clip_(clip) {}
 
   void Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    if (OutsideRows(std::min({a.position.y, b.position.y, c.position.y}),
+                    std::max({a.position.y, b.position.y, c.position.y}))) {
+      return;
+    }
     const SDL_Vertex* v[3] = {&a, &b, &c};
     if (v[1]->position.y < v[0]->position.y) std::swap(v[0], v[1]);
     if (v[2]->position.y < v[1]->position.y) std::swap(v[1], v[2]);
@@ -139,6 +147,14 @@ class SpanRasterizer {
         plane[k][2] = dy;
       }
     }
+    // A vertical gradient (a shaded rectangle's halves) changes colour only from row to row:
+    // when no channel moves by a quarter step across the triangle, each row is one span.
+    bool rowUniform = uniform;
+    if (!uniform) {
+      const float width = std::max({x0, x1, x2}) - std::min({x0, x1, x2});
+      rowUniform = true;
+      for (int k = 0; k < 4; ++k) rowUniform = rowUniform && std::fabs(plane[k][1]) * width < 0.25f;
+    }
     const float longSlope = (x2 - x0) / (y2 - y0);
     const float topSlope = y1 > y0 ? (x1 - x0) / (y1 - y0) : 0;
     const float bottomSlope = y2 > y1 ? (x2 - x1) / (y2 - y1) : 0;
@@ -152,6 +168,15 @@ class SpanRasterizer {
       uint32_t* row = pixels_ + static_cast<ptrdiff_t>(y) * pitch_;
       if (uniform) {
         Span(row, xb, xe, a.color);
+        continue;
+      }
+      if (rowUniform) {
+        const float xc = (static_cast<float>(xb) + static_cast<float>(xe)) / 2;
+        auto at = [&](int k) {
+          return static_cast<Uint8>(
+              std::clamp(plane[k][0] + plane[k][1] * xc + plane[k][2] * yc + 0.5f, 0.0f, 255.0f));
+        };
+        Span(row, xb, xe, SDL_Color{at(0), at(1), at(2), at(3)});
         continue;
       }
       float value[4];
@@ -169,43 +194,64 @@ class SpanRasterizer {
     }
   }
 
+  // Most corners a convex outline may have (a fan of a big disc has one per segment).
+  static constexpr int kMaxCorners = 64;
+
   // A convex outline of one colour, either winding: each row is one span between the
   // leftmost and rightmost edge crossings (far fewer rows than its triangles would visit).
+  // Edges are taken in order of their tops, so a row only looks at the few it crosses.
   void Convex(const SDL_FPoint* p, int n, SDL_Color color) {
-    constexpr int kMaxCorners = 8;
     struct Edge {
       float y0, y1, x0, slope;
     };
+    n = std::min(n, kMaxCorners);
+    if (n < 3) return;
     Edge edges[kMaxCorners];
     int count = 0;
     float top = p[0].y, bottom = p[0].y;
-    for (int i = 0; i < n && i < kMaxCorners; ++i) {
+    for (int i = 0; i < n; ++i) {
       const SDL_FPoint& a = p[i];
-      const SDL_FPoint& b = p[(i + 1) % n];
+      const SDL_FPoint& b = p[i + 1 < n ? i + 1 : 0];
       top = std::min(top, a.y);
       bottom = std::max(bottom, a.y);
       if (a.y == b.y) continue;
       const bool down = a.y < b.y;
       const SDL_FPoint& u = down ? a : b;
       const SDL_FPoint& w = down ? b : a;
-      edges[count++] = {u.y, w.y, u.x, (w.x - u.x) / (w.y - u.y)};
+      Edge e{u.y, w.y, u.x, (w.x - u.x) / (w.y - u.y)};
+      int k = count++;
+      for (; k > 0 && edges[k - 1].y0 > e.y0; --k) edges[k] = edges[k - 1];
+      edges[k] = e;
     }
     const int rowBegin = std::max(clip_.y, Ceil(top - 0.5f));
     const int rowEnd = std::min(clip_.y + clip_.h, Ceil(bottom - 0.5f));
+    if (rowBegin >= rowEnd) return;
+    const Edge* active[kMaxCorners];
+    int activeCount = 0;
+    int next = 0;
     for (int y = rowBegin; y < rowEnd; ++y) {
       const float yc = static_cast<float>(y) + 0.5f;
+      while (next < count && edges[next].y0 <= yc) active[activeCount++] = &edges[next++];
       float left = 1e30f, right = -1e30f;
-      for (int i = 0; i < count; ++i) {
-        const Edge& e = edges[i];
-        if (yc < e.y0 || yc >= e.y1) continue;  // the row does not cross this edge
+      int kept = 0;
+      for (int i = 0; i < activeCount; ++i) {
+        const Edge& e = *active[i];
+        if (yc >= e.y1) continue;  // this edge ended above the row
+        active[kept++] = &e;
         const float x = e.x0 + (yc - e.y0) * e.slope;
         left = std::min(left, x);
         right = std::max(right, x);
       }
+      activeCount = kept;
       const int xb = std::max(clip_.x, Ceil(left - 0.5f));
       const int xe = std::min(clip_.x + clip_.w, Ceil(right - 0.5f));
       if (xb < xe) Span(pixels_ + static_cast<ptrdiff_t>(y) * pitch_, xb, xe, color);
     }
+  }
+
+  // Whether no row of the clip can be touched by points spanning [top, bottom].
+  bool OutsideRows(float top, float bottom) const {
+    return Ceil(bottom - 0.5f) <= clip_.y || Ceil(top - 0.5f) >= clip_.y + clip_.h;
   }
 
   // A disc of one colour.
@@ -222,22 +268,141 @@ class SpanRasterizer {
     }
   }
 
+  static bool SameColor(SDL_Color p, SDL_Color q) {
+    return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
+  }
+
   static void Span(uint32_t* row, int xb, int xe, SDL_Color c) {
     if (c.a == 255) {
       std::fill(row + xb, row + xe, Pack(c));
     } else if (c.a > 0) {
-      for (int x = xb; x < xe; ++x) row[x] = Over(row[x], c.r, c.g, c.b, c.a);
+      int x = xb;
+#ifdef __SSE2__
+      // Four pixels at a time where the destination is opaque (all of the frame itself):
+      // per channel (s·a + d·(255 − a) + 127) / 255 in 16-bit lanes, the division done
+      // exactly as (t + 1 + (t >> 8)) >> 8, which holds for every t up to 65535 − 255.
+      const __m128i zero = _mm_setzero_si128();
+      const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+      const auto ia = static_cast<int16_t>(255 - c.a);
+      const __m128i inverse = _mm_set1_epi16(ia);
+      const auto lane = [&](uint32_t v) { return static_cast<int16_t>(v * c.a + 127); };
+      // Lanes in memory order of an ARGB8888 pixel: b, g, r, a.
+      const __m128i source =
+          _mm_setr_epi16(lane(c.b), lane(c.g), lane(c.r), 0, lane(c.b), lane(c.g), lane(c.r), 0);
+      const __m128i one = _mm_set1_epi16(1);
+      for (; x + 4 <= xe; x += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaMask), alphaMask)) != 0xFFFF) {
+          for (int k = 0; k < 4; ++k) row[x + k] = Over(row[x + k], c.r, c.g, c.b, c.a);
+          continue;
+        }
+        auto blend = [&](__m128i half) {
+          const __m128i t = _mm_add_epi16(_mm_mullo_epi16(half, inverse), source);
+          return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+        };
+        const __m128i lo = blend(_mm_unpacklo_epi8(d, zero));
+        const __m128i hi = blend(_mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                         _mm_or_si128(_mm_packus_epi16(lo, hi), alphaMask));
+      }
+#endif
+      for (; x < xe; ++x) row[x] = Over(row[x], c.r, c.g, c.b, c.a);
     }
   }
 
  private:
-  static bool SameColor(SDL_Color p, SDL_Color q) {
-    return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
-  }
   uint32_t* pixels_;
   int pitch_;
   SDL_Rect clip_;
 };
+
+bool SamePoint(const SDL_Vertex& p, const SDL_Vertex& q) {
+  return p.position.x == q.position.x && p.position.y == q.position.y;
+}
+
+float Cross(SDL_FPoint o, SDL_FPoint a, SDL_FPoint b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+// Whether the outline turns one way only, and the fan's triangles (of the given total
+// area) tile it exactly, so filling the outline covers the very pixels they would.
+bool TiledConvex(const SDL_FPoint* p, int n, float fanArea) {
+  int sign = 0;
+  float area = 0;
+  for (int i = 0; i < n; ++i) {
+    const SDL_FPoint a = p[i], b = p[(i + 1) % n], c = p[(i + 2) % n];
+    const float cross = Cross(a, b, c);
+    area += a.x * b.y - b.x * a.y;
+    if (std::fabs(cross) < 1e-4f) continue;
+    const int s = cross > 0 ? 1 : -1;
+    if (sign != 0 && s != sign) return false;
+    sign = s;
+  }
+  area = std::fabs(area) / 2;
+  return sign != 0 && std::fabs(area - fanArea) <= 1e-3f * fanArea + 0.01f;
+}
+
+// Fills a run of triangles. The shapes the draw list and the figures write, rectangles,
+// lines and discs, arrive as fans of one colour around a shared first vertex ((a, b, c),
+// (a, c, d), ...); such a fan that tiles a convex outline is filled in one pass over its
+// rows instead of one pass per triangle. Everything else goes triangle by triangle.
+void RasterizeTriangles(SpanRasterizer& raster, std::span<const SDL_Vertex> v) {
+  const size_t n = v.size() / 3 * 3;
+  SDL_FPoint outline[SpanRasterizer::kMaxCorners + 1];
+  size_t i = 0;
+  while (i < n) {
+    const SDL_Vertex* t = &v[i];
+    const SDL_Color col = t[0].color;
+    size_t j = i + 3;
+    if (SpanRasterizer::SameColor(col, t[1].color) && SpanRasterizer::SameColor(col, t[2].color)) {
+      const size_t limit = std::min(n, i + 3 * (SpanRasterizer::kMaxCorners - 2));
+      while (j + 3 <= limit && SamePoint(v[j], t[0]) && SamePoint(v[j + 1], v[j - 1]) &&
+             SpanRasterizer::SameColor(col, v[j].color) &&
+             SpanRasterizer::SameColor(col, v[j + 1].color) &&
+             SpanRasterizer::SameColor(col, v[j + 2].color)) {
+        j += 3;
+      }
+    }
+    if (j - i < 6) {
+      raster.Triangle(t[0], t[1], t[2]);
+      i += 3;
+      continue;
+    }
+    // The outline: centre, then each triangle's far corners in turn.
+    float top = t[0].position.y, bottom = top;
+    float fanArea = 0;
+    int count = 0;
+    outline[count++] = t[0].position;
+    outline[count++] = t[1].position;
+    for (size_t k = i; k < j; k += 3) {
+      const SDL_FPoint p = v[k + 2].position;
+      outline[count++] = p;
+      top = std::min(top, p.y);
+      bottom = std::max(bottom, p.y);
+      fanArea += std::fabs(Cross(v[k].position, v[k + 1].position, p)) / 2;
+    }
+    top = std::min(top, t[1].position.y);
+    bottom = std::max(bottom, t[1].position.y);
+    if (raster.OutsideRows(top, bottom)) {
+      i = j;
+      continue;
+    }
+    const SDL_FPoint* corners = outline;
+    int cornerCount = count;
+    // A whole disc comes back to where it started: the centre is inside, not a corner.
+    const SDL_FPoint first = outline[1], last = outline[count - 1];
+    if (std::fabs(first.x - last.x) < 1e-3f && std::fabs(first.y - last.y) < 1e-3f) {
+      corners = outline + 1;
+      cornerCount = count - 2;
+    }
+    if (cornerCount >= 3 && TiledConvex(corners, cornerCount, fanArea)) {
+      raster.Convex(corners, cornerCount, col);
+    } else {
+      for (size_t k = i; k < j; k += 3) raster.Triangle(v[k], v[k + 1], v[k + 2]);
+    }
+    i = j;
+  }
+}
 
 }  // namespace
 
@@ -472,8 +637,18 @@ void SdlDrawRenderer::AddGeometry(const DrawList& list, const DrawList::Command&
   const float s = box_.scale;
   const float ox = box_.offsetX;
   const float oy = box_.offsetY;
+  // Shapes are mostly of one colour: convert a colour only when it changes.
+  Color last = v[0].color;
+  SDL_Color converted = ToSdl(last);
+  const size_t start = vertices_.size();
+  vertices_.resize(start + v.size());
+  SDL_Vertex* out = vertices_.data() + start;
   for (const DrawList::Vertex& q : v) {
-    vertices_.push_back({{q.x * s + ox, q.y * s + oy}, ToSdl(q.color), {0, 0}});
+    if (!(q.color == last)) {
+      last = q.color;
+      converted = ToSdl(last);
+    }
+    *out++ = {{q.x * s + ox, q.y * s + oy}, converted, {0, 0}};
   }
 }
 
@@ -515,9 +690,7 @@ void SdlDrawRenderer::Flush() {
                        nullptr, 0);
   } else if (clipRect_.w > 0 && clipRect_.h > 0) {
     SpanRasterizer raster(static_cast<uint32_t*>(target_->pixels), target_->pitch / 4, clipRect_);
-    for (size_t i = 0; i + 2 < vertices_.size(); i += 3) {
-      raster.Triangle(vertices_[i], vertices_[i + 1], vertices_[i + 2]);
-    }
+    RasterizeTriangles(raster, vertices_);
   }
   vertices_.clear();
 }
@@ -639,6 +812,73 @@ void SdlDrawRenderer::BlitText(SDL_Surface* picture, const SDL_Rect& ink, Color 
   }
 }
 
+bool SdlDrawRenderer::BlitOutlinedText(const TextTexture& t, const SDL_Rect& outlineDst,
+                                       Color outlineColor, const SDL_Rect& fillDst,
+                                       Color fillColor) {
+  // Outline and fill in one pass over the target: each pixel is read and written once, and
+  // where the fill covers it opaquely the outline under it is not blended at all. Scaled
+  // pictures take the general path.
+  const SDL_Surface* op = t.outlineSurface;
+  const SDL_Surface* fp = t.fillSurface;
+  if (outlineDst.w != op->w || outlineDst.h != op->h || fillDst.w != fp->w || fillDst.h != fp->h) {
+    return false;
+  }
+  const SDL_Color oc = ToSdl(outlineColor), fc = ToSdl(fillColor);
+  const SDL_Rect oInk{outlineDst.x + t.outlineInk.x, outlineDst.y + t.outlineInk.y, t.outlineInk.w,
+                      t.outlineInk.h};
+  const SDL_Rect fInk{fillDst.x + t.fillInk.x, fillDst.y + t.fillInk.y, t.fillInk.w, t.fillInk.h};
+  SDL_Rect both;
+  if (oInk.w <= 0 || fInk.w <= 0) {
+    both = oInk.w <= 0 ? fInk : oInk;
+  } else {
+    SDL_UnionRect(&oInk, &fInk, &both);
+  }
+  SDL_Rect area;
+  if (!SDL_IntersectRect(&both, &clipRect_, &area)) return true;
+  const uint32_t fillSolid = Pack(fc), outlineSolid = Pack(oc);
+  const bool fillOpaque = fc.a == 255, outlineOpaque = oc.a == 255;
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    const bool oRow = oc.a > 0 && y >= oInk.y && y < oInk.y + oInk.h;
+    const bool fRow = fc.a > 0 && y >= fInk.y && y < fInk.y + fInk.h;
+    if (!oRow && !fRow) continue;
+    const int ox0 = oRow ? std::max(area.x, oInk.x) : 0;
+    const int ox1 = oRow ? std::min(area.x + area.w, oInk.x + oInk.w) : 0;
+    const int fx0 = fRow ? std::max(area.x, fInk.x) : 0;
+    const int fx1 = fRow ? std::min(area.x + area.w, fInk.x + fInk.w) : 0;
+    // Rows of the pictures, indexed by target x.
+    const auto* oSrc =
+        oRow ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(op->pixels) +
+                                                 (y - outlineDst.y) * op->pitch)
+             : nullptr;
+    const auto* fSrc =
+        fRow ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(fp->pixels) +
+                                                 (y - fillDst.y) * fp->pitch)
+             : nullptr;
+    auto* out =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + y * target_->pitch);
+    const int xb = std::min(oRow ? ox0 : fx0, fRow ? fx0 : ox0);
+    const int xe = std::max(oRow ? ox1 : fx1, fRow ? fx1 : ox1);
+    for (int x = xb; x < xe; ++x) {
+      const uint32_t fCov = x >= fx0 && x < fx1 ? fSrc[x - fillDst.x] >> 24 : 0;
+      if (fCov == 255 && fillOpaque) {
+        out[x] = fillSolid;
+        continue;
+      }
+      const uint32_t oCov = x >= ox0 && x < ox1 ? oSrc[x - outlineDst.x] >> 24 : 0;
+      if (oCov == 0 && fCov == 0) continue;
+      uint32_t d = out[x];
+      if (oCov == 255 && outlineOpaque) {
+        d = outlineSolid;
+      } else if (oCov != 0) {
+        d = Over(d, oc.r, oc.g, oc.b, (oCov * oc.a + 127) / 255);
+      }
+      if (fCov != 0) d = Over(d, fc.r, fc.g, fc.b, (fCov * fc.a + 127) / 255);
+      out[x] = d;
+    }
+  }
+  return true;
+}
+
 void SdlDrawRenderer::DrawText(const DrawList& list, const DrawList::Command& c) {
   const std::string_view text = list.TextOf(c);
   if (text.empty() || c.color.a <= 0) return;
@@ -682,13 +922,15 @@ void SdlDrawRenderer::DrawText(const DrawList& list, const DrawList::Command& c)
   if (renderer_ == nullptr) {
     if (clipRect_.w <= 0 || clipRect_.h <= 0) return;
     auto round = [](float v) { return static_cast<int>(std::lround(v)); };
+    const SDL_Rect fillDst{round(x), round(y), round(w), round(h)};
     if (t->outlineSurface != nullptr) {
       const SDL_Rect dst{round(x - o), round(y - o),
                          round(static_cast<float>(t->outlineSurface->w) * k),
                          round(static_cast<float>(t->outlineSurface->h) * k)};
+      if (BlitOutlinedText(*t, dst, c.outline, fillDst, c.color)) return;
       BlitText(t->outlineSurface, t->outlineInk, c.outline, dst);
     }
-    BlitText(t->fillSurface, t->fillInk, c.color, {round(x), round(y), round(w), round(h)});
+    BlitText(t->fillSurface, t->fillInk, c.color, fillDst);
     return;
   }
   if (t->outline != nullptr) {

@@ -136,6 +136,9 @@ class SdlDrawRenderer {
   void DrawCommands(const DrawList& list);
   void DrawLayerToSurface(const DrawList& list, const DrawList::Command& command);
   void BlitText(SDL_Surface* picture, const SDL_Rect& ink, Color color, const SDL_Rect& dst);
+  // An outlined text at its own size in one pass; false when either picture is scaled.
+  bool BlitOutlinedText(const TextTexture& text, const SDL_Rect& outlineDst, Color outlineColor,
+                        const SDL_Rect& fillDst, Color fillColor);
   void DrawLayer(const DrawList& list, const DrawList::Command& command);
   void DrawText(const DrawList& list, const DrawList::Command& command);
   void AddGeometry(const DrawList& list, const DrawList::Command& command);
