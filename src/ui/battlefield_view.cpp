@@ -41,6 +41,20 @@ constexpr uint64_t kBackdropLayerKey = 0xBA771EF1E1Dull;
 constexpr float kReferencePixelsPerUnit = 90;
 constexpr float kHealthTextSize = 28;
 
+// A light band on the top of a health bar gives it some depth.
+constexpr Color kBarLight{1, 1, 1, 0.18f};
+
+// `light` blended over the opaque `base`, rounded as the renderers blend 8-bit colours, so
+// the band can be drawn as one opaque colour with the same look.
+Color LightOver(Color base, Color light) {
+  auto byte = [](float v) { return std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+  const long a = byte(light.a);
+  auto mix = [&](float s, float d) {
+    return static_cast<float>((byte(s) * a + byte(d) * (255 - a) + 127) / 255) / 255.0f;
+  };
+  return {mix(light.r, base.r), mix(light.g, base.g), mix(light.b, base.b), 1.0f};
+}
+
 Color WithAlpha(Color c, float a) {
   return {c.r, c.g, c.b, c.a * a};
 }
@@ -352,8 +366,10 @@ void BattlefieldView::DrawHealth(DrawList& list, const ViewCamera& camera, UnitS
     if (trail > 0.5f) list.Rect({back.x + inset, back.y + inset, trail, innerH}, kBarTrail);
     if (value > 0.5f) {
       list.Rect({back.x + inset, back.y + inset, value, innerH}, barColor);
-      // A light band on the top half gives the bar some depth.
-      list.Rect({back.x + inset, back.y + inset, value, innerH * 0.4f}, {1, 1, 1, 0.18f});
+      // A light band on the top half gives the bar some depth. Over an opaque bar it is
+      // drawn as the opaque colour it makes (blending costs the most per pixel).
+      const Color light = barColor.a >= 1.0f ? LightOver(barColor, kBarLight) : kBarLight;
+      list.Rect({back.x + inset, back.y + inset, value, innerH * 0.4f}, light);
     }
   }
   if (!text.empty()) {

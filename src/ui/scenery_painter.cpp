@@ -160,7 +160,7 @@ void SceneryPainter::PaintBackdrop(DrawList& list, const ViewCamera& camera) con
 
 void SceneryPainter::PaintShadow(DrawList& list, const ViewCamera& camera, Vector2 foot,
                                  float width, float alpha) const {
-  // A fan of raw triangles around a fixed table of directions: no trigonometry and no
+  // Fans of raw triangles around a fixed table of directions: no trigonometry and no
   // triangulation per shadow.
   constexpr int kPoints = 10;
   static const std::array<Vector2, kPoints + 1> kRim = [] {
@@ -174,15 +174,20 @@ void SceneryPainter::PaintShadow(DrawList& list, const ViewCamera& camera, Vecto
   const Vector2 c = camera.WorldToCanvas(foot);
   const float rx = width * camera.PixelsPerUnit() / 2;
   const float ry = rx * 0.28f;
-  const Color centre{0, 0, 0, alpha};
-  const Color edge{0, 0, 0, alpha * 0.35f};
+  // A soft edge from two flat ellipses, a wide faint one and a smaller one over it: flat
+  // colours fill as whole outlines, where a shaded fan costs every pixel its own blend.
   fan_.clear();
-  for (int i = 0; i < kPoints; ++i) {
-    const Vector2 a = kRim[static_cast<size_t>(i)], b = kRim[static_cast<size_t>(i + 1)];
-    fan_.push_back({c.x, c.y, centre});
-    fan_.push_back({c.x + rx * a.x, c.y + ry * a.y, edge});
-    fan_.push_back({c.x + rx * b.x, c.y + ry * b.y, edge});
-  }
+  const auto ellipse = [&](float scale, float a) {
+    const Color colour{0, 0, 0, a};
+    for (int i = 0; i < kPoints; ++i) {
+      const Vector2 p = kRim[static_cast<size_t>(i)], q = kRim[static_cast<size_t>(i + 1)];
+      fan_.push_back({c.x, c.y, colour});
+      fan_.push_back({c.x + rx * scale * p.x, c.y + ry * scale * p.y, colour});
+      fan_.push_back({c.x + rx * scale * q.x, c.y + ry * scale * q.y, colour});
+    }
+  };
+  ellipse(1.0f, alpha * 0.45f);
+  ellipse(0.6f, alpha * 0.5f);
   list.Triangles(fan_);
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "common/temp_dir.hpp"
 #include "platform/font_locator.hpp"
@@ -276,6 +277,62 @@ INSTANTIATE_TEST_SUITE_P(SdlDrawRenderer, SdlDrawRendererTest,
                            return info.param == SdlOffscreen::Backend::Surface ? "Surface"
                                                                                : "SdlRenderer";
                          });
+
+// The surface back end fills fans, rounded rectangles, discs, lines and bars over their
+// tracks by their outlines. The same triangles with each one's corners rotated are no fan
+// and go one by one: both must give the very same pixels.
+TEST(SdlDrawRendererFastPaths, GiveThePixelsOfTheirTrianglesDrawnOneByOne) {
+  const Fonts fonts = FindFonts();
+  DrawList shapes;
+  shapes.Clear(1080, 1920);
+  shapes.Rect({0, 0, 1080, 1920}, {0.2f, 0.3f, 0.4f, 1});
+  shapes.Rect({60, 80, 500, 300}, {0.9f, 0.5f, 0.1f, 1}, 40);
+  shapes.Circle({700, 300}, 170, kRed);
+  shapes.Line({100, 600}, {900, 900}, 37, kWhite);
+  shapes.Rect({200, 500, 700, 400}, {0.1f, 0.8f, 0.3f, 0.45f}, 64);
+  shapes.Circle({400, 1200}, 230, {0, 0, 1, 0.6f});
+  const std::array<Vector2, 5> pentagon = {Vector2{600, 1300}, Vector2{900, 1400},
+                                           Vector2{950, 1700}, Vector2{700, 1800},
+                                           Vector2{550, 1600}};
+  shapes.Polygon(pentagon, {1, 1, 0, 0.7f});
+  // A bar over the left part of its translucent track, and one that hides its track.
+  shapes.Rect({100, 1500, 400, 60}, {1, 0.9f, 0.8f, 0.95f});
+  shapes.Rect({100, 1500, 250, 60}, kBlue);
+  shapes.Rect({100, 1600, 300, 60}, {1, 0.9f, 0.8f, 0.95f});
+  shapes.Rect({100, 1600, 300, 60}, kRed);
+
+  DrawList triangles;
+  triangles.Clear(1080, 1920);
+  for (const DrawList::Command* c : shapes.Sorted()) {
+    const std::span<const DrawList::Vertex> v = shapes.VerticesOf(*c);
+    std::vector<DrawList::Vertex> rotated;
+    for (size_t i = 0; i + 2 < v.size(); i += 3)
+      rotated.insert(rotated.end(), {v[i + 2], v[i], v[i + 1]});
+    triangles.SetOrder(c->order);
+    triangles.Triangles(rotated);
+  }
+
+  SdlOffscreen fast(540, 960, fonts.regular, fonts.bold);
+  SdlOffscreen slow(540, 960, fonts.regular, fonts.bold);
+  fast.Render(shapes);
+  slow.Render(triangles);
+  int differing = 0;
+  std::string first;
+  for (int y = 0; y < 960; ++y) {
+    for (int x = 0; x < 540; ++x) {
+      const Color a = fast.PixelAt(x, y), b = slow.PixelAt(x, y);
+      if (a == b) continue;
+      if (differing++ == 0) {
+        first =
+            "(" + std::to_string(x) + "," + std::to_string(y) + "): " + Str(a) + " vs " + Str(b);
+      }
+    }
+  }
+  EXPECT_EQ(differing, 0) << "first at " << first;
+  // The picture holds what was drawn: the fixture is not empty.
+  EXPECT_TRUE(Near(fast.PixelAt(350, 150), kRed)) << Str(fast.PixelAt(350, 150));
+  EXPECT_TRUE(Near(fast.PixelAt(80, 815), kRed)) << Str(fast.PixelAt(80, 815));
+}
 
 TEST(SdlOffscreenFiles, SavePngWritesAPictureThatLoadsBack) {
   const Fonts fonts = FindFonts();

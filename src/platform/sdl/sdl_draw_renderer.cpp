@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <system_error>
@@ -103,6 +104,29 @@ inline uint32_t Over(uint32_t dst, uint32_t sr, uint32_t sg, uint32_t sb, uint32
   return (((oa255 + 127) / 255) << 24) | (r << 16) | (g << 8) | b;
 }
 
+// A premultiplied ARGB colour over a non-premultiplied ARGB8888 destination.
+inline uint32_t OverPremultiplied(uint32_t dst, uint32_t src) {
+  const uint32_t a = src >> 24;
+  if (a == 255) return src;
+  const uint32_t ia = 255 - a;
+  const uint32_t da = dst >> 24;
+  const uint32_t dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF;
+  const uint32_t sr = (src >> 16) & 0xFF, sg = (src >> 8) & 0xFF, sb = src & 0xFF;
+  if (da == 255) {
+    return 0xFF000000u | (std::min(255u, sr + (dr * ia + 127) / 255) << 16) |
+           (std::min(255u, sg + (dg * ia + 127) / 255) << 8) |
+           std::min(255u, sb + (db * ia + 127) / 255);
+  }
+  // A translucent destination (a layer being drawn): premultiply it, add, and divide back.
+  const uint32_t wd = da * ia;  // destination weight ×255
+  const uint32_t oa255 = a * 255 + wd;
+  if (oa255 == 0) return 0;
+  auto ch = [&](uint32_t s, uint32_t d) {
+    return std::min(255u, (s * 255 * 255 + d * wd) / oa255);
+  };
+  return (((oa255 + 127) / 255) << 24) | (ch(sr, dr) << 16) | (ch(sg, dg) << 8) | ch(sb, db);
+}
+
 // Fills triangles into 32-bit ARGB pixels. A pixel belongs to a triangle when its centre
 // lies inside, with half-open spans and rows, so triangles sharing an edge (the two halves
 // of a quad) never cover a pixel twice and translucent shapes blend once.
@@ -155,6 +179,14 @@ class SpanRasterizer {
       rowUniform = true;
       for (int k = 0; k < 4; ++k) rowUniform = rowUniform && std::fabs(plane[k][1]) * width < 0.25f;
     }
+    int32_t step[4] = {};
+    if (!rowUniform) {
+      // A channel cannot change by more than 255 within the triangle: the clamp only keeps
+      // a degenerate sliver's steps finite.
+      for (int k = 0; k < 4; ++k) {
+        step[k] = static_cast<int32_t>(std::clamp(plane[k][1], -4096.0f, 4096.0f) * 65536.0f);
+      }
+    }
     const float longSlope = (x2 - x0) / (y2 - y0);
     const float topSlope = y1 > y0 ? (x1 - x0) / (y1 - y0) : 0;
     const float bottomSlope = y2 > y1 ? (x2 - x1) / (y2 - y1) : 0;
@@ -179,18 +211,34 @@ class SpanRasterizer {
         Span(row, xb, xe, SDL_Color{at(0), at(1), at(2), at(3)});
         continue;
       }
-      float value[4];
+      // Along the row in 16.16 fixed point: exact to well under a step for any span.
+      int32_t value[4];
       for (int k = 0; k < 4; ++k) {
-        value[k] = plane[k][0] + plane[k][1] * (static_cast<float>(xb) + 0.5f) + plane[k][2] * yc;
+        const float start =
+            plane[k][0] + plane[k][1] * (static_cast<float>(xb) + 0.5f) + plane[k][2] * yc;
+        value[k] = static_cast<int32_t>(std::clamp(start, -1000.0f, 1255.0f) * 65536.0f) + 32768;
       }
+#ifdef __SSE2__
+      // All four channels in one register, in the pixel's memory order (b, g, r, a); the
+      // two saturating packs clamp each to 0..255.
+      __m128i lanes = _mm_setr_epi32(value[2], value[1], value[0], value[3]);
+      const __m128i steps = _mm_setr_epi32(step[2], step[1], step[0], step[3]);
       for (int x = xb; x < xe; ++x) {
-        auto at = [&](int k) {
-          return static_cast<uint32_t>(std::clamp(value[k] + 0.5f, 0.0f, 255.0f));
-        };
+        const __m128i words = _mm_packs_epi32(_mm_srai_epi32(lanes, 16), _mm_setzero_si128());
+        const auto argb = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+        lanes = _mm_add_epi32(lanes, steps);
+        const uint32_t pa = argb >> 24;
+        if (pa != 0)
+          row[x] = Over(row[x], (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, pa);
+      }
+#else
+      for (int x = xb; x < xe; ++x) {
+        auto at = [&](int k) { return static_cast<uint32_t>(std::clamp(value[k] >> 16, 0, 255)); };
         const uint32_t pa = at(3);
         if (pa != 0) row[x] = Over(row[x], at(0), at(1), at(2), pa);
-        for (int k = 0; k < 4; ++k) value[k] += plane[k][1];
+        for (int k = 0; k < 4; ++k) value[k] += step[k];
       }
+#endif
     }
   }
 
@@ -198,74 +246,64 @@ class SpanRasterizer {
   static constexpr int kMaxCorners = 64;
 
   // A convex outline of one colour, either winding: each row is one span between the
-  // leftmost and rightmost edge crossings (far fewer rows than its triangles would visit).
-  // Edges are taken in order of their tops, so a row only looks at the few it crosses.
+  // crossings of the two chains of edges that run from its top corner down to its bottom
+  // one (far fewer rows than its triangles would visit, and two edges a row).
   void Convex(const SDL_FPoint* p, int n, SDL_Color color) {
-    struct Edge {
-      float y0, y1, x0, slope;
-    };
     n = std::min(n, kMaxCorners);
     if (n < 3) return;
-    Edge edges[kMaxCorners];
-    int count = 0;
+    int topIndex = 0;
     float top = p[0].y, bottom = p[0].y;
-    for (int i = 0; i < n; ++i) {
-      const SDL_FPoint& a = p[i];
-      const SDL_FPoint& b = p[i + 1 < n ? i + 1 : 0];
-      top = std::min(top, a.y);
-      bottom = std::max(bottom, a.y);
-      if (a.y == b.y) continue;
-      const bool down = a.y < b.y;
-      const SDL_FPoint& u = down ? a : b;
-      const SDL_FPoint& w = down ? b : a;
-      Edge e{u.y, w.y, u.x, (w.x - u.x) / (w.y - u.y)};
-      int k = count++;
-      for (; k > 0 && edges[k - 1].y0 > e.y0; --k) edges[k] = edges[k - 1];
-      edges[k] = e;
+    for (int i = 1; i < n; ++i) {
+      if (p[i].y < top) {
+        top = p[i].y;
+        topIndex = i;
+      }
+      bottom = std::max(bottom, p[i].y);
     }
     const int rowBegin = std::max(clip_.y, Ceil(top - 0.5f));
     const int rowEnd = std::min(clip_.y + clip_.h, Ceil(bottom - 0.5f));
     if (rowBegin >= rowEnd) return;
-    const Edge* active[kMaxCorners];
-    int activeCount = 0;
-    int next = 0;
+    // One chain walks the corners forwards from the top, the other backwards; each keeps
+    // the edge that crosses the current row (its upper end, and x per unit of y).
+    struct Chain {
+      const SDL_FPoint* p;
+      int n;
+      int step;
+      int at;    // the edge's upper corner
+      int left;  // corners still to pass
+      float y0 = 0, y1 = -1e30f, x0 = 0, slope = 0;
+      bool Advance(float yc) {
+        while (yc >= y1) {
+          if (left-- <= 0) return false;
+          const int next = (at + step + n) % n;
+          const SDL_FPoint& u = p[at];
+          const SDL_FPoint& w = p[next];
+          at = next;
+          if (w.y <= u.y) continue;  // flat (or not going down): crosses no row
+          y0 = u.y;
+          y1 = w.y;
+          x0 = u.x;
+          slope = (w.x - u.x) / (w.y - u.y);
+        }
+        return true;
+      }
+      float X(float yc) const { return x0 + (yc - y0) * slope; }
+    };
+    Chain a{p, n, 1, topIndex, n};
+    Chain b{p, n, -1, topIndex, n};
     for (int y = rowBegin; y < rowEnd; ++y) {
       const float yc = static_cast<float>(y) + 0.5f;
-      while (next < count && edges[next].y0 <= yc) active[activeCount++] = &edges[next++];
-      float left = 1e30f, right = -1e30f;
-      int kept = 0;
-      for (int i = 0; i < activeCount; ++i) {
-        const Edge& e = *active[i];
-        if (yc >= e.y1) continue;  // this edge ended above the row
-        active[kept++] = &e;
-        const float x = e.x0 + (yc - e.y0) * e.slope;
-        left = std::min(left, x);
-        right = std::max(right, x);
-      }
-      activeCount = kept;
-      const int xb = std::max(clip_.x, Ceil(left - 0.5f));
-      const int xe = std::min(clip_.x + clip_.w, Ceil(right - 0.5f));
-      if (xb < xe) Span(pixels_ + static_cast<ptrdiff_t>(y) * pitch_, xb, xe, color);
+      if (!a.Advance(yc) || !b.Advance(yc)) return;
+      const float xa = a.X(yc), xb = b.X(yc);
+      const int xl = std::max(clip_.x, Ceil(std::min(xa, xb) - 0.5f));
+      const int xr = std::min(clip_.x + clip_.w, Ceil(std::max(xa, xb) - 0.5f));
+      if (xl < xr) Span(pixels_ + static_cast<ptrdiff_t>(y) * pitch_, xl, xr, color);
     }
   }
 
   // Whether no row of the clip can be touched by points spanning [top, bottom].
   bool OutsideRows(float top, float bottom) const {
     return Ceil(bottom - 0.5f) <= clip_.y || Ceil(top - 0.5f) >= clip_.y + clip_.h;
-  }
-
-  // A disc of one colour.
-  void Disc(float cx, float cy, float radius, SDL_Color color) {
-    const int rowBegin = std::max(clip_.y, Ceil(cy - radius - 0.5f));
-    const int rowEnd = std::min(clip_.y + clip_.h, Ceil(cy + radius - 0.5f));
-    const float r2 = radius * radius;
-    for (int y = rowBegin; y < rowEnd; ++y) {
-      const float dy = static_cast<float>(y) + 0.5f - cy;
-      const float half = std::sqrt(std::max(0.0f, r2 - dy * dy));
-      const int xb = std::max(clip_.x, Ceil(cx - half - 0.5f));
-      const int xe = std::min(clip_.x + clip_.w, Ceil(cx + half - 0.5f));
-      if (xb < xe) Span(pixels_ + static_cast<ptrdiff_t>(y) * pitch_, xb, xe, color);
-    }
   }
 
   static bool SameColor(SDL_Color p, SDL_Color q) {
@@ -342,11 +380,14 @@ bool TiledConvex(const SDL_FPoint* p, int n, float fanArea) {
   return sign != 0 && std::fabs(area - fanArea) <= 1e-3f * fanArea + 0.01f;
 }
 
-// Fills a run of triangles. The shapes the draw list and the figures write, rectangles,
-// lines and discs, arrive as fans of one colour around a shared first vertex ((a, b, c),
-// (a, c, d), ...); such a fan that tiles a convex outline is filled in one pass over its
-// rows instead of one pass per triangle. Everything else goes triangle by triangle.
-void RasterizeTriangles(SpanRasterizer& raster, std::span<const SDL_Vertex> v) {
+// Splits a run of triangles into what is filled. The shapes the draw list and the figures
+// write, rectangles, lines and discs, arrive as fans of one colour around a shared first
+// vertex ((a, b, c), (a, c, d), ...); such a fan that tiles a convex outline goes to
+// sink.Convex as one outline (filled in one pass over its rows instead of one pass per
+// triangle). Everything else goes to sink.Triangle one by one. sink.Skip(top, bottom) says
+// whether a fan spanning those rows can be dropped before it is examined.
+template <class Sink>
+void SplitTriangles(std::span<const SDL_Vertex> v, Sink& sink) {
   const size_t n = v.size() / 3 * 3;
   SDL_FPoint outline[SpanRasterizer::kMaxCorners + 1];
   size_t i = 0;
@@ -364,7 +405,7 @@ void RasterizeTriangles(SpanRasterizer& raster, std::span<const SDL_Vertex> v) {
       }
     }
     if (j - i < 6) {
-      raster.Triangle(t[0], t[1], t[2]);
+      sink.Triangle(i);
       i += 3;
       continue;
     }
@@ -383,7 +424,7 @@ void RasterizeTriangles(SpanRasterizer& raster, std::span<const SDL_Vertex> v) {
     }
     top = std::min(top, t[1].position.y);
     bottom = std::max(bottom, t[1].position.y);
-    if (raster.OutsideRows(top, bottom)) {
+    if (sink.Skip(top, bottom)) {
       i = j;
       continue;
     }
@@ -396,12 +437,26 @@ void RasterizeTriangles(SpanRasterizer& raster, std::span<const SDL_Vertex> v) {
       cornerCount = count - 2;
     }
     if (cornerCount >= 3 && TiledConvex(corners, cornerCount, fanArea)) {
-      raster.Convex(corners, cornerCount, col);
+      sink.Convex(corners, cornerCount, col, top, bottom);
     } else {
-      for (size_t k = i; k < j; k += 3) raster.Triangle(v[k], v[k + 1], v[k + 2]);
+      for (size_t k = i; k < j; k += 3) sink.Triangle(k);
     }
     i = j;
   }
+}
+
+// Fills a run of triangles straight away.
+void RasterizeTriangles(SpanRasterizer& raster, std::span<const SDL_Vertex> v) {
+  struct Direct {
+    SpanRasterizer& raster;
+    std::span<const SDL_Vertex> v;
+    void Triangle(size_t i) { raster.Triangle(v[i], v[i + 1], v[i + 2]); }
+    void Convex(const SDL_FPoint* p, int n, SDL_Color color, float, float) {
+      raster.Convex(p, n, color);
+    }
+    bool Skip(float top, float bottom) const { return raster.OutsideRows(top, bottom); }
+  } sink{raster, v};
+  SplitTriangles(v, sink);
 }
 
 }  // namespace
@@ -512,13 +567,16 @@ void SdlDrawRenderer::Draw(const DrawList& list, SDL_Surface* target) {
   const bool locked = SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) == 0;
   ClearOutput(list);
   // Band by band, so that the rows being drawn stay in the processor's cache: scattered
-  // spans over a whole picture cost a memory round trip each.
+  // spans over a whole picture cost a memory round trip each. What each command fills is
+  // worked out once, not once per band.
+  PrepareShapes(list);
   const int bottom = canvasPixels_.y + canvasPixels_.h;
   for (int y = canvasPixels_.y; y < bottom; y += kBandRows) {
     band_ = {0, y, outputWidth_, std::min(kBandRows, bottom - y)};
     DrawCommands(list);
   }
   band_ = {0, 0, 0, 0};
+  preparedList_ = nullptr;
   if (locked) SDL_UnlockSurface(target_);
   target_ = nullptr;
   if (frame_ % kSweepEvery == 0) Evict();
@@ -557,9 +615,167 @@ void SdlDrawRenderer::ClearOutput(const DrawList& list) {
   }
 }
 
+namespace {
+
+// Where a plain rectangle starts to show when `next` is drawn right over it: the right edge
+// of `next` when that is an opaque rectangle of the same rows and clip from the same left
+// edge, else its own left edge.
+float VisibleLeft(const DrawList& list, const DrawList::Command& c,
+                  std::span<const DrawList::Vertex> v, const DrawList::Command& next) {
+  if (next.kind != DrawList::Kind::Rect || next.clip != c.clip || !IsPlainQuad(v)) return v[0].x;
+  const std::span<const DrawList::Vertex> n = list.VerticesOf(next);
+  if (!IsPlainQuad(n) || n[0].color.a < 1.0f) return v[0].x;
+  const bool sameRows = n[0].y == v[0].y && n[2].y == v[2].y && v[0].y < v[2].y;
+  const bool fromLeft = n[0].x == v[0].x && v[0].x < v[2].x && n[0].x < n[2].x;
+  return sameRows && fromLeft ? n[2].x : v[0].x;
+}
+
+}  // namespace
+
+void SdlDrawRenderer::PrepareShapes(const DrawList& list) {
+  preparedList_ = &list;
+  const auto& sorted = list.Sorted();
+  commandShapes_.resize(sorted.size());
+  shapes_.clear();
+  corners_.clear();
+  frameVertices_.clear();
+  const float s = box_.scale;
+  const float ox = box_.offsetX;
+  const float oy = box_.offsetY;
+  for (size_t index = 0; index < sorted.size(); ++index) {
+    const DrawList::Command& c = *sorted[index];
+    CommandShapes& out = commandShapes_[index];
+    // Text may stand out of its region by up to its size; a layer covers everything.
+    const float slack = c.kind == DrawList::Kind::Text ? c.fontSize : 1;
+    out.top = c.kind == DrawList::Kind::Layer ? -1e30f : (c.bounds.y - slack) * s + oy;
+    out.bottom =
+        c.kind == DrawList::Kind::Layer ? 1e30f : (c.bounds.y + c.bounds.h + slack) * s + oy;
+    out.first = static_cast<uint32_t>(shapes_.size());
+    out.count = 0;
+    if (c.kind == DrawList::Kind::Text || c.kind == DrawList::Kind::Layer) continue;
+    const std::span<const DrawList::Vertex> v = list.VerticesOf(c);
+    if (v.size() < 3) continue;
+    // Discs go as the fans they are, so they have the very edge of their triangles.
+    const bool quad = (c.kind == DrawList::Kind::Line || c.kind == DrawList::Kind::Rect) &&
+                      v.size() == 6 && IsPlainQuad(v, /*axisAligned=*/false);
+    if (quad) {
+      // A rectangle followed by an opaque one over its left part (a bar over its track)
+      // shows only to the right of it: the covered pixels would be painted over anyway.
+      float left = v[0].x;
+      if (index + 1 < sorted.size() && c.kind == DrawList::Kind::Rect) {
+        left = VisibleLeft(list, c, v, *sorted[index + 1]);
+        if (left >= v[2].x) continue;
+      }
+      // The quad's corners in order: the first triangle and the last vertex.
+      Shape shape;
+      shape.kind = Shape::Kind::Convex;
+      shape.color = ToSdl(v[0].color);
+      shape.first = static_cast<uint32_t>(corners_.size());
+      shape.count = 4;
+      shape.top = 1e30f;
+      shape.bottom = -1e30f;
+      for (const size_t k : {0, 1, 2, 5}) {
+        const float x = left != v[0].x && (k == 0 || k == 5) ? left : v[k].x;
+        const SDL_FPoint p{x * s + ox, v[k].y * s + oy};
+        corners_.push_back(p);
+        shape.top = std::min(shape.top, p.y);
+        shape.bottom = std::max(shape.bottom, p.y);
+      }
+      shapes_.push_back(shape);
+    } else {
+      // Shapes are mostly of one colour: convert a colour only when it changes.
+      const size_t base = frameVertices_.size();
+      frameVertices_.resize(base + v.size());
+      SDL_Vertex* converted = frameVertices_.data() + base;
+      Color last = v[0].color;
+      SDL_Color lastSdl = ToSdl(last);
+      for (const DrawList::Vertex& q : v) {
+        if (!(q.color == last)) {
+          last = q.color;
+          lastSdl = ToSdl(last);
+        }
+        *converted++ = {{q.x * s + ox, q.y * s + oy}, lastSdl, {0, 0}};
+      }
+      struct Record {
+        SdlDrawRenderer& self;
+        std::span<const SDL_Vertex> v;
+        size_t base;
+        void Triangle(size_t i) {
+          Shape shape;
+          shape.kind = Shape::Kind::Triangle;
+          shape.first = static_cast<uint32_t>(base + i);
+          shape.count = 3;
+          shape.top = std::min({v[i].position.y, v[i + 1].position.y, v[i + 2].position.y});
+          shape.bottom = std::max({v[i].position.y, v[i + 1].position.y, v[i + 2].position.y});
+          self.shapes_.push_back(shape);
+        }
+        void Convex(const SDL_FPoint* p, int n, SDL_Color color, float top, float bottom) {
+          Shape shape;
+          shape.kind = Shape::Kind::Convex;
+          shape.color = color;
+          shape.first = static_cast<uint32_t>(self.corners_.size());
+          shape.count = static_cast<uint32_t>(n);
+          shape.top = top;
+          shape.bottom = bottom;
+          self.corners_.insert(self.corners_.end(), p, p + n);
+          self.shapes_.push_back(shape);
+        }
+        bool Skip(float, float) const { return false; }
+      } sink{*this, std::span<const SDL_Vertex>(frameVertices_.data() + base, v.size()), base};
+      SplitTriangles(sink.v, sink);
+    }
+    out.count = static_cast<uint32_t>(shapes_.size()) - out.first;
+  }
+}
+
+void SdlDrawRenderer::FillShapes(const DrawList& list, const DrawList::Command& c,
+                                 const CommandShapes& shapes) {
+  if (shapes.count == 0) return;
+  SetClip(list, c.clip);
+  if (clipRect_.w <= 0 || clipRect_.h <= 0) return;
+  SpanRasterizer raster(static_cast<uint32_t*>(target_->pixels), target_->pitch / 4, clipRect_);
+  const Shape* shape = shapes_.data() + shapes.first;
+  const Shape* end = shape + shapes.count;
+  for (; shape != end; ++shape) {
+    if (raster.OutsideRows(shape->top, shape->bottom)) continue;
+    switch (shape->kind) {
+      case Shape::Kind::Triangle: {
+        const SDL_Vertex* t = frameVertices_.data() + shape->first;
+        raster.Triangle(t[0], t[1], t[2]);
+        break;
+      }
+      case Shape::Kind::Convex:
+        raster.Convex(corners_.data() + shape->first, static_cast<int>(shape->count), shape->color);
+        break;
+    }
+  }
+}
+
 void SdlDrawRenderer::DrawCommands(const DrawList& list) {
   clipList_ = &list;
   currentClip_ = -1;
+  if (band_.h > 0 && preparedList_ == &list) {
+    const auto& sorted = list.Sorted();
+    const float bandTop = static_cast<float>(band_.y) - 1;
+    const float bandBottom = static_cast<float>(band_.y + band_.h) + 1;
+    for (size_t index = 0; index < sorted.size(); ++index) {
+      const CommandShapes& shapes = commandShapes_[index];
+      if (shapes.bottom < bandTop || shapes.top > bandBottom) continue;
+      const DrawList::Command* c = sorted[index];
+      switch (c->kind) {
+        case DrawList::Kind::Text:
+          DrawText(list, *c);
+          break;
+        case DrawList::Kind::Layer:
+          DrawLayerToSurface(list, *c);
+          break;
+        default:
+          FillShapes(list, *c, shapes);
+          break;
+      }
+    }
+    return;
+  }
   for (const DrawList::Command* c : list.Sorted()) {
     if (band_.h > 0 && c->kind != DrawList::Kind::Layer) {
       // Text may stand out of its region by up to its size.
@@ -654,10 +870,9 @@ void SdlDrawRenderer::AddGeometry(const DrawList& list, const DrawList::Command&
 
 bool SdlDrawRenderer::DrawShapeToSurface(const DrawList& list, const DrawList::Command& c,
                                          std::span<const DrawList::Vertex> v) {
-  const bool disc = c.kind == DrawList::Kind::Circle;
   const bool quad = (c.kind == DrawList::Kind::Line || c.kind == DrawList::Kind::Rect) &&
                     v.size() == 6 && IsPlainQuad(v, /*axisAligned=*/false);
-  if (!disc && !quad) return false;
+  if (!quad) return false;
   // Shapes go out in order: what is batched before goes first.
   Flush();
   SetClip(list, c.clip);
@@ -665,11 +880,6 @@ bool SdlDrawRenderer::DrawShapeToSurface(const DrawList& list, const DrawList::C
   SpanRasterizer raster(static_cast<uint32_t*>(target_->pixels), target_->pitch / 4, clipRect_);
   const SDL_Color color = ToSdl(v[0].color);
   const float s = box_.scale;
-  if (disc) {
-    raster.Disc((c.bounds.x + c.bounds.w / 2) * s + box_.offsetX,
-                (c.bounds.y + c.bounds.h / 2) * s + box_.offsetY, c.bounds.w / 2 * s, color);
-    return true;
-  }
   // The quad's corners in order: the first triangle and the last vertex.
   const size_t corners[4] = {0, 1, 2, 5};
   SDL_FPoint p[4];
@@ -756,7 +966,10 @@ const SdlDrawRenderer::TextTexture* SdlDrawRenderer::Text(std::string_view text,
     }
     if (renderer_ == nullptr) {
       t.fillInk = InkBounds(t.fillSurface);
-      if (t.outlineSurface != nullptr) t.outlineInk = InkBounds(t.outlineSurface);
+      if (t.outlineSurface != nullptr) {
+        t.outlineInk = InkBounds(t.outlineSurface);
+        CombineCoverage(t, outline);
+      }
     } else {
       t.fill = upload(t.fillSurface);
       t.outline = upload(t.outlineSurface);
@@ -812,9 +1025,132 @@ void SdlDrawRenderer::BlitText(SDL_Surface* picture, const SDL_Rect& ink, Color 
   }
 }
 
+void SdlDrawRenderer::CombineCoverage(TextTexture& t, int shift) {
+  const SDL_Surface* op = t.outlineSurface;
+  const SDL_Surface* fp = t.fillSurface;
+  const int w = op->w, h = op->h;
+  std::vector<uint16_t> both(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+  auto alpha = [](const SDL_Surface* s, int x, int y) {
+    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                             y * s->pitch)[x] >>
+           24;
+  };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) both[static_cast<size_t>(y) * w + x] = uint16_t(alpha(op, x, y));
+  }
+  for (int y = 0; y < fp->h; ++y) {
+    for (int x = 0; x < fp->w; ++x) {
+      const uint32_t f = alpha(fp, x, y);
+      if (f == 0) continue;
+      const int bx = x + shift, by = y + shift;
+      // Fill ink outside the outline picture: keep to the two-picture blit.
+      if (bx < 0 || by < 0 || bx >= w || by >= h) return;
+      both[static_cast<size_t>(by) * w + bx] |= uint16_t(f << 8);
+    }
+  }
+  t.inkBegin.assign(static_cast<size_t>(h), 0);
+  t.inkEnd.assign(static_cast<size_t>(h), 0);
+  for (int y = 0; y < h; ++y) {
+    const uint16_t* row = both.data() + static_cast<size_t>(y) * w;
+    int b = 0, e = w;
+    while (b < w && row[b] == 0) ++b;
+    while (e > b && row[e - 1] == 0) --e;
+    t.inkBegin[y] = static_cast<int16_t>(b);
+    t.inkEnd[y] = static_cast<int16_t>(e);
+  }
+  t.coverage = std::move(both);
+  t.coverageShift = shift;
+}
+
 bool SdlDrawRenderer::BlitOutlinedText(const TextTexture& t, const SDL_Rect& outlineDst,
                                        Color outlineColor, const SDL_Rect& fillDst,
                                        Color fillColor) {
+  if (!t.coverage.empty() && outlineDst.w == t.outlineSurface->w &&
+      outlineDst.h == t.outlineSurface->h && fillDst.w == t.fillSurface->w &&
+      fillDst.h == t.fillSurface->h && fillDst.x - outlineDst.x == t.coverageShift &&
+      fillDst.y - outlineDst.y == t.coverageShift) {
+    BlitCoverage(t, outlineDst, outlineColor, fillColor);
+    return true;
+  }
+  return BlitTwoPictures(t, outlineDst, outlineColor, fillDst, fillColor);
+}
+
+void SdlDrawRenderer::BlitCoverage(const TextTexture& t, const SDL_Rect& dst, Color outlineColor,
+                                   Color fillColor) {
+  // Outline and fill are first combined in these colours (kept while they stay the same),
+  // so each pixel of the target is blended once; runs without ink are skipped.
+  const SDL_Color oc = ToSdl(outlineColor), fc = ToSdl(fillColor);
+  SDL_Rect area;
+  if (!SDL_IntersectRect(&dst, &clipRect_, &area)) return;
+  const uint32_t oKey = Pack(oc), fKey = Pack(fc);
+  if (t.composite.size() != t.coverage.size() || t.compositeOutline != oKey ||
+      t.compositeFill != fKey) {
+    t.composite.resize(t.coverage.size());
+    t.compositeOutline = oKey;
+    t.compositeFill = fKey;
+    for (size_t i = 0; i < t.coverage.size(); ++i) {
+      const uint32_t v = t.coverage[i];
+      const uint32_t fa = ((v >> 8) * fc.a + 127) / 255;
+      const uint32_t oa = ((v & 0xFF) * oc.a + 127) / 255;
+      // Fill over outline, premultiplied, ×255².
+      const uint32_t under = oa * (255 - fa);
+      auto channel = [&](uint32_t f, uint32_t o) {
+        return (f * fa * 255 + o * under + 32512) / 65025;
+      };
+      const uint32_t alpha = (fa * 255 + under + 127) / 255;
+      t.composite[i] = (alpha << 24) | (channel(fc.r, oc.r) << 16) | (channel(fc.g, oc.g) << 8) |
+                       channel(fc.b, oc.b);
+    }
+  }
+  const int w = dst.w;
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    const int py = y - dst.y;
+    const int xb = std::max(area.x, dst.x + t.inkBegin[py]);
+    const int xe = std::min(area.x + area.w, dst.x + t.inkEnd[py]);
+    if (xb >= xe) continue;
+    const uint32_t* src = t.composite.data() + static_cast<size_t>(py) * w - dst.x;
+    auto* out =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + y * target_->pitch);
+    int x = xb;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i all = _mm_set1_epi16(255);
+    const __m128i bias = _mm_set1_epi16(127);
+    const __m128i one = _mm_set1_epi16(1);
+    for (; x + 4 <= xe; x += 4) {
+      const __m128i s4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+      const __m128i sa = _mm_and_si128(s4, alphaMask);
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaMask), alphaMask)) != 0xFFFF) {
+        for (int k = 0; k < 4; ++k) out[x + k] = OverPremultiplied(out[x + k], src[x + k]);
+        continue;
+      }
+      // Per channel d·(255 − a) / 255 + s, the division exact as in the spans.
+      auto blend = [&](__m128i sHalf, __m128i dHalf) {
+        const __m128i a16 =
+            _mm_shufflehi_epi16(_mm_shufflelo_epi16(sHalf, 0xFF), 0xFF);  // alpha in each lane
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(dHalf, _mm_sub_epi16(all, a16)), bias);
+        const __m128i q =
+            _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+        return _mm_add_epi16(q, sHalf);
+      };
+      const __m128i lo = blend(_mm_unpacklo_epi8(s4, zero), _mm_unpacklo_epi8(d, zero));
+      const __m128i hi = blend(_mm_unpackhi_epi8(s4, zero), _mm_unpackhi_epi8(d, zero));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x),
+                       _mm_or_si128(_mm_packus_epi16(lo, hi), alphaMask));
+    }
+#endif
+    for (; x < xe; ++x) {
+      if ((src[x] >> 24) != 0) out[x] = OverPremultiplied(out[x], src[x]);
+    }
+  }
+}
+
+bool SdlDrawRenderer::BlitTwoPictures(const TextTexture& t, const SDL_Rect& outlineDst,
+                                      Color outlineColor, const SDL_Rect& fillDst,
+                                      Color fillColor) {
   // Outline and fill in one pass over the target: each pixel is read and written once, and
   // where the fill covers it opaquely the outline under it is not blended at all. Scaled
   // pictures take the general path.

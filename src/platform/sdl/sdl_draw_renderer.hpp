@@ -97,6 +97,18 @@ class SdlDrawRenderer {
     // Where their ink is, in picture pixels.
     SDL_Rect fillInk{0, 0, 0, 0};
     SDL_Rect outlineInk{0, 0, 0, 0};
+    // Surface back end, outlined text: both coverages in the outline picture's pixels
+    // (outline in the low byte, fill, shifted by `outline` pixels, in the high byte), and
+    // each row's inked columns [inkBegin, inkEnd). Empty when the fill does not fit.
+    std::vector<uint16_t> coverage;
+    std::vector<int16_t> inkBegin;
+    std::vector<int16_t> inkEnd;
+    int coverageShift = 0;
+    // The coverage in the last two colours drawn, premultiplied ARGB: the text is drawn with
+    // one blend a pixel, and texts keep their colours from frame to frame.
+    mutable std::vector<uint32_t> composite;
+    mutable uint32_t compositeOutline = 0;
+    mutable uint32_t compositeFill = 0;
     int width = 0;
     int height = 0;
     uint32_t lastUsed = 0;
@@ -129,6 +141,27 @@ class SdlDrawRenderer {
     bool blended = false;
   };
 
+  // Surface back end: what a command fills, found once per frame and then filled in each
+  // band it touches.
+  struct Shape {
+    enum class Kind : uint8_t { Triangle, Convex };
+    Kind kind = Kind::Triangle;
+    SDL_Color color{0, 0, 0, 0};
+    // Triangle: its first vertex in frameVertices_; Convex: its first corner in corners_.
+    uint32_t first = 0;
+    uint32_t count = 0;
+    // The pixel rows it spans.
+    float top = 0;
+    float bottom = 0;
+  };
+  // One sorted command: its shapes [first, first + count) and the pixel rows it may touch.
+  struct CommandShapes {
+    uint32_t first = 0;
+    uint32_t count = 0;
+    float top = 0;
+    float bottom = 0;
+  };
+
   void Begin(const DrawList& list, int outputWidth, int outputHeight);
   // Clears the output to black; on the surface back end leaves the canvas alone when the
   // first command is an opaque cached layer that will cover it.
@@ -139,12 +172,22 @@ class SdlDrawRenderer {
   // An outlined text at its own size in one pass; false when either picture is scaled.
   bool BlitOutlinedText(const TextTexture& text, const SDL_Rect& outlineDst, Color outlineColor,
                         const SDL_Rect& fillDst, Color fillColor);
+  bool BlitTwoPictures(const TextTexture& text, const SDL_Rect& outlineDst, Color outlineColor,
+                       const SDL_Rect& fillDst, Color fillColor);
+  // Outlined text from its combined coverage, the outline picture placed at `dst`.
+  void BlitCoverage(const TextTexture& text, const SDL_Rect& dst, Color outlineColor,
+                    Color fillColor);
+  static void CombineCoverage(TextTexture& text, int shift);
   void DrawLayer(const DrawList& list, const DrawList::Command& command);
   void DrawText(const DrawList& list, const DrawList::Command& command);
   void AddGeometry(const DrawList& list, const DrawList::Command& command);
-  // Surface back end: fills a disc, line or plain rectangle directly; false for other shapes.
+  // Surface back end: fills a line or plain rectangle directly; false for other shapes.
   bool DrawShapeToSurface(const DrawList& list, const DrawList::Command& command,
                           std::span<const DrawList::Vertex> vertices);
+  // Surface back end: finds every sorted command's shapes and rows, for the banded passes.
+  void PrepareShapes(const DrawList& list);
+  void FillShapes(const DrawList& list, const DrawList::Command& command,
+                  const CommandShapes& shapes);
   // Sends the pending vertices.
   void Flush();
   void SetClip(const DrawList& list, uint16_t clip);
@@ -168,6 +211,12 @@ class SdlDrawRenderer {
   std::unordered_map<TextKey, TextTexture, TextKeyHash, TextKeyEqual> texts_;
   std::unordered_map<uint64_t, LayerTexture> layers_;
 
+  // The frame's shapes (PrepareShapes), valid while preparedList_ is drawn in bands.
+  const DrawList* preparedList_ = nullptr;
+  std::vector<CommandShapes> commandShapes_;
+  std::vector<Shape> shapes_;
+  std::vector<SDL_FPoint> corners_;
+  std::vector<SDL_Vertex> frameVertices_;
   Letterbox box_;
   SDL_Rect canvasPixels_{0, 0, 0, 0};
   int outputWidth_ = 0;
