@@ -279,13 +279,21 @@ INSTANTIATE_TEST_SUITE_P(SdlDrawRenderer, SdlDrawRendererTest,
                          });
 
 // The surface back end fills fans, rounded rectangles, discs, lines and bars over their
-// tracks by their outlines. The same triangles with each one's corners rotated are no fan
-// and go one by one: both must give the very same pixels.
+// tracks by their outlines, and neither copies the background layer nor fills shapes where
+// a later opaque rectangle or rounded rectangle paints. The same triangles with each one's
+// corners rotated are no fan and go one by one, all painted: both must give the very same
+// pixels.
 TEST(SdlDrawRendererFastPaths, GiveThePixelsOfTheirTrianglesDrawnOneByOne) {
   const Fonts fonts = FindFonts();
+  auto background = [](DrawList& list) {
+    list.SetOrder(-100);
+    DrawList& layer = list.BeginLayer(7, 1);
+    layer.GradientRect({0, 0, 1080, 1920}, {0.2f, 0.3f, 0.4f, 1}, {0.5f, 0.2f, 0.1f, 1});
+    list.SetOrder(0);
+  };
   DrawList shapes;
   shapes.Clear(1080, 1920);
-  shapes.Rect({0, 0, 1080, 1920}, {0.2f, 0.3f, 0.4f, 1});
+  background(shapes);
   shapes.Rect({60, 80, 500, 300}, {0.9f, 0.5f, 0.1f, 1}, 40);
   shapes.Circle({700, 300}, 170, kRed);
   shapes.Line({100, 600}, {900, 900}, 37, kWhite);
@@ -300,10 +308,19 @@ TEST(SdlDrawRendererFastPaths, GiveThePixelsOfTheirTrianglesDrawnOneByOne) {
   shapes.Rect({100, 1500, 250, 60}, kBlue);
   shapes.Rect({100, 1600, 300, 60}, {1, 0.9f, 0.8f, 0.95f});
   shapes.Rect({100, 1600, 300, 60}, kRed);
+  // Opaque panels over parts of all of that, one with rows of its own over it, and a
+  // translucent shape over the panel's edge.
+  shapes.Rect({30, 250, 600, 500}, {0.3f, 0.3f, 0.35f, 1}, 36);
+  shapes.Rect({60, 300, 540, 120}, {0.6f, 0.6f, 0.65f, 1}, 20);
+  shapes.Rect({60, 440, 540, 120}, {0.6f, 0.6f, 0.65f, 1}, 20);
+  shapes.Rect({500, 1350, 500, 400}, {0.1f, 0.1f, 0.1f, 1});
+  shapes.Circle({630, 500}, 80, {1, 1, 1, 0.5f});
 
   DrawList triangles;
   triangles.Clear(1080, 1920);
+  background(triangles);
   for (const DrawList::Command* c : shapes.Sorted()) {
+    if (c->kind == DrawList::Kind::Layer) continue;
     const std::span<const DrawList::Vertex> v = shapes.VerticesOf(*c);
     std::vector<DrawList::Vertex> rotated;
     for (size_t i = 0; i + 2 < v.size(); i += 3)
@@ -314,8 +331,11 @@ TEST(SdlDrawRendererFastPaths, GiveThePixelsOfTheirTrianglesDrawnOneByOne) {
 
   SdlOffscreen fast(540, 960, fonts.regular, fonts.bold);
   SdlOffscreen slow(540, 960, fonts.regular, fonts.bold);
-  fast.Render(shapes);
-  slow.Render(triangles);
+  // The second frame is drawn over the first one's pixels with the cached layer.
+  for (int frame = 0; frame < 2; ++frame) {
+    fast.Render(shapes);
+    slow.Render(triangles);
+  }
   int differing = 0;
   std::string first;
   for (int y = 0; y < 960; ++y) {
@@ -332,6 +352,7 @@ TEST(SdlDrawRendererFastPaths, GiveThePixelsOfTheirTrianglesDrawnOneByOne) {
   // The picture holds what was drawn: the fixture is not empty.
   EXPECT_TRUE(Near(fast.PixelAt(350, 150), kRed)) << Str(fast.PixelAt(350, 150));
   EXPECT_TRUE(Near(fast.PixelAt(80, 815), kRed)) << Str(fast.PixelAt(80, 815));
+  EXPECT_TRUE(Near(fast.PixelAt(150, 180), {0.6f, 0.6f, 0.65f, 1})) << Str(fast.PixelAt(150, 180));
 }
 
 TEST(SdlOffscreenFiles, SavePngWritesAPictureThatLoadsBack) {

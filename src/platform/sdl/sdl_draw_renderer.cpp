@@ -132,8 +132,9 @@ inline uint32_t OverPremultiplied(uint32_t dst, uint32_t src) {
 // of a quad) never cover a pixel twice and translucent shapes blend once.
 class SpanRasterizer {
  public:
-  SpanRasterizer(uint32_t* pixels, int pitchPixels, const SDL_Rect& clip)
-      : pixels_(pixels), pitch_(pitchPixels), clip_(clip) {}
+  SpanRasterizer(uint32_t* pixels, int pitchPixels, const SDL_Rect& clip,
+                 std::span<const SDL_Rect> occluders = {})
+      : pixels_(pixels), pitch_(pitchPixels), clip_(clip), occluders_(occluders) {}
 
   void Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
     if (OutsideRows(std::min({a.position.y, b.position.y, c.position.y}),
@@ -199,7 +200,7 @@ class SpanRasterizer {
       if (xb >= xe) continue;
       uint32_t* row = pixels_ + static_cast<ptrdiff_t>(y) * pitch_;
       if (uniform) {
-        Span(row, xb, xe, a.color);
+        Fill(row, y, xb, xe, a.color);
         continue;
       }
       if (rowUniform) {
@@ -208,7 +209,7 @@ class SpanRasterizer {
           return static_cast<Uint8>(
               std::clamp(plane[k][0] + plane[k][1] * xc + plane[k][2] * yc + 0.5f, 0.0f, 255.0f));
         };
-        Span(row, xb, xe, SDL_Color{at(0), at(1), at(2), at(3)});
+        Fill(row, y, xb, xe, SDL_Color{at(0), at(1), at(2), at(3)});
         continue;
       }
       // Along the row in 16.16 fixed point: exact to well under a step for any span.
@@ -297,7 +298,7 @@ class SpanRasterizer {
       const float xa = a.X(yc), xb = b.X(yc);
       const int xl = std::max(clip_.x, Ceil(std::min(xa, xb) - 0.5f));
       const int xr = std::min(clip_.x + clip_.w, Ceil(std::max(xa, xb) - 0.5f));
-      if (xl < xr) Span(pixels_ + static_cast<ptrdiff_t>(y) * pitch_, xl, xr, color);
+      if (xl < xr) Fill(pixels_ + static_cast<ptrdiff_t>(y) * pitch_, y, xl, xr, color);
     }
   }
 
@@ -308,6 +309,27 @@ class SpanRasterizer {
 
   static bool SameColor(SDL_Color p, SDL_Color q) {
     return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
+  }
+
+  // A span of row y less the parts later opaque shapes will paint over.
+  void Fill(uint32_t* row, int y, int xb, int xe, SDL_Color c) const {
+    int b = xb;
+    while (b < xe) {
+      int next = xe;
+      bool inside = false;
+      for (const SDL_Rect& r : occluders_) {
+        if (y < r.y || y >= r.y + r.h) continue;
+        if (r.x <= b && b < r.x + r.w) {
+          b = r.x + r.w;
+          inside = true;
+          break;
+        }
+        if (r.x > b && r.x < next) next = r.x;
+      }
+      if (inside) continue;
+      Span(row, b, next, c);
+      b = next;
+    }
   }
 
   static void Span(uint32_t* row, int xb, int xe, SDL_Color c) {
@@ -352,6 +374,7 @@ class SpanRasterizer {
   uint32_t* pixels_;
   int pitch_;
   SDL_Rect clip_;
+  std::span<const SDL_Rect> occluders_;
 };
 
 bool SamePoint(const SDL_Vertex& p, const SDL_Vertex& q) {
@@ -577,6 +600,7 @@ void SdlDrawRenderer::Draw(const DrawList& list, SDL_Surface* target) {
   }
   band_ = {0, 0, 0, 0};
   preparedList_ = nullptr;
+  occludedLayer_ = nullptr;
   if (locked) SDL_UnlockSurface(target_);
   target_ = nullptr;
   if (frame_ % kSweepEvery == 0) Evict();
@@ -642,9 +666,15 @@ void SdlDrawRenderer::PrepareShapes(const DrawList& list) {
   const float s = box_.scale;
   const float ox = box_.offsetX;
   const float oy = box_.offsetY;
+  occludedLayer_ = nullptr;
+  occluders_.clear();
   for (size_t index = 0; index < sorted.size(); ++index) {
     const DrawList::Command& c = *sorted[index];
     CommandShapes& out = commandShapes_[index];
+    if (c.kind == DrawList::Kind::Layer && occludedLayer_ == nullptr) {
+      occludedLayer_ = &c;
+      occludedLayerIndex_ = static_cast<uint32_t>(index);
+    }
     // Text may stand out of its region by up to its size; a layer covers everything.
     const float slack = c.kind == DrawList::Kind::Text ? c.fontSize : 1;
     out.top = c.kind == DrawList::Kind::Layer ? -1e30f : (c.bounds.y - slack) * s + oy;
@@ -682,6 +712,7 @@ void SdlDrawRenderer::PrepareShapes(const DrawList& list) {
         shape.bottom = std::max(shape.bottom, p.y);
       }
       shapes_.push_back(shape);
+      if (shape.color.a == 255) AddOccluder(list, c, static_cast<uint32_t>(index), shape);
     } else {
       // Shapes are mostly of one colour: convert a colour only when it changes.
       const size_t base = frameVertices_.size();
@@ -698,6 +729,9 @@ void SdlDrawRenderer::PrepareShapes(const DrawList& list) {
       }
       struct Record {
         SdlDrawRenderer& self;
+        const DrawList& list;
+        const DrawList::Command& c;
+        uint32_t index;
         std::span<const SDL_Vertex> v;
         size_t base;
         void Triangle(size_t i) {
@@ -719,21 +753,82 @@ void SdlDrawRenderer::PrepareShapes(const DrawList& list) {
           shape.bottom = bottom;
           self.corners_.insert(self.corners_.end(), p, p + n);
           self.shapes_.push_back(shape);
+          if (color.a == 255) self.AddOccluder(list, c, index, shape);
         }
         bool Skip(float, float) const { return false; }
-      } sink{*this, std::span<const SDL_Vertex>(frameVertices_.data() + base, v.size()), base};
+      } sink{*this,
+             list,
+             c,
+             static_cast<uint32_t>(index),
+             std::span<const SDL_Vertex>(frameVertices_.data() + base, v.size()),
+             base};
       SplitTriangles(sink.v, sink);
     }
     out.count = static_cast<uint32_t>(shapes_.size()) - out.first;
   }
 }
 
+void SdlDrawRenderer::AddOccluder(const DrawList& list, const DrawList::Command& c, uint32_t index,
+                                  const Shape& shape) {
+  const SDL_FPoint* p = corners_.data() + shape.first;
+  const int n = static_cast<int>(shape.count);
+  float left = p[0].x, right = p[0].x, top = p[0].y, bottom = p[0].y;
+  for (int i = 1; i < n; ++i) {
+    left = std::min(left, p[i].x);
+    right = std::max(right, p[i].x);
+    top = std::min(top, p[i].y);
+    bottom = std::max(bottom, p[i].y);
+  }
+  // A convex outline holds the hull of its straight top and bottom edges (a tall rectangle)
+  // and of its left and right edges (a wide one): for a rounded rectangle, all of it but the
+  // corners.
+  constexpr float kEps = 1e-3f;
+  float topL = 1e30f, topR = -1e30f, botL = 1e30f, botR = -1e30f;
+  float leftT = 1e30f, leftB = -1e30f, rightT = 1e30f, rightB = -1e30f;
+  for (int i = 0; i < n; ++i) {
+    if (p[i].y <= top + kEps) topL = std::min(topL, p[i].x), topR = std::max(topR, p[i].x);
+    if (p[i].y >= bottom - kEps) botL = std::min(botL, p[i].x), botR = std::max(botR, p[i].x);
+    if (p[i].x <= left + kEps) leftT = std::min(leftT, p[i].y), leftB = std::max(leftB, p[i].y);
+    if (p[i].x >= right - kEps)
+      rightT = std::min(rightT, p[i].y), rightB = std::max(rightB, p[i].y);
+  }
+  SDL_Rect clip = canvasPixels_;
+  if (c.clip != 0) {
+    DrawList::Command probe;
+    probe.clip = c.clip;
+    if (const DrawRect* rect = list.ClipOf(probe)) {
+      const SDL_Rect px = ToPixels(*rect);
+      if (!SDL_IntersectRect(&px, &canvasPixels_, &clip)) return;
+    }
+  }
+  auto add = [&](float x0f, float x1f, float y0f, float y1f) {
+    // The pixels whose centres it covers, less a pixel each side so that rounding can never
+    // leave a pixel neither copied nor filled.
+    const int x0 = Ceil(x0f - 0.5f) + 1, x1 = Ceil(x1f - 0.5f) - 1;
+    const int y0 = Ceil(y0f - 0.5f) + 1, y1 = Ceil(y1f - 0.5f) - 1;
+    // A small one saves less than it costs on every row it crosses.
+    if (x1 - x0 < 64 || y1 - y0 < 32) return;
+    SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
+    if (SDL_IntersectRect(&r, &clip, &r)) occluders_.push_back({r, index});
+  };
+  const float tallL = std::max(topL, botL), tallR = std::min(topR, botR);
+  const float wideT = std::max(leftT, rightT), wideB = std::min(leftB, rightB);
+  const bool tall = tallL < tallR, wide = wideT < wideB;
+  if (tall) add(tallL, tallR, top, bottom);
+  if (wide && !(tall && tallL <= left && tallR >= right)) add(left, right, wideT, wideB);
+}
+
 void SdlDrawRenderer::FillShapes(const DrawList& list, const DrawList::Command& c,
-                                 const CommandShapes& shapes) {
+                                 const CommandShapes& shapes, uint32_t index) {
   if (shapes.count == 0) return;
   SetClip(list, c.clip);
   if (clipRect_.w <= 0 || clipRect_.h <= 0) return;
-  SpanRasterizer raster(static_cast<uint32_t*>(target_->pixels), target_->pitch / 4, clipRect_);
+  activeOccluders_.clear();
+  for (const Occluder& o : bandOccluders_) {
+    if (o.index > index) activeOccluders_.push_back(o.rect);
+  }
+  SpanRasterizer raster(static_cast<uint32_t*>(target_->pixels), target_->pitch / 4, clipRect_,
+                        activeOccluders_);
   const Shape* shape = shapes_.data() + shapes.first;
   const Shape* end = shape + shapes.count;
   for (; shape != end; ++shape) {
@@ -758,6 +853,11 @@ void SdlDrawRenderer::DrawCommands(const DrawList& list) {
     const auto& sorted = list.Sorted();
     const float bandTop = static_cast<float>(band_.y) - 1;
     const float bandBottom = static_cast<float>(band_.y + band_.h) + 1;
+    bandOccluders_.clear();
+    for (const Occluder& o : occluders_) {
+      if (o.rect.y < band_.y + band_.h && o.rect.y + o.rect.h > band_.y)
+        bandOccluders_.push_back(o);
+    }
     for (size_t index = 0; index < sorted.size(); ++index) {
       const CommandShapes& shapes = commandShapes_[index];
       if (shapes.bottom < bandTop || shapes.top > bandBottom) continue;
@@ -770,7 +870,7 @@ void SdlDrawRenderer::DrawCommands(const DrawList& list) {
           DrawLayerToSurface(list, *c);
           break;
         default:
-          FillShapes(list, *c, shapes);
+          FillShapes(list, *c, shapes, static_cast<uint32_t>(index));
           break;
       }
     }
@@ -1375,6 +1475,10 @@ void SdlDrawRenderer::DrawLayerToSurface(const DrawList& list, const DrawList::C
   SetClip(list, c.clip);
   SDL_Rect area = clipRect_;
   if (area.w <= 0 || area.h <= 0) return;
+  if (layer.opaque && &c == occludedLayer_ && !occluders_.empty()) {
+    CopyUncovered(layer, area);
+    return;
+  }
   if (layer.opaque) {
     for (int y = area.y; y < area.y + area.h; ++y) {
       const auto* src =
@@ -1390,6 +1494,41 @@ void SdlDrawRenderer::DrawLayerToSurface(const DrawList& list, const DrawList::C
   }
   SDL_Rect dst = area;
   SDL_BlitSurface(layer.surface, &area, target_, &dst);
+}
+
+void SdlDrawRenderer::CopyUncovered(const LayerTexture& layer, const SDL_Rect& area) {
+  // The occluders crossing these rows, as column spans per row, merged left to right.
+  thread_local std::vector<SDL_Rect> crossing;
+  thread_local std::vector<std::pair<int, int>> spans;
+  crossing.clear();
+  for (const Occluder& o : occluders_) {
+    const SDL_Rect& r = o.rect;
+    if (o.index > occludedLayerIndex_ && r.y < area.y + area.h && r.y + r.h > area.y) {
+      crossing.push_back(r);
+    }
+  }
+  for (int y = area.y; y < area.y + area.h; ++y) {
+    const auto* src = reinterpret_cast<const uint32_t*>(
+        static_cast<const uint8_t*>(layer.surface->pixels) + y * layer.surface->pitch);
+    auto* dst =
+        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + y * target_->pitch);
+    spans.clear();
+    for (const SDL_Rect& r : crossing) {
+      if (y >= r.y && y < r.y + r.h) spans.emplace_back(r.x, r.x + r.w);
+    }
+    std::sort(spans.begin(), spans.end());
+    int x = area.x;
+    const int end = area.x + area.w;
+    for (const auto& [b, e] : spans) {
+      if (b > x) {
+        const int stop = std::min(b, end);
+        if (stop > x) std::copy(src + x, src + stop, dst + x);
+      }
+      x = std::max(x, e);
+      if (x >= end) break;
+    }
+    if (x < end) std::copy(src + x, src + end, dst + x);
+  }
 }
 
 void SdlDrawRenderer::Evict() {

@@ -162,6 +162,11 @@ class SdlDrawRenderer {
     float bottom = 0;
   };
 
+  struct Occluder {
+    SDL_Rect rect{0, 0, 0, 0};
+    uint32_t index = 0;
+  };
+
   void Begin(const DrawList& list, int outputWidth, int outputHeight);
   // Clears the output to black; on the surface back end leaves the canvas alone when the
   // first command is an opaque cached layer that will cover it.
@@ -186,8 +191,13 @@ class SdlDrawRenderer {
                           std::span<const DrawList::Vertex> vertices);
   // Surface back end: finds every sorted command's shapes and rows, for the banded passes.
   void PrepareShapes(const DrawList& list);
+  // Records the rectangles inside an opaque convex shape of the sorted command `index`.
+  void AddOccluder(const DrawList& list, const DrawList::Command& command, uint32_t index,
+                   const Shape& shape);
+  // Copies an opaque layer's rows in `area` except where occluders will paint.
+  void CopyUncovered(const LayerTexture& layer, const SDL_Rect& area);
   void FillShapes(const DrawList& list, const DrawList::Command& command,
-                  const CommandShapes& shapes);
+                  const CommandShapes& shapes, uint32_t index);
   // Sends the pending vertices.
   void Flush();
   void SetClip(const DrawList& list, uint16_t clip);
@@ -217,6 +227,15 @@ class SdlDrawRenderer {
   std::vector<Shape> shapes_;
   std::vector<SDL_FPoint> corners_;
   std::vector<SDL_Vertex> frameVertices_;
+  // Rectangles inside opaque shapes, in pixels (clipped, shrunk by a pixel each side), with
+  // the sorted index of their command: what earlier commands would put under them is painted
+  // over, so it is neither copied from the first layer nor filled.
+  const DrawList::Command* occludedLayer_ = nullptr;
+  uint32_t occludedLayerIndex_ = 0;
+  std::vector<Occluder> occluders_;
+  // Those crossing the band being drawn, and those over the command being filled.
+  std::vector<Occluder> bandOccluders_;
+  std::vector<SDL_Rect> activeOccluders_;
   Letterbox box_;
   SDL_Rect canvasPixels_{0, 0, 0, 0};
   int outputWidth_ = 0;
