@@ -72,6 +72,23 @@ void FramePages::SetTabRedNoti(bool isShow) {
   }
 }
 
+void FramePages::SetShow(bool isShow) {
+  PageOrigin::SetShow(isShow);
+  if (isShow) PageData().CheckShowRedNoti(true);
+}
+
+bool FramePages::GetIsUnlock() const {
+  return PageData().IsUnlock;
+}
+
+const UnlockConditions_0* FramePages::GetUnlockConditions() const {
+  return PageData().GetUnlockConditions();
+}
+
+void FramePages::SetShowRedNoti() {
+  SetTabRedNoti(PageData().GetisShowRedNoti());
+}
+
 // --- Store ---
 
 StorePages::StorePages(lanehold::Game& game, lanehold::Widget& parent)
@@ -81,25 +98,12 @@ GroupPageDatas::StorePages& StorePages::data() const {
   return DTCtr::GD().StorePage;
 }
 
+GroupPageDatas::PageOrigin& StorePages::PageData() const {
+  return data();
+}
+
 void StorePages::Ini() {
   _originData = &data();
-}
-
-void StorePages::SetShow(bool isShow) {
-  PageOrigin::SetShow(isShow);
-  if (isShow) data().CheckShowRedNoti(true);
-}
-
-bool StorePages::GetIsUnlock() const {
-  return data().IsUnlock;
-}
-
-const UnlockConditions_0* StorePages::GetUnlockConditions() const {
-  return data().GetUnlockConditions();
-}
-
-void StorePages::SetShowRedNoti() {
-  SetTabRedNoti(data().GetisShowRedNoti());
 }
 
 // --- Army ---
@@ -111,30 +115,12 @@ GroupPageDatas::ArmyPages& ArmyPages::data() const {
   return DTCtr::GD().ArmyPage;
 }
 
+GroupPageDatas::PageOrigin& ArmyPages::PageData() const {
+  return data();
+}
+
 void ArmyPages::Ini() {
   _originData = &data();
-}
-
-void ArmyPages::SetShow(bool isShow) {
-  PageOrigin::SetShow(isShow);
-  if (isShow) data().CheckShowRedNoti(true);
-}
-
-void ArmyPages::SetUi() {
-  // The frame has nothing of its own to redraw; the contents will redraw here while shown.
-  if (!_isShow) return;
-}
-
-bool ArmyPages::GetIsUnlock() const {
-  return data().IsUnlock;
-}
-
-const UnlockConditions_0* ArmyPages::GetUnlockConditions() const {
-  return data().GetUnlockConditions();
-}
-
-void ArmyPages::SetShowRedNoti() {
-  SetTabRedNoti(data().GetisShowRedNoti());
 }
 
 // --- Prestige ---
@@ -146,25 +132,12 @@ GroupPageDatas::PrestigePages& PrestigePages::data() const {
   return DTCtr::GD().PrestigePage;
 }
 
+GroupPageDatas::PageOrigin& PrestigePages::PageData() const {
+  return data();
+}
+
 void PrestigePages::Ini() {
   _originData = &data();
-}
-
-void PrestigePages::SetShow(bool isShow) {
-  PageOrigin::SetShow(isShow);
-  if (isShow) data().CheckShowRedNoti(true);
-}
-
-bool PrestigePages::GetIsUnlock() const {
-  return data().IsUnlock;
-}
-
-const UnlockConditions_0* PrestigePages::GetUnlockConditions() const {
-  return data().GetUnlockConditions();
-}
-
-void PrestigePages::SetShowRedNoti() {
-  SetTabRedNoti(data().GetisShowRedNoti());
 }
 
 // --- Lab ---
@@ -176,29 +149,12 @@ GroupPageDatas::LabPages& LabPages::data() const {
   return DTCtr::GD().LabPage;
 }
 
+GroupPageDatas::PageOrigin& LabPages::PageData() const {
+  return data();
+}
+
 void LabPages::Ini() {
   _originData = &data();
-}
-
-void LabPages::SetShow(bool isShow) {
-  PageOrigin::SetShow(isShow);
-  if (isShow) data().CheckShowRedNoti(true);
-}
-
-void LabPages::SetUi() {
-  if (!_isShow) return;
-}
-
-bool LabPages::GetIsUnlock() const {
-  return data().IsUnlock;
-}
-
-const UnlockConditions_0* LabPages::GetUnlockConditions() const {
-  return data().GetUnlockConditions();
-}
-
-void LabPages::SetShowRedNoti() {
-  SetTabRedNoti(data().GetisShowRedNoti());
 }
 
 }  // namespace GroupPageUis

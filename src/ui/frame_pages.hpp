@@ -10,6 +10,7 @@ namespace lanehold {
 class Game;
 }
 namespace GroupPageDatas {
+class PageOrigin;
 class StorePages;
 class ArmyPages;
 class PrestigePages;
@@ -36,7 +37,16 @@ class FramePages : public PageOrigin {
 
   const std::string& Title() const { return title_; }
 
+  // The page rules, the same for the four: from the page's record.
+  // Shown: the visit lowers the page's notice.
+  void SetShow(bool isShow) override;
+  bool GetIsUnlock() const override;
+  const UnlockConditions_0* GetUnlockConditions() const override;
+  void SetShowRedNoti() override;
+
  protected:
+  // The page's record in the game data.
+  virtual GroupPageDatas::PageOrigin& PageData() const = 0;
   // The tab of this page (Store 0 ... Lab 4).
   virtual int TabIndex() const = 0;
   // Sets the red dot of the page's tab.
@@ -53,16 +63,12 @@ class StorePages : public FramePages {
  public:
   StorePages(lanehold::Game& game, lanehold::Widget& parent);
   void Ini() override;
-  // Shown: the visit lowers the page's notice.
-  void SetShow(bool isShow) override;
-  bool GetIsUnlock() const override;
-  const UnlockConditions_0* GetUnlockConditions() const override;
-  void SetShowRedNoti() override;
   GroupPageDatas::StorePages& data() const;
 
   GroupPageDatas::StorePages* _originData = nullptr;
 
  protected:
+  GroupPageDatas::PageOrigin& PageData() const override;
   int TabIndex() const override { return 0; }
 };
 
@@ -70,17 +76,12 @@ class ArmyPages : public FramePages {
  public:
   ArmyPages(lanehold::Game& game, lanehold::Widget& parent);
   void Ini() override;
-  void SetShow(bool isShow) override;
-  // Redraws only while shown.
-  void SetUi() override;
-  bool GetIsUnlock() const override;
-  const UnlockConditions_0* GetUnlockConditions() const override;
-  void SetShowRedNoti() override;
   GroupPageDatas::ArmyPages& data() const;
 
   GroupPageDatas::ArmyPages* _originData = nullptr;
 
  protected:
+  GroupPageDatas::PageOrigin& PageData() const override;
   int TabIndex() const override { return 1; }
 };
 
@@ -88,15 +89,12 @@ class PrestigePages : public FramePages {
  public:
   PrestigePages(lanehold::Game& game, lanehold::Widget& parent);
   void Ini() override;
-  void SetShow(bool isShow) override;
-  bool GetIsUnlock() const override;
-  const UnlockConditions_0* GetUnlockConditions() const override;
-  void SetShowRedNoti() override;
   GroupPageDatas::PrestigePages& data() const;
 
   GroupPageDatas::PrestigePages* _originData = nullptr;
 
  protected:
+  GroupPageDatas::PageOrigin& PageData() const override;
   int TabIndex() const override { return 3; }
 };
 
@@ -104,17 +102,12 @@ class LabPages : public FramePages {
  public:
   LabPages(lanehold::Game& game, lanehold::Widget& parent);
   void Ini() override;
-  void SetShow(bool isShow) override;
-  // Redraws only while shown.
-  void SetUi() override;
-  bool GetIsUnlock() const override;
-  const UnlockConditions_0* GetUnlockConditions() const override;
-  void SetShowRedNoti() override;
   GroupPageDatas::LabPages& data() const;
 
   GroupPageDatas::LabPages* _originData = nullptr;
 
  protected:
+  GroupPageDatas::PageOrigin& PageData() const override;
   int TabIndex() const override { return 4; }
 };
 
