@@ -8,6 +8,9 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/sdl/pixel_blend.hpp"
+#include "platform/sdl/span_rasterizer.hpp"
+
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
@@ -28,12 +31,6 @@ constexpr uint32_t kSweepEvery = 30;
 
 Uint8 ToByte(float v) {
   return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
-
-// std::ceil is a library call without SSE4.1; pixel loops need it inline.
-inline int Ceil(float v) {
-  const int i = static_cast<int>(v);
-  return i + (static_cast<float>(i) < v ? 1 : 0);
 }
 
 SDL_Color ToSdl(Color c) {
@@ -80,302 +77,6 @@ bool IsPlainQuad(std::span<const DrawList::Vertex> v, bool axisAligned = true) {
   if (!axisAligned) return quad;
   return quad && v[1].y == v[0].y && v[2].x == v[1].x && v[5].x == v[0].x && v[5].y == v[2].y;
 }
-
-uint32_t Pack(SDL_Color c) {
-  return (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};
-}
-
-// Source over destination for non-premultiplied ARGB8888, colour alpha a (0..255).
-inline uint32_t Over(uint32_t dst, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t a) {
-  const uint32_t da = dst >> 24;
-  const uint32_t dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF;
-  if (da == 255) {
-    const uint32_t ia = 255 - a;
-    return 0xFF000000u | (((sr * a + dr * ia + 127) / 255) << 16) |
-           (((sg * a + dg * ia + 127) / 255) << 8) | ((sb * a + db * ia + 127) / 255);
-  }
-  // A translucent destination (a layer being drawn): the general "over".
-  const uint32_t wd = da * (255 - a);   // destination weight ×255
-  const uint32_t oa255 = a * 255 + wd;  // output alpha ×255
-  if (oa255 == 0) return 0;
-  const uint32_t r = (sr * a * 255 + dr * wd) / oa255;
-  const uint32_t g = (sg * a * 255 + dg * wd) / oa255;
-  const uint32_t b = (sb * a * 255 + db * wd) / oa255;
-  return (((oa255 + 127) / 255) << 24) | (r << 16) | (g << 8) | b;
-}
-
-// A premultiplied ARGB colour over a non-premultiplied ARGB8888 destination.
-inline uint32_t OverPremultiplied(uint32_t dst, uint32_t src) {
-  const uint32_t a = src >> 24;
-  if (a == 255) return src;
-  const uint32_t ia = 255 - a;
-  const uint32_t da = dst >> 24;
-  const uint32_t dr = (dst >> 16) & 0xFF, dg = (dst >> 8) & 0xFF, db = dst & 0xFF;
-  const uint32_t sr = (src >> 16) & 0xFF, sg = (src >> 8) & 0xFF, sb = src & 0xFF;
-  if (da == 255) {
-    return 0xFF000000u | (std::min(255u, sr + (dr * ia + 127) / 255) << 16) |
-           (std::min(255u, sg + (dg * ia + 127) / 255) << 8) |
-           std::min(255u, sb + (db * ia + 127) / 255);
-  }
-  // A translucent destination (a layer being drawn): premultiply it, add, and divide back.
-  const uint32_t wd = da * ia;  // destination weight ×255
-  const uint32_t oa255 = a * 255 + wd;
-  if (oa255 == 0) return 0;
-  auto ch = [&](uint32_t s, uint32_t d) {
-    return std::min(255u, (s * 255 * 255 + d * wd) / oa255);
-  };
-  return (((oa255 + 127) / 255) << 24) | (ch(sr, dr) << 16) | (ch(sg, dg) << 8) | ch(sb, db);
-}
-
-// Fills triangles into 32-bit ARGB pixels. A pixel belongs to a triangle when its centre
-// lies inside, with half-open spans and rows, so triangles sharing an edge (the two halves
-// of a quad) never cover a pixel twice and translucent shapes blend once.
-class SpanRasterizer {
- public:
-  SpanRasterizer(uint32_t* pixels, int pitchPixels, const SDL_Rect& clip,
-                 std::span<const SDL_Rect> occluders = {})
-      : pixels_(pixels), pitch_(pitchPixels), clip_(clip), occluders_(occluders) {}
-
-  void Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
-    if (OutsideRows(std::min({a.position.y, b.position.y, c.position.y}),
-                    std::max({a.position.y, b.position.y, c.position.y}))) {
-      return;
-    }
-    const SDL_Vertex* v[3] = {&a, &b, &c};
-    if (v[1]->position.y < v[0]->position.y) std::swap(v[0], v[1]);
-    if (v[2]->position.y < v[1]->position.y) std::swap(v[1], v[2]);
-    if (v[1]->position.y < v[0]->position.y) std::swap(v[0], v[1]);
-    const float x0 = v[0]->position.x, y0 = v[0]->position.y;
-    const float x1 = v[1]->position.x, y1 = v[1]->position.y;
-    const float x2 = v[2]->position.x, y2 = v[2]->position.y;
-    if (y2 - y0 <= 0) return;
-    const int rowBegin = std::max(clip_.y, Ceil(y0 - 0.5f));
-    const int rowMid = Ceil(y1 - 0.5f);
-    const int rowEnd = std::min(clip_.y + clip_.h, Ceil(y2 - 0.5f));
-    if (rowBegin >= rowEnd) return;
-
-    const bool uniform = SameColor(a.color, b.color) && SameColor(a.color, c.color);
-    // Colour planes of a shaded triangle: value = base + dx * x + dy * y.
-    float plane[4][3] = {};
-    if (!uniform) {
-      const float det = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
-      if (det == 0) return;
-      auto channels = [](SDL_Color col) {
-        return std::array<float, 4>{float(col.r), float(col.g), float(col.b), float(col.a)};
-      };
-      const auto c0 = channels(v[0]->color), c1 = channels(v[1]->color), c2 = channels(v[2]->color);
-      for (int k = 0; k < 4; ++k) {
-        const float dx = ((c1[k] - c0[k]) * (y2 - y0) - (c2[k] - c0[k]) * (y1 - y0)) / det;
-        const float dy = ((c2[k] - c0[k]) * (x1 - x0) - (c1[k] - c0[k]) * (x2 - x0)) / det;
-        plane[k][0] = c0[k] - dx * x0 - dy * y0;
-        plane[k][1] = dx;
-        plane[k][2] = dy;
-      }
-    }
-    // A vertical gradient (a shaded rectangle's halves) changes colour only from row to row:
-    // when no channel moves by a quarter step across the triangle, each row is one span.
-    bool rowUniform = uniform;
-    if (!uniform) {
-      const float width = std::max({x0, x1, x2}) - std::min({x0, x1, x2});
-      rowUniform = true;
-      for (int k = 0; k < 4; ++k) rowUniform = rowUniform && std::fabs(plane[k][1]) * width < 0.25f;
-    }
-    int32_t step[4] = {};
-    if (!rowUniform) {
-      // A channel cannot change by more than 255 within the triangle: the clamp only keeps
-      // a degenerate sliver's steps finite.
-      for (int k = 0; k < 4; ++k) {
-        step[k] = static_cast<int32_t>(std::clamp(plane[k][1], -4096.0f, 4096.0f) * 65536.0f);
-      }
-    }
-    const float longSlope = (x2 - x0) / (y2 - y0);
-    const float topSlope = y1 > y0 ? (x1 - x0) / (y1 - y0) : 0;
-    const float bottomSlope = y2 > y1 ? (x2 - x1) / (y2 - y1) : 0;
-    for (int y = rowBegin; y < rowEnd; ++y) {
-      const float yc = static_cast<float>(y) + 0.5f;
-      const float xl = x0 + (yc - y0) * longSlope;
-      const float xs = y < rowMid ? x0 + (yc - y0) * topSlope : x1 + (yc - y1) * bottomSlope;
-      const int xb = std::max(clip_.x, Ceil(std::min(xl, xs) - 0.5f));
-      const int xe = std::min(clip_.x + clip_.w, Ceil(std::max(xl, xs) - 0.5f));
-      if (xb >= xe) continue;
-      uint32_t* row = pixels_ + static_cast<ptrdiff_t>(y) * pitch_;
-      if (uniform) {
-        Fill(row, y, xb, xe, a.color);
-        continue;
-      }
-      if (rowUniform) {
-        const float xc = (static_cast<float>(xb) + static_cast<float>(xe)) / 2;
-        auto at = [&](int k) {
-          return static_cast<Uint8>(
-              std::clamp(plane[k][0] + plane[k][1] * xc + plane[k][2] * yc + 0.5f, 0.0f, 255.0f));
-        };
-        Fill(row, y, xb, xe, SDL_Color{at(0), at(1), at(2), at(3)});
-        continue;
-      }
-      // Along the row in 16.16 fixed point: exact to well under a step for any span.
-      int32_t value[4];
-      for (int k = 0; k < 4; ++k) {
-        const float start =
-            plane[k][0] + plane[k][1] * (static_cast<float>(xb) + 0.5f) + plane[k][2] * yc;
-        value[k] = static_cast<int32_t>(std::clamp(start, -1000.0f, 1255.0f) * 65536.0f) + 32768;
-      }
-#ifdef __SSE2__
-      // All four channels in one register, in the pixel's memory order (b, g, r, a); the
-      // two saturating packs clamp each to 0..255.
-      __m128i lanes = _mm_setr_epi32(value[2], value[1], value[0], value[3]);
-      const __m128i steps = _mm_setr_epi32(step[2], step[1], step[0], step[3]);
-      for (int x = xb; x < xe; ++x) {
-        const __m128i words = _mm_packs_epi32(_mm_srai_epi32(lanes, 16), _mm_setzero_si128());
-        const auto argb = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
-        lanes = _mm_add_epi32(lanes, steps);
-        const uint32_t pa = argb >> 24;
-        if (pa != 0)
-          row[x] = Over(row[x], (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, pa);
-      }
-#else
-      for (int x = xb; x < xe; ++x) {
-        auto at = [&](int k) { return static_cast<uint32_t>(std::clamp(value[k] >> 16, 0, 255)); };
-        const uint32_t pa = at(3);
-        if (pa != 0) row[x] = Over(row[x], at(0), at(1), at(2), pa);
-        for (int k = 0; k < 4; ++k) value[k] += step[k];
-      }
-#endif
-    }
-  }
-
-  // Most corners a convex outline may have (a fan of a big disc has one per segment).
-  static constexpr int kMaxCorners = 64;
-
-  // A convex outline of one colour, either winding: each row is one span between the
-  // crossings of the two chains of edges that run from its top corner down to its bottom
-  // one (far fewer rows than its triangles would visit, and two edges a row).
-  void Convex(const SDL_FPoint* p, int n, SDL_Color color) {
-    n = std::min(n, kMaxCorners);
-    if (n < 3) return;
-    int topIndex = 0;
-    float top = p[0].y, bottom = p[0].y;
-    for (int i = 1; i < n; ++i) {
-      if (p[i].y < top) {
-        top = p[i].y;
-        topIndex = i;
-      }
-      bottom = std::max(bottom, p[i].y);
-    }
-    const int rowBegin = std::max(clip_.y, Ceil(top - 0.5f));
-    const int rowEnd = std::min(clip_.y + clip_.h, Ceil(bottom - 0.5f));
-    if (rowBegin >= rowEnd) return;
-    // One chain walks the corners forwards from the top, the other backwards; each keeps
-    // the edge that crosses the current row (its upper end, and x per unit of y).
-    struct Chain {
-      const SDL_FPoint* p;
-      int n;
-      int step;
-      int at;    // the edge's upper corner
-      int left;  // corners still to pass
-      float y0 = 0, y1 = -1e30f, x0 = 0, slope = 0;
-      bool Advance(float yc) {
-        while (yc >= y1) {
-          if (left-- <= 0) return false;
-          const int next = (at + step + n) % n;
-          const SDL_FPoint& u = p[at];
-          const SDL_FPoint& w = p[next];
-          at = next;
-          if (w.y <= u.y) continue;  // flat (or not going down): crosses no row
-          y0 = u.y;
-          y1 = w.y;
-          x0 = u.x;
-          slope = (w.x - u.x) / (w.y - u.y);
-        }
-        return true;
-      }
-      float X(float yc) const { return x0 + (yc - y0) * slope; }
-    };
-    Chain a{p, n, 1, topIndex, n};
-    Chain b{p, n, -1, topIndex, n};
-    for (int y = rowBegin; y < rowEnd; ++y) {
-      const float yc = static_cast<float>(y) + 0.5f;
-      if (!a.Advance(yc) || !b.Advance(yc)) return;
-      const float xa = a.X(yc), xb = b.X(yc);
-      const int xl = std::max(clip_.x, Ceil(std::min(xa, xb) - 0.5f));
-      const int xr = std::min(clip_.x + clip_.w, Ceil(std::max(xa, xb) - 0.5f));
-      if (xl < xr) Fill(pixels_ + static_cast<ptrdiff_t>(y) * pitch_, y, xl, xr, color);
-    }
-  }
-
-  // Whether no row of the clip can be touched by points spanning [top, bottom].
-  bool OutsideRows(float top, float bottom) const {
-    return Ceil(bottom - 0.5f) <= clip_.y || Ceil(top - 0.5f) >= clip_.y + clip_.h;
-  }
-
-  static bool SameColor(SDL_Color p, SDL_Color q) {
-    return p.r == q.r && p.g == q.g && p.b == q.b && p.a == q.a;
-  }
-
-  // A span of row y less the parts later opaque shapes will paint over.
-  void Fill(uint32_t* row, int y, int xb, int xe, SDL_Color c) const {
-    int b = xb;
-    while (b < xe) {
-      int next = xe;
-      bool inside = false;
-      for (const SDL_Rect& r : occluders_) {
-        if (y < r.y || y >= r.y + r.h) continue;
-        if (r.x <= b && b < r.x + r.w) {
-          b = r.x + r.w;
-          inside = true;
-          break;
-        }
-        if (r.x > b && r.x < next) next = r.x;
-      }
-      if (inside) continue;
-      Span(row, b, next, c);
-      b = next;
-    }
-  }
-
-  static void Span(uint32_t* row, int xb, int xe, SDL_Color c) {
-    if (c.a == 255) {
-      std::fill(row + xb, row + xe, Pack(c));
-    } else if (c.a > 0) {
-      int x = xb;
-#ifdef __SSE2__
-      // Four pixels at a time where the destination is opaque (all of the frame itself):
-      // per channel (s·a + d·(255 − a) + 127) / 255 in 16-bit lanes, the division done
-      // exactly as (t + 1 + (t >> 8)) >> 8, which holds for every t up to 65535 − 255.
-      const __m128i zero = _mm_setzero_si128();
-      const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-      const auto ia = static_cast<int16_t>(255 - c.a);
-      const __m128i inverse = _mm_set1_epi16(ia);
-      const auto lane = [&](uint32_t v) { return static_cast<int16_t>(v * c.a + 127); };
-      // Lanes in memory order of an ARGB8888 pixel: b, g, r, a.
-      const __m128i source =
-          _mm_setr_epi16(lane(c.b), lane(c.g), lane(c.r), 0, lane(c.b), lane(c.g), lane(c.r), 0);
-      const __m128i one = _mm_set1_epi16(1);
-      for (; x + 4 <= xe; x += 4) {
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaMask), alphaMask)) != 0xFFFF) {
-          for (int k = 0; k < 4; ++k) row[x + k] = Over(row[x + k], c.r, c.g, c.b, c.a);
-          continue;
-        }
-        auto blend = [&](__m128i half) {
-          const __m128i t = _mm_add_epi16(_mm_mullo_epi16(half, inverse), source);
-          return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
-        };
-        const __m128i lo = blend(_mm_unpacklo_epi8(d, zero));
-        const __m128i hi = blend(_mm_unpackhi_epi8(d, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
-                         _mm_or_si128(_mm_packus_epi16(lo, hi), alphaMask));
-      }
-#endif
-      for (; x < xe; ++x) row[x] = Over(row[x], c.r, c.g, c.b, c.a);
-    }
-  }
-
- private:
-  uint32_t* pixels_;
-  int pitch_;
-  SDL_Rect clip_;
-  std::span<const SDL_Rect> occluders_;
-};
 
 bool SamePoint(const SDL_Vertex& p, const SDL_Vertex& q) {
   return p.position.x == q.position.x && p.position.y == q.position.y;
@@ -804,8 +505,8 @@ void SdlDrawRenderer::AddOccluder(const DrawList& list, const DrawList::Command&
   auto add = [&](float x0f, float x1f, float y0f, float y1f) {
     // The pixels whose centres it covers, less a pixel each side so that rounding can never
     // leave a pixel neither copied nor filled.
-    const int x0 = Ceil(x0f - 0.5f) + 1, x1 = Ceil(x1f - 0.5f) - 1;
-    const int y0 = Ceil(y0f - 0.5f) + 1, y1 = Ceil(y1f - 0.5f) - 1;
+    const int x0 = CeilToInt(x0f - 0.5f) + 1, x1 = CeilToInt(x1f - 0.5f) - 1;
+    const int y0 = CeilToInt(y0f - 0.5f) + 1, y1 = CeilToInt(y1f - 0.5f) - 1;
     // A small one saves less than it costs on every row it crosses.
     if (x1 - x0 < 64 || y1 - y0 < 32) return;
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
@@ -1088,7 +789,7 @@ void SdlDrawRenderer::BlitText(SDL_Surface* picture, const SDL_Rect& ink, Color 
   SDL_Rect area;
   if (!SDL_IntersectRect(&dst, &clipRect_, &area)) return;
   const bool scaled = dst.w != picture->w || dst.h != picture->h;
-  const uint32_t solid = Pack(col);
+  const uint32_t solid = PackArgb(col);
   if (!scaled) {
     const SDL_Rect inked{dst.x + ink.x, dst.y + ink.y, ink.w, ink.h};
     if (!SDL_IntersectRect(&inked, &area, &area)) return;
@@ -1103,7 +804,7 @@ void SdlDrawRenderer::BlitText(SDL_Surface* picture, const SDL_Rect& ink, Color 
         if (coverage == 255 && col.a == 255) {
           out[x] = solid;
         } else {
-          out[x] = Over(out[x], col.r, col.g, col.b, (coverage * col.a + 127) / 255);
+          out[x] = BlendOver(out[x], col.r, col.g, col.b, (coverage * col.a + 127) / 255);
         }
       }
     }
@@ -1120,7 +821,7 @@ void SdlDrawRenderer::BlitText(SDL_Surface* picture, const SDL_Rect& ink, Color 
       const uint32_t coverage = src[sx] >> 24;
       if (coverage == 0) continue;
       const uint32_t a = (coverage * col.a + 127) / 255;
-      out[x] = a == 255 ? solid : Over(out[x], col.r, col.g, col.b, a);
+      out[x] = a == 255 ? solid : BlendOver(out[x], col.r, col.g, col.b, a);
     }
   }
 }
@@ -1182,7 +883,7 @@ void SdlDrawRenderer::BlitCoverage(const TextTexture& t, const SDL_Rect& dst, Co
   const SDL_Color oc = ToSdl(outlineColor), fc = ToSdl(fillColor);
   SDL_Rect area;
   if (!SDL_IntersectRect(&dst, &clipRect_, &area)) return;
-  const uint32_t oKey = Pack(oc), fKey = Pack(fc);
+  const uint32_t oKey = PackArgb(oc), fKey = PackArgb(fc);
   if (t.composite.size() != t.coverage.size() || t.compositeOutline != oKey ||
       t.compositeFill != fKey) {
     t.composite.resize(t.coverage.size());
@@ -1224,7 +925,7 @@ void SdlDrawRenderer::BlitCoverage(const TextTexture& t, const SDL_Rect& dst, Co
       if (_mm_movemask_epi8(_mm_cmpeq_epi32(sa, zero)) == 0xFFFF) continue;
       const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out + x));
       if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaMask), alphaMask)) != 0xFFFF) {
-        for (int k = 0; k < 4; ++k) out[x + k] = OverPremultiplied(out[x + k], src[x + k]);
+        for (int k = 0; k < 4; ++k) out[x + k] = BlendOverPremultiplied(out[x + k], src[x + k]);
         continue;
       }
       // Per channel d·(255 − a) / 255 + s, the division exact as in the spans.
@@ -1243,7 +944,7 @@ void SdlDrawRenderer::BlitCoverage(const TextTexture& t, const SDL_Rect& dst, Co
     }
 #endif
     for (; x < xe; ++x) {
-      if ((src[x] >> 24) != 0) out[x] = OverPremultiplied(out[x], src[x]);
+      if ((src[x] >> 24) != 0) out[x] = BlendOverPremultiplied(out[x], src[x]);
     }
   }
 }
@@ -1271,7 +972,7 @@ bool SdlDrawRenderer::BlitTwoPictures(const TextTexture& t, const SDL_Rect& outl
   }
   SDL_Rect area;
   if (!SDL_IntersectRect(&both, &clipRect_, &area)) return true;
-  const uint32_t fillSolid = Pack(fc), outlineSolid = Pack(oc);
+  const uint32_t fillSolid = PackArgb(fc), outlineSolid = PackArgb(oc);
   const bool fillOpaque = fc.a == 255, outlineOpaque = oc.a == 255;
   for (int y = area.y; y < area.y + area.h; ++y) {
     const bool oRow = oc.a > 0 && y >= oInk.y && y < oInk.y + oInk.h;
@@ -1306,9 +1007,9 @@ bool SdlDrawRenderer::BlitTwoPictures(const TextTexture& t, const SDL_Rect& outl
       if (oCov == 255 && outlineOpaque) {
         d = outlineSolid;
       } else if (oCov != 0) {
-        d = Over(d, oc.r, oc.g, oc.b, (oCov * oc.a + 127) / 255);
+        d = BlendOver(d, oc.r, oc.g, oc.b, (oCov * oc.a + 127) / 255);
       }
-      if (fCov != 0) d = Over(d, fc.r, fc.g, fc.b, (fCov * fc.a + 127) / 255);
+      if (fCov != 0) d = BlendOver(d, fc.r, fc.g, fc.b, (fCov * fc.a + 127) / 255);
       out[x] = d;
     }
   }
