@@ -85,6 +85,7 @@ void BM_BusyBattleFrameSoftware(benchmark::State& state) {
   lanehold::DrawList list;
   std::vector<double> composeTimes;
   std::vector<double> frameTimes;
+  double keptBands = 0;
   for (auto _ : state) {
     scene.TopUpArrows();
     game.driver()->Step();
@@ -96,8 +97,13 @@ void BM_BusyBattleFrameSoftware(benchmark::State& state) {
     composeTimes.push_back(Seconds(t1 - t0));
     frameTimes.push_back(Seconds(t2 - t0));
     state.SetIterationTime(Seconds(t2 - t0));
+    keptBands += offscreen.renderer().KeptBands();
   }
   state.counters["median_ms"] = Median(frameTimes) * 1e3;
+  // Bands of 64 rows the renderer left as they were (30 in a frame): the interface that did
+  // not change.
+  state.counters["kept_bands"] =
+      keptBands / static_cast<double>(std::max<size_t>(1, frameTimes.size()));
   state.counters["compose_median_ms"] = Median(composeTimes) * 1e3;
   state.counters["commands"] = static_cast<double>(list.Commands().size());
   state.counters["vertices"] = static_cast<double>(list.Vertices().size());

@@ -355,6 +355,127 @@ TEST(SdlDrawRendererFastPaths, GiveThePixelsOfTheirTrianglesDrawnOneByOne) {
   EXPECT_TRUE(Near(fast.PixelAt(150, 180), {0.6f, 0.6f, 0.65f, 1})) << Str(fast.PixelAt(150, 180));
 }
 
+// Count of pixels that differ between two pictures of the same size, and the first one.
+std::pair<int, std::string> Differences(const SdlOffscreen& a, const SdlOffscreen& b) {
+  int differing = 0;
+  std::string first;
+  for (int y = 0; y < a.Height(); ++y) {
+    for (int x = 0; x < a.Width(); ++x) {
+      const Color p = a.PixelAt(x, y), q = b.PixelAt(x, y);
+      if (p == q) continue;
+      if (differing++ == 0) {
+        first =
+            "(" + std::to_string(x) + "," + std::to_string(y) + "): " + Str(p) + " vs " + Str(q);
+      }
+    }
+  }
+  return {differing, first};
+}
+
+// The surface back end leaves alone the bands of rows whose commands have not changed since
+// the frame it drew into the same surface before. Whatever changes, the picture must be the
+// one a fresh renderer draws, and unchanged bands must really be kept.
+TEST(SdlDrawRendererKeptBands, UnchangedRowsAreKeptAndChangedOnesRedrawn) {
+  const Fonts fonts = FindFonts();
+  struct Scene {
+    uint64_t layerVersion = 1;
+    float circleX = 300;                // in the rows around 600
+    Color panel{0.3f, 0.3f, 0.35f, 1};  // rows 1300..1700
+    std::string label = "Gold 10";      // rows 100..160
+    bool clearedCanvas = false;         // no layer: the canvas is cleared instead
+  };
+  auto compose = [](const Scene& scene) {
+    DrawList list;
+    list.Clear(1080, 1920);
+    if (!scene.clearedCanvas) {
+      list.SetOrder(-100);
+      DrawList& layer = list.BeginLayer(9, scene.layerVersion);
+      layer.GradientRect({0, 0, 1080, 1920}, {0.2f, 0.3f, 0.4f, 1}, {0.5f, 0.2f, 0.1f, 1});
+      list.SetOrder(0);
+    }
+    list.Text(scene.label, {40, 100, 600, 60}, 48, kWhite, TextAlign::Left, true, {0, 0, 0, 1});
+    list.Circle({scene.circleX, 600}, 60, {1, 1, 0, 0.7f});
+    list.Line({100, 900}, {900, 1000}, 20, kRed);
+    list.Rect({60, 1300, 960, 400}, scene.panel, 30);
+    list.Text("Upgrade", {100, 1450, 880, 100}, 56, kWhite);
+    return list;
+  };
+  constexpr int kBands = 960 / 64;  // at 540×960
+  struct Case {
+    const char* what;
+    Scene next;
+    int keptAtLeast;  // bands that must be kept
+    int keptAtMost;
+  };
+  Scene moved;
+  moved.circleX = 700;
+  Scene relabelled;
+  relabelled.label = "Gold 11";
+  Scene repainted;
+  repainted.panel = {0.5f, 0.2f, 0.2f, 1};
+  Scene newLayer;
+  newLayer.layerVersion = 2;
+  Scene cleared;
+  cleared.clearedCanvas = true;
+  const Case cases[] = {
+      {"nothing changed", Scene{}, kBands, kBands},
+      {"a shape moved", moved, kBands - 4, kBands - 1},
+      {"a text changed", relabelled, kBands - 3, kBands - 1},
+      {"a panel changed colour", repainted, kBands - 9, kBands - 4},
+      {"the layer behind everything changed", newLayer, 0, 0},
+      {"the canvas went from a layer to a clear", cleared, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SdlOffscreen kept(540, 960, fonts.regular, fonts.bold);
+    // Twice: the first frame renders the layer, the second is the one with it cached.
+    kept.Render(compose(Scene{}));
+    kept.Render(compose(Scene{}));
+    kept.Render(compose(c.next));
+    SdlOffscreen fresh(540, 960, fonts.regular, fonts.bold);
+    fresh.Render(compose(c.next));
+    fresh.Render(compose(c.next));
+    const auto [differing, first] = Differences(kept, fresh);
+    EXPECT_EQ(differing, 0) << "first at " << first;
+    EXPECT_GE(kept.renderer().KeptBands(), c.keptAtLeast);
+    EXPECT_LE(kept.renderer().KeptBands(), c.keptAtMost);
+  }
+}
+
+// A renderer drawing into two surfaces in turn keeps nothing from one for the other.
+TEST(SdlDrawRendererKeptBands, ASurfaceDrawnInBetweenIsDrawnWhole) {
+  const Fonts fonts = FindFonts();
+  SdlDrawRenderer renderer(fonts.regular, fonts.bold);
+  auto surface = [] {
+    return SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_ARGB8888);
+  };
+  SDL_Surface* one = surface();
+  SDL_Surface* two = surface();
+  ASSERT_NE(one, nullptr);
+  ASSERT_NE(two, nullptr);
+  auto pixel = [](SDL_Surface* s, int x, int y) {
+    return static_cast<const uint32_t*>(s->pixels)[y * s->pitch / 4 + x];
+  };
+  DrawList red, blue;
+  red.Clear(1080, 1920);
+  red.Rect({0, 0, 1080, 1920}, kRed);
+  blue.Clear(1080, 1920);
+  blue.Rect({0, 0, 1080, 1920}, kBlue);
+  renderer.Draw(red, one);
+  renderer.Draw(red, one);
+  EXPECT_EQ(renderer.KeptBands(), 480 / 64 + 1);
+  renderer.Draw(red, two);
+  EXPECT_EQ(renderer.KeptBands(), 0);
+  EXPECT_EQ(pixel(two, 100, 200), 0xFFFF0000u);
+  renderer.Draw(blue, two);
+  renderer.Draw(red, one);
+  EXPECT_EQ(renderer.KeptBands(), 0);
+  EXPECT_EQ(pixel(one, 100, 200), 0xFFFF0000u);
+  EXPECT_EQ(pixel(two, 100, 200), 0xFF0000FFu);
+  SDL_FreeSurface(one);
+  SDL_FreeSurface(two);
+}
+
 TEST(SdlOffscreenFiles, SavePngWritesAPictureThatLoadsBack) {
   const Fonts fonts = FindFonts();
   test::TempDir dir("lanehold-png");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -28,6 +29,44 @@ constexpr int kMaxTextPixels = 400;
 constexpr int kBandRows = 64;
 // How often the caches are swept for entries unused for kEvictAfterFrames.
 constexpr uint32_t kSweepEvery = 30;
+constexpr uint32_t kBlack = 0xFF000000u;
+
+uint32_t FloatBits(float v) {
+  return std::bit_cast<uint32_t>(v);
+}
+
+// Folds v into the hash h (order matters).
+uint64_t MixHash(uint64_t h, uint64_t v) {
+  v *= 0x9E3779B97F4A7C15ull;
+  v ^= v >> 32;
+  h = (h ^ v) * 0xC2B2AE3D27D4EB4Full;
+  return h ^ (h >> 29);
+}
+
+// Plain bytes folded into the hash h, four words at a time in independent lanes.
+uint64_t HashBytes(const void* data, size_t size, uint64_t h) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  uint64_t lane[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                      0x082EFA98EC4E6C89ull};
+  size_t i = 0;
+  for (; i + 32 <= size; i += 32) {
+    for (int k = 0; k < 4; ++k) {
+      uint64_t w;
+      std::memcpy(&w, p + i + 8 * k, 8);
+      lane[k] = (lane[k] ^ w) * 0x9E3779B97F4A7C15ull;
+      lane[k] ^= lane[k] >> 31;
+    }
+  }
+  for (const uint64_t l : lane) h = MixHash(h, l);
+  for (; i + 8 <= size; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = MixHash(h, w);
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, p + i, size - i);
+  return MixHash(MixHash(h, tail), size);
+}
 
 Uint8 ToByte(float v) {
   return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -92,7 +131,10 @@ bool TiledConvex(const SDL_FPoint* p, int n, float fanArea) {
   int sign = 0;
   float area = 0;
   for (int i = 0; i < n; ++i) {
-    const SDL_FPoint a = p[i], b = p[(i + 1) % n], c = p[(i + 2) % n];
+    // The next two corners, without a division.
+    const int j = i + 1 < n ? i + 1 : i + 1 - n;
+    const int k = i + 2 < n ? i + 2 : i + 2 - n;
+    const SDL_FPoint a = p[i], b = p[j], c = p[k];
     const float cross = Cross(a, b, c);
     area += a.x * b.y - b.x * a.y;
     if (std::fabs(cross) < 1e-4f) continue;
@@ -289,14 +331,32 @@ void SdlDrawRenderer::Draw(const DrawList& list, SDL_Surface* target) {
   target_ = target;
   Begin(list, target->w, target->h);
   const bool locked = SDL_MUSTLOCK(target_) && SDL_LockSurface(target_) == 0;
-  ClearOutput(list);
+  const bool covered = ClearOutput(list);
   // Band by band, so that the rows being drawn stay in the processor's cache: scattered
   // spans over a whole picture cost a memory round trip each. What each command fills is
   // worked out once, not once per band.
   PrepareShapes(list);
+  // A band whose commands are all as they were in the last frame drawn into this very
+  // surface still shows them, and is left alone. A surface this renderer did not draw last
+  // is drawn whole: a new one (even at a freed one's address) carries no mark.
+  const bool kept =
+      target->userdata == this && keptPixels_ == target->pixels && keptPitch_ == target->pitch;
+  keptPixels_ = target->pixels;
+  keptPitch_ = target->pitch;
+  target->userdata = this;
+  HashBands(list, covered, kept);
+  keptBands_ = 0;
   const int bottom = canvasPixels_.y + canvasPixels_.h;
-  for (int y = canvasPixels_.y; y < bottom; y += kBandRows) {
+  for (int y = canvasPixels_.y, b = 0; y < bottom; y += kBandRows, ++b) {
+    if (bandHashes_[static_cast<size_t>(b)].kept) {
+      ++keptBands_;
+      continue;
+    }
     band_ = {0, y, outputWidth_, std::min(kBandRows, bottom - y)};
+    if (!covered) {
+      const SDL_Rect rows{canvasPixels_.x, y, canvasPixels_.w, band_.h};
+      SDL_FillRect(target_, &rows, kBlack);
+    }
     DrawCommands(list);
   }
   band_ = {0, 0, 0, 0};
@@ -307,15 +367,46 @@ void SdlDrawRenderer::Draw(const DrawList& list, SDL_Surface* target) {
   if (frame_ % kSweepEvery == 0) Evict();
 }
 
-void SdlDrawRenderer::ClearOutput(const DrawList& list) {
+void SdlDrawRenderer::HashBands(const DrawList& list, bool covered, bool kept) {
+  const auto count = static_cast<size_t>((canvasPixels_.h + kBandRows - 1) / kBandRows);
+  // What every band shares: the output, the letterbox and whether the canvas is cleared.
+  uint64_t seed = MixHash(0x5EEDBA5Eull, uint64_t{static_cast<uint32_t>(outputWidth_)} << 32 |
+                                             static_cast<uint32_t>(outputHeight_));
+  seed = MixHash(seed, FloatBits(box_.scale) | uint64_t{FloatBits(box_.offsetX)} << 32);
+  seed = MixHash(seed, FloatBits(box_.offsetY) | uint64_t{covered} << 32);
+  if (!kept || bandHashes_.size() != count) bandHashes_.assign(count, {});
+  for (BandHash& band : bandHashes_) {
+    band.previous = band.hash;
+    band.hash = seed;
+  }
+  // Each command joins the hash of every band it may touch (a little more widely than
+  // DrawCommands looks for it), in drawing order.
+  const auto& sorted = list.Sorted();
+  const auto origin = static_cast<float>(canvasPixels_.y);
+  for (size_t index = 0; index < sorted.size(); ++index) {
+    const CommandShapes& shapes = commandShapes_[index];
+    const float bottom = std::min(shapes.bottom + 2 - origin, 1e8f);
+    if (bottom < 0 || count == 0) continue;
+    const auto first = static_cast<size_t>(std::max(shapes.top - 2 - origin, 0.0f)) / kBandRows;
+    const size_t last = std::min(count - 1, static_cast<size_t>(bottom) / kBandRows);
+    for (size_t b = first; b <= last; ++b) {
+      bandHashes_[b].hash = MixHash(bandHashes_[b].hash, shapes.hash);
+    }
+  }
+  for (BandHash& band : bandHashes_) {
+    band.kept = kept && band.drawn && band.hash == band.previous;
+    band.drawn = true;
+  }
+}
+
+bool SdlDrawRenderer::ClearOutput(const DrawList& list) {
   if (renderer_ != nullptr) {
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
-    return;
+    return false;
   }
-  const uint32_t black = 0xFF000000u;
   bool covered = false;
   const auto& sorted = list.Sorted();
   if (!sorted.empty() && sorted.front()->kind == DrawList::Kind::Layer &&
@@ -325,19 +416,16 @@ void SdlDrawRenderer::ClearOutput(const DrawList& list) {
               it->second.version == sorted.front()->layerVersion &&
               it->second.width == outputWidth_ && it->second.height == outputHeight_;
   }
-  if (!covered) {
-    SDL_FillRect(target_, nullptr, black);
-    return;
-  }
-  // Only the bars: the layer paints every canvas pixel.
+  // The bars; the canvas is cleared band by band as the bands are drawn.
   const SDL_Rect c = canvasPixels_;
   const SDL_Rect bars[4] = {{0, 0, outputWidth_, c.y},
                             {0, c.y + c.h, outputWidth_, outputHeight_ - c.y - c.h},
                             {0, c.y, c.x, c.h},
                             {c.x + c.w, c.y, outputWidth_ - c.x - c.w, c.h}};
   for (const SDL_Rect& r : bars) {
-    if (r.w > 0 && r.h > 0) SDL_FillRect(target_, &r, black);
+    if (r.w > 0 && r.h > 0) SDL_FillRect(target_, &r, kBlack);
   }
+  return covered;
 }
 
 namespace {
@@ -353,6 +441,31 @@ float VisibleLeft(const DrawList& list, const DrawList::Command& c,
   const bool sameRows = n[0].y == v[0].y && n[2].y == v[2].y && v[0].y < v[2].y;
   const bool fromLeft = n[0].x == v[0].x && v[0].x < v[2].x && n[0].x < n[2].x;
   return sameRows && fromLeft ? n[2].x : v[0].x;
+}
+
+// Everything a command puts on the picture, as one hash.
+uint64_t CommandHash(const DrawList& list, const DrawList::Command& c) {
+  uint64_t h = MixHash(0xC0DEull, static_cast<uint64_t>(c.kind) | uint64_t{c.bold} << 8 |
+                                      uint64_t{static_cast<uint8_t>(c.align)} << 16 |
+                                      uint64_t{FloatBits(c.fontSize)} << 32);
+  const auto colour = [&](Color k) {
+    h = MixHash(h, FloatBits(k.r) | uint64_t{FloatBits(k.g)} << 32);
+    h = MixHash(h, FloatBits(k.b) | uint64_t{FloatBits(k.a)} << 32);
+  };
+  const auto rect = [&](const DrawRect& r) {
+    h = MixHash(h, FloatBits(r.x) | uint64_t{FloatBits(r.y)} << 32);
+    h = MixHash(h, FloatBits(r.w) | uint64_t{FloatBits(r.h)} << 32);
+  };
+  colour(c.color);
+  colour(c.outline);
+  rect(c.bounds);
+  if (const DrawRect* clip = list.ClipOf(c)) rect(*clip);
+  const std::span<const DrawList::Vertex> v = list.VerticesOf(c);
+  if (!v.empty()) h = HashBytes(v.data(), v.size_bytes(), h);
+  const std::string_view text = list.TextOf(c);
+  if (!text.empty()) h = HashBytes(text.data(), text.size(), h);
+  if (c.kind == DrawList::Kind::Layer) h = MixHash(MixHash(h, c.layerKey), c.layerVersion);
+  return h;
 }
 
 }  // namespace
@@ -383,6 +496,7 @@ void SdlDrawRenderer::PrepareShapes(const DrawList& list) {
         c.kind == DrawList::Kind::Layer ? 1e30f : (c.bounds.y + c.bounds.h + slack) * s + oy;
     out.first = static_cast<uint32_t>(shapes_.size());
     out.count = 0;
+    out.hash = CommandHash(list, c);
     if (c.kind == DrawList::Kind::Text || c.kind == DrawList::Kind::Layer) continue;
     const std::span<const DrawList::Vertex> v = list.VerticesOf(c);
     if (v.size() < 3) continue;

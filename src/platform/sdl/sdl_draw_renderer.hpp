@@ -59,6 +59,9 @@ class SdlDrawRenderer {
   size_t CachedLayers() const { return layers_.size(); }
   // Geometry calls sent in the last Draw, for checking the batching.
   int GeometryCalls() const { return geometryCalls_; }
+  // Surface back end: bands of rows the last Draw left as they were, their commands being
+  // those of the frame before.
+  int KeptBands() const { return keptBands_; }
 
  private:
   struct TextKey {
@@ -160,6 +163,15 @@ class SdlDrawRenderer {
     uint32_t count = 0;
     float top = 0;
     float bottom = 0;
+    // Everything the command draws, hashed.
+    uint64_t hash = 0;
+  };
+  // Surface back end: a band of rows as its commands were hashed this frame and the last.
+  struct BandHash {
+    uint64_t hash = 0;
+    uint64_t previous = 0;
+    bool drawn = false;  // in an earlier frame, into the surface kept
+    bool kept = false;   // unchanged, so not drawn this frame
   };
 
   struct Occluder {
@@ -168,9 +180,12 @@ class SdlDrawRenderer {
   };
 
   void Begin(const DrawList& list, int outputWidth, int outputHeight);
-  // Clears the output to black; on the surface back end leaves the canvas alone when the
-  // first command is an opaque cached layer that will cover it.
-  void ClearOutput(const DrawList& list);
+  // Clears the output to black; on the surface back end only the letterbox bars, and says
+  // whether the first command is an opaque cached layer that will cover the canvas (else the
+  // canvas is cleared band by band).
+  bool ClearOutput(const DrawList& list);
+  // Surface back end: hashes each band's commands and marks those that need no drawing.
+  void HashBands(const DrawList& list, bool covered, bool kept);
   void DrawCommands(const DrawList& list);
   void DrawLayerToSurface(const DrawList& list, const DrawList::Command& command);
   void BlitText(SDL_Surface* picture, const SDL_Rect& ink, Color color, const SDL_Rect& dst);
@@ -236,6 +251,12 @@ class SdlDrawRenderer {
   // Those crossing the band being drawn, and those over the command being filled.
   std::vector<Occluder> bandOccluders_;
   std::vector<SDL_Rect> activeOccluders_;
+  // The bands of the last frame drawn into a surface, and which surface that was (its
+  // pixels; the surface's userdata marks it as ours).
+  std::vector<BandHash> bandHashes_;
+  void* keptPixels_ = nullptr;
+  int keptPitch_ = 0;
+  int keptBands_ = 0;
   Letterbox box_;
   SDL_Rect canvasPixels_{0, 0, 0, 0};
   int outputWidth_ = 0;

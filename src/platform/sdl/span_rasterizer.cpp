@@ -69,6 +69,40 @@ struct SpanRasterizer::Paint {
   }
 };
 
+inline void SpanRasterizer::Span(uint32_t* row, int xb, int xe, const Paint& paint) {
+  const SDL_Color c = paint.color;
+  if (c.a == 255) {
+    std::fill(row + xb, row + xe, paint.packed);
+    return;
+  }
+  if (c.a == 0) return;
+  int x = xb;
+#ifdef __SSE2__
+  // Four pixels at a time where the destination is opaque (all of the frame itself): per
+  // channel (s·a + d·(255 − a) + 127) / 255 in 16-bit lanes, the division done exactly as
+  // (t + 1 + (t >> 8)) >> 8, which holds for every t up to 65535 − 255.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+  const __m128i one = _mm_set1_epi16(1);
+  for (; x + 4 <= xe; x += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaMask), alphaMask)) != 0xFFFF) {
+      for (int k = 0; k < 4; ++k) row[x + k] = BlendOver(row[x + k], c.r, c.g, c.b, c.a);
+      continue;
+    }
+    auto blend = [&](__m128i half) {
+      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(half, paint.inverse), paint.source);
+      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+    };
+    const __m128i lo = blend(_mm_unpacklo_epi8(d, zero));
+    const __m128i hi = blend(_mm_unpackhi_epi8(d, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
+                     _mm_or_si128(_mm_packus_epi16(lo, hi), alphaMask));
+  }
+#endif
+  for (; x < xe; ++x) row[x] = BlendOver(row[x], c.r, c.g, c.b, c.a);
+}
+
 bool SpanRasterizer::OutsideRows(float top, float bottom) const {
   return CeilToInt(bottom - 0.5f) <= clip_.y || CeilToInt(top - 0.5f) >= clip_.y + clip_.h;
 }
@@ -214,8 +248,8 @@ void SpanRasterizer::Convex(const SDL_FPoint* p, int n, SDL_Color color) {
 }
 
 template <bool kOccluded>
-void SpanRasterizer::ConvexRows(const SDL_FPoint* p, int n, int topIndex, int rowBegin,
-                                int rowEnd, const Paint& paint) {
+void SpanRasterizer::ConvexRows(const SDL_FPoint* p, int n, int topIndex, int rowBegin, int rowEnd,
+                                const Paint& paint) {
   // One chain walks the corners forwards from the top, the other backwards; each keeps the
   // edge that crosses the current row.
   struct Chain {
@@ -285,40 +319,6 @@ void SpanRasterizer::Fill(uint32_t* row, int y, int xb, int xe, const Paint& pai
     Span(row, b, next, paint);
     b = next;
   }
-}
-
-void SpanRasterizer::Span(uint32_t* row, int xb, int xe, const Paint& paint) {
-  const SDL_Color c = paint.color;
-  if (c.a == 255) {
-    std::fill(row + xb, row + xe, paint.packed);
-    return;
-  }
-  if (c.a == 0) return;
-  int x = xb;
-#ifdef __SSE2__
-  // Four pixels at a time where the destination is opaque (all of the frame itself): per
-  // channel (s·a + d·(255 − a) + 127) / 255 in 16-bit lanes, the division done exactly as
-  // (t + 1 + (t >> 8)) >> 8, which holds for every t up to 65535 − 255.
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-  const __m128i one = _mm_set1_epi16(1);
-  for (; x + 4 <= xe; x += 4) {
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaMask), alphaMask)) != 0xFFFF) {
-      for (int k = 0; k < 4; ++k) row[x + k] = BlendOver(row[x + k], c.r, c.g, c.b, c.a);
-      continue;
-    }
-    auto blend = [&](__m128i half) {
-      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(half, paint.inverse), paint.source);
-      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
-    };
-    const __m128i lo = blend(_mm_unpacklo_epi8(d, zero));
-    const __m128i hi = blend(_mm_unpackhi_epi8(d, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
-                     _mm_or_si128(_mm_packus_epi16(lo, hi), alphaMask));
-  }
-#endif
-  for (; x < xe; ++x) row[x] = BlendOver(row[x], c.r, c.g, c.b, c.a);
 }
 
 }  // namespace lanehold
