@@ -152,21 +152,47 @@ bool TiledConvex(const SDL_FPoint* p, int n, float fanArea) {
 // sink.Convex as one outline (filled in one pass over its rows instead of one pass per
 // triangle). Everything else goes to sink.Triangle one by one. sink.Skip(top, bottom) says
 // whether a fan spanning those rows can be dropped before it is examined.
-template <class Sink>
-void SplitTriangles(std::span<const SDL_Vertex> v, Sink& sink) {
+// Triangles already in pixels.
+struct PixelVertices {
+  std::span<const SDL_Vertex> v;
+  size_t size() const { return v.size(); }
+  SDL_FPoint At(size_t i) const { return v[i].position; }
+  SDL_Color ColorOf(size_t i) const { return v[i].color; }
+  bool SameColor(size_t i, size_t j) const {
+    return SpanRasterizer::SameColor(v[i].color, v[j].color);
+  }
+  bool SamePoint(size_t i, size_t j) const { return lanehold::SamePoint(v[i], v[j]); }
+};
+
+// A command's triangles in canvas units, placed in pixels as they are read: most of them end
+// up as corners of outlines, and only those need placing.
+struct CanvasVertices {
+  std::span<const DrawList::Vertex> v;
+  float scale, offsetX, offsetY;
+  size_t size() const { return v.size(); }
+  SDL_FPoint At(size_t i) const { return {v[i].x * scale + offsetX, v[i].y * scale + offsetY}; }
+  SDL_Color ColorOf(size_t i) const { return ToSdl(v[i].color); }
+  bool SameColor(size_t i, size_t j) const { return v[i].color == v[j].color; }
+  bool SamePoint(size_t i, size_t j) const { return v[i].x == v[j].x && v[i].y == v[j].y; }
+};
+
+// Splits a run of triangles into what is filled. The shapes the draw list and the figures
+// write, rectangles, lines and discs, arrive as fans of one colour around a shared first
+// vertex ((a, b, c), (a, c, d), ...); such a fan that tiles a convex outline goes to
+// sink.Convex as one outline (filled in one pass over its rows instead of one pass per
+// triangle). Everything else goes to sink.Triangle one by one. sink.Skip(top, bottom) says
+// whether a fan spanning those rows can be dropped before it is examined.
+template <class Vertices, class Sink>
+void SplitTriangles(const Vertices& v, Sink& sink) {
   const size_t n = v.size() / 3 * 3;
   SDL_FPoint outline[SpanRasterizer::kMaxCorners + 1];
   size_t i = 0;
   while (i < n) {
-    const SDL_Vertex* t = &v[i];
-    const SDL_Color col = t[0].color;
     size_t j = i + 3;
-    if (SpanRasterizer::SameColor(col, t[1].color) && SpanRasterizer::SameColor(col, t[2].color)) {
+    if (v.SameColor(i, i + 1) && v.SameColor(i, i + 2)) {
       const size_t limit = std::min(n, i + 3 * (SpanRasterizer::kMaxCorners - 2));
-      while (j + 3 <= limit && SamePoint(v[j], t[0]) && SamePoint(v[j + 1], v[j - 1]) &&
-             SpanRasterizer::SameColor(col, v[j].color) &&
-             SpanRasterizer::SameColor(col, v[j + 1].color) &&
-             SpanRasterizer::SameColor(col, v[j + 2].color)) {
+      while (j + 3 <= limit && v.SamePoint(j, i) && v.SamePoint(j + 1, j - 1) &&
+             v.SameColor(i, j) && v.SameColor(i, j + 1) && v.SameColor(i, j + 2)) {
         j += 3;
       }
     }
@@ -176,20 +202,21 @@ void SplitTriangles(std::span<const SDL_Vertex> v, Sink& sink) {
       continue;
     }
     // The outline: centre, then each triangle's far corners in turn.
-    float top = t[0].position.y, bottom = top;
+    const SDL_FPoint centre = v.At(i);
+    SDL_FPoint previous = v.At(i + 1);
+    float top = std::min(centre.y, previous.y), bottom = std::max(centre.y, previous.y);
     float fanArea = 0;
     int count = 0;
-    outline[count++] = t[0].position;
-    outline[count++] = t[1].position;
+    outline[count++] = centre;
+    outline[count++] = previous;
     for (size_t k = i; k < j; k += 3) {
-      const SDL_FPoint p = v[k + 2].position;
+      const SDL_FPoint p = v.At(k + 2);
       outline[count++] = p;
       top = std::min(top, p.y);
       bottom = std::max(bottom, p.y);
-      fanArea += std::fabs(Cross(v[k].position, v[k + 1].position, p)) / 2;
+      fanArea += std::fabs(Cross(centre, previous, p)) / 2;
+      previous = p;
     }
-    top = std::min(top, t[1].position.y);
-    bottom = std::max(bottom, t[1].position.y);
     if (sink.Skip(top, bottom)) {
       i = j;
       continue;
@@ -203,7 +230,7 @@ void SplitTriangles(std::span<const SDL_Vertex> v, Sink& sink) {
       cornerCount = count - 2;
     }
     if (cornerCount >= 3 && TiledConvex(corners, cornerCount, fanArea)) {
-      sink.Convex(corners, cornerCount, col, top, bottom);
+      sink.Convex(corners, cornerCount, v.ColorOf(i), top, bottom);
     } else {
       for (size_t k = i; k < j; k += 3) sink.Triangle(k);
     }
@@ -222,7 +249,7 @@ void RasterizeTriangles(SpanRasterizer& raster, std::span<const SDL_Vertex> v) {
     }
     bool Skip(float top, float bottom) const { return raster.OutsideRows(top, bottom); }
   } sink{raster, v};
-  SplitTriangles(v, sink);
+  SplitTriangles(PixelVertices{v}, sink);
 }
 
 }  // namespace
@@ -529,33 +556,26 @@ void SdlDrawRenderer::PrepareShapes(const DrawList& list) {
       shapes_.push_back(shape);
       if (shape.color.a == 255) AddOccluder(list, c, static_cast<uint32_t>(index), shape);
     } else {
-      // Shapes are mostly of one colour: convert a colour only when it changes.
-      const size_t base = frameVertices_.size();
-      frameVertices_.resize(base + v.size());
-      SDL_Vertex* converted = frameVertices_.data() + base;
-      Color last = v[0].color;
-      SDL_Color lastSdl = ToSdl(last);
-      for (const DrawList::Vertex& q : v) {
-        if (!(q.color == last)) {
-          last = q.color;
-          lastSdl = ToSdl(last);
-        }
-        *converted++ = {{q.x * s + ox, q.y * s + oy}, lastSdl, {0, 0}};
-      }
       struct Record {
         SdlDrawRenderer& self;
         const DrawList& list;
         const DrawList::Command& c;
         uint32_t index;
-        std::span<const SDL_Vertex> v;
-        size_t base;
+        CanvasVertices v;
         void Triangle(size_t i) {
+          // Kept in pixels for the bands it crosses.
           Shape shape;
           shape.kind = Shape::Kind::Triangle;
-          shape.first = static_cast<uint32_t>(base + i);
+          shape.first = static_cast<uint32_t>(self.frameVertices_.size());
           shape.count = 3;
-          shape.top = std::min({v[i].position.y, v[i + 1].position.y, v[i + 2].position.y});
-          shape.bottom = std::max({v[i].position.y, v[i + 1].position.y, v[i + 2].position.y});
+          shape.top = 1e30f;
+          shape.bottom = -1e30f;
+          for (size_t k = i; k < i + 3; ++k) {
+            const SDL_FPoint p = v.At(k);
+            self.frameVertices_.push_back({p, v.ColorOf(k), {0, 0}});
+            shape.top = std::min(shape.top, p.y);
+            shape.bottom = std::max(shape.bottom, p.y);
+          }
           self.shapes_.push_back(shape);
         }
         void Convex(const SDL_FPoint* p, int n, SDL_Color color, float top, float bottom) {
@@ -571,12 +591,7 @@ void SdlDrawRenderer::PrepareShapes(const DrawList& list) {
           if (color.a == 255) self.AddOccluder(list, c, index, shape);
         }
         bool Skip(float, float) const { return false; }
-      } sink{*this,
-             list,
-             c,
-             static_cast<uint32_t>(index),
-             std::span<const SDL_Vertex>(frameVertices_.data() + base, v.size()),
-             base};
+      } sink{*this, list, c, static_cast<uint32_t>(index), CanvasVertices{v, s, ox, oy}};
       SplitTriangles(sink.v, sink);
     }
     out.count = static_cast<uint32_t>(shapes_.size()) - out.first;
