@@ -1,5 +1,7 @@
 #include "platform/draw_list.hpp"
 
+#include "platform/polygon_split.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -7,19 +9,6 @@
 namespace lanehold {
 
 namespace {
-
-float Cross(Vector2 o, Vector2 a, Vector2 b) {
-  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
-bool InTriangle(Vector2 p, Vector2 a, Vector2 b, Vector2 c) {
-  const float d1 = Cross(a, b, p);
-  const float d2 = Cross(b, c, p);
-  const float d3 = Cross(c, a, p);
-  const bool neg = d1 < 0 || d2 < 0 || d3 < 0;
-  const bool pos = d1 > 0 || d2 > 0 || d3 > 0;
-  return !(neg && pos);
-}
 
 DrawRect Intersect(const DrawRect& a, const DrawRect& b) {
   const float x0 = std::max(a.x, b.x);
@@ -228,50 +217,16 @@ void DrawList::Polygon(std::span<const Vector2> p, Color color) {
   const size_t n = p.size();
   if (n < 3) return;
   float x0 = p[0].x, y0 = p[0].y, x1 = p[0].x, y1 = p[0].y;
-  float area = 0;
   for (size_t i = 0; i < n; ++i) {
     x0 = std::min(x0, p[i].x);
     y0 = std::min(y0, p[i].y);
     x1 = std::max(x1, p[i].x);
     y1 = std::max(y1, p[i].y);
-    const Vector2& q = p[(i + 1) % n];
-    area += p[i].x * q.y - q.x * p[i].y;
   }
   Add(Kind::Polygon, {x0, y0, x1 - x0, y1 - y0}, color);
-  // Ear clipping over a ring of indices, made counter-clockwise in the maths sense.
-  std::vector<uint32_t>& idx = scratchIndices_;
-  idx.clear();
-  for (size_t i = 0; i < n; ++i) idx.push_back(static_cast<uint32_t>(area >= 0 ? i : n - 1 - i));
-  size_t guard = 0;
-  while (idx.size() > 3 && guard < n * n) {
-    ++guard;
-    bool clipped = false;
-    for (size_t i = 0; i < idx.size(); ++i) {
-      const size_t ip = (i + idx.size() - 1) % idx.size();
-      const size_t in = (i + 1) % idx.size();
-      const Vector2 a = p[idx[ip]], b = p[idx[i]], c = p[idx[in]];
-      if (Cross(a, b, c) <= 0) continue;  // reflex or flat corner
-      bool inside = false;
-      for (size_t j = 0; j < idx.size() && !inside; ++j) {
-        if (j == ip || j == i || j == in) continue;
-        inside = InTriangle(p[idx[j]], a, b, c);
-      }
-      if (inside) continue;
-      PushVertex(a.x, a.y, color);
-      PushVertex(b.x, b.y, color);
-      PushVertex(c.x, c.y, color);
-      idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i));
-      clipped = true;
-      break;
-    }
-    // A degenerate outline has no ear left: fan what remains.
-    if (!clipped) break;
-  }
-  for (size_t i = 1; i + 1 < idx.size(); ++i) {
-    PushVertex(p[idx[0]].x, p[idx[0]].y, color);
-    PushVertex(p[idx[i]].x, p[idx[i]].y, color);
-    PushVertex(p[idx[i + 1]].x, p[idx[i + 1]].y, color);
-  }
+  scratchTriangles_.clear();
+  TriangulatePolygon(p, scratchTriangles_, scratchIndices_);
+  for (const uint32_t i : scratchTriangles_) PushVertex(p[i].x, p[i].y, color);
 }
 
 void DrawList::Triangles(std::span<const Vertex> v) {

@@ -161,6 +161,7 @@ class DrawList {
   std::vector<uint16_t> clipStack_;
   // Scratch of the polygon triangulation.
   std::vector<uint32_t> scratchIndices_;
+  std::vector<uint32_t> scratchTriangles_;
   mutable std::vector<const Command*> sorted_;
   mutable bool sortedValid_ = false;
 };

@@ -50,9 +50,10 @@ class BattlefieldView {
   static constexpr int kOrderMarkers = -2000;
   static constexpr int kOrderPopups = -1500;
 
-  // Health bar colours.
-  static constexpr Color kBarBack{0.06f, 0.09f, 0.15f, 0.85f};
-  static constexpr Color kBarTrail{1.0f, 0.96f, 0.82f, 0.95f};
+  // Health bar colours, all opaque: two hundred bars a frame, and a blended pixel costs
+  // several times a plain one.
+  static constexpr Color kBarBack{0.06f, 0.09f, 0.15f, 1};
+  static constexpr Color kBarTrail{1.0f, 0.96f, 0.82f, 1};
   static constexpr Color kBarEnemy{0.90f, 0.22f, 0.20f, 1};
   static constexpr Color kBarTroop{0.30f, 0.78f, 0.31f, 1};
 

@@ -1,5 +1,7 @@
 #include "ui/figure_painter.hpp"
 
+#include "platform/polygon_split.hpp"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -57,9 +59,10 @@ std::vector<Skeleton::PosedShape>& FigurePainter::PoseBuffer(const SkeletonData&
   return poses_.back().second;
 }
 
-bool FigurePainter::IsConvex(const SkeletonData::Attachment& attachment) {
-  const auto it = convex_.find(&attachment);
-  if (it != convex_.end()) return it->second;
+const std::vector<std::vector<uint32_t>>& FigurePainter::Pieces(
+    const SkeletonData::Attachment& attachment) {
+  const auto it = pieces_.find(&attachment);
+  if (it != pieces_.end()) return it->second;
   const auto& p = attachment.points;
   int sign = 0;
   bool convex = p.size() >= 3;
@@ -71,8 +74,14 @@ bool FigurePainter::IsConvex(const SkeletonData::Attachment& attachment) {
     if (sign != 0 && s != sign) convex = false;
     sign = s;
   }
-  convex_.emplace(&attachment, convex);
-  return convex;
+  std::vector<std::vector<uint32_t>> pieces;
+  if (convex) {
+    pieces.emplace_back(p.size());
+    for (size_t i = 0; i < p.size(); ++i) pieces.back()[i] = static_cast<uint32_t>(i);
+  } else {
+    pieces = ConvexPieces(p);
+  }
+  return pieces_.emplace(&attachment, std::move(pieces)).first->second;
 }
 
 void FigurePainter::Flush(DrawList& list) {
@@ -176,14 +185,14 @@ void FigurePainter::Paint(DrawList& list, const ViewCamera& camera, const Skelet
           for (size_t i = 0; i < points_.size(); ++i) {
             AddLine(points_[i], points_[(i + 1) % points_.size()], stroke, color);
           }
-        } else if (IsConvex(*shape.attachment)) {
-          for (size_t i = 1; i + 1 < points_.size(); ++i) {
-            Tri(points_[0], points_[i], points_[i + 1], color);
-          }
         } else {
-          // Keep the slot order: what is batched so far goes first.
-          Flush(list);
-          list.Polygon(points_, color);
+          // Convex pieces (found once per attachment: the map onto the canvas keeps them
+          // convex), each a fan the renderers fill as one outline.
+          for (const std::vector<uint32_t>& piece : Pieces(*shape.attachment)) {
+            for (size_t i = 1; i + 1 < piece.size(); ++i) {
+              Tri(points_[piece[0]], points_[piece[i]], points_[piece[i + 1]], color);
+            }
+          }
         }
         break;
       }

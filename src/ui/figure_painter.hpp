@@ -22,8 +22,8 @@ namespace lanehold {
 //
 // A figure goes out as one batch of raw triangles with per-vertex colours, in slot order,
 // instead of a command per limb: a busy battle has two hundred figures of some twenty
-// shapes each. Only a non-convex polygon interrupts the batch (the draw list triangulates
-// it). Its buffers are kept between figures and frames, so a warm painter allocates
+// shapes each. A non-convex polygon goes as the convex pieces it is cut into once per
+// attachment. Its buffers are kept between figures and frames, so a warm painter allocates
 // nothing.
 class FigurePainter {
  public:
@@ -50,14 +50,15 @@ class FigurePainter {
   void Tri(Vector2 a, Vector2 b, Vector2 c, Color color);
   void AddLine(Vector2 from, Vector2 to, float stroke, Color color);
   void AddDisc(Vector2 centre, float radius, float inner, Color color);
-  // Whether a polygon attachment is convex (checked once per attachment).
-  bool IsConvex(const SkeletonData::Attachment& attachment);
+  // A polygon attachment as convex pieces of corner indices (worked out once per
+  // attachment; a convex one is its own single piece).
+  const std::vector<std::vector<uint32_t>>& Pieces(const SkeletonData::Attachment& attachment);
 
   // One pose buffer per skeleton file: BuildPose trims a buffer to the figure's shapes, and
   // trimming then growing again for the next kind of figure would allocate every frame.
   std::vector<Skeleton::PosedShape>& PoseBuffer(const SkeletonData& data);
   std::vector<std::pair<const SkeletonData*, std::vector<Skeleton::PosedShape>>> poses_;
-  std::unordered_map<const SkeletonData::Attachment*, bool> convex_;
+  std::unordered_map<const SkeletonData::Attachment*, std::vector<std::vector<uint32_t>>> pieces_;
   std::vector<DrawList::Vertex> batch_;
   std::vector<Vector2> points_;
   DrawRect bounds_;
