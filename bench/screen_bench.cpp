@@ -116,6 +116,46 @@ void BM_BusyBattleFrameSoftware(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyBattleFrameSoftware)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
 
+// The drawing alone, for work on the renderer: two consecutive frames of the busy battle,
+// composed once, drawn in turn into the same picture (so the bands that change from one to
+// the other are drawn each time, as in the game), and once from nothing into a new picture.
+void BM_BusyBattleRenderOnly(benchmark::State& state) {
+  lanehold::Game game(ScreenSetup());
+  lanehold::GameView view(game);
+  BootToBattlePage(game);
+  lanehold::bench::BusyBattle scene(game, 189, -1.0f, 6.5f);
+  std::array<lanehold::DrawList, 2> frames;
+  for (int i = 0; i < 122; ++i) {
+    scene.TopUpArrows();
+    game.driver()->Step();
+    if (i >= 120) view.Compose(frames[static_cast<size_t>(i - 120)]);
+  }
+  const lanehold::FrontendFonts fonts = lanehold::FindFrontendFonts({});
+  lanehold::SdlOffscreen offscreen(1080, 1920, fonts.regular, fonts.bold);
+  std::vector<double> times;
+  size_t next = 0;
+  for (auto _ : state) {
+    const Clock::time_point t0 = Clock::now();
+    offscreen.Render(frames[next]);
+    times.push_back(Seconds(Clock::now() - t0));
+    state.SetIterationTime(times.back());
+    next ^= 1;
+  }
+  state.counters["median_ms"] = Median(times) * 1e3;
+  state.counters["kept_bands"] = offscreen.renderer().KeptBands();
+  std::vector<double> whole;
+  for (int i = 0; i < 20; ++i) {
+    lanehold::SdlOffscreen fresh(1080, 1920, fonts.regular, fonts.bold);
+    fresh.Render(frames[0]);  // the layer's first drawing and the text cache filled
+    const Clock::time_point t0 = Clock::now();
+    fresh.renderer().ForgetFrame();
+    fresh.Render(frames[1]);
+    whole.push_back(Seconds(Clock::now() - t0));
+  }
+  state.counters["whole_frame_median_ms"] = Median(whole) * 1e3;
+}
+BENCHMARK(BM_BusyBattleRenderOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+
 // From nothing to the first frame that shows the battle, as the window does it on the
 // embedded backend: the game and its view are made, the boot's frames run back to back
 // (the window shows its loading screen between bursts of them), and the first frame after

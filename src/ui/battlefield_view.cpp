@@ -486,8 +486,10 @@ void BattlefieldView::DrawArrow(DrawList& list, const ViewCamera& camera, ArrowO
 void BattlefieldView::DrawTrail(DrawList& list, const ViewCamera& camera, Vector2 head,
                                 Vector2 back, float length, float width, Color color) {
   if (length <= 0) return;
-  // A strip of a few quads narrowing and fading from the head to the tail.
-  constexpr int kSteps = 4;
+  // A strip of a few quads narrowing and fading from the head to the tail, each of one
+  // colour: flat translucent quads blend four pixels at a time, where a shaded one costs
+  // every pixel its own colour.
+  constexpr int kSteps = 5;
   const Vector2 side{-back.y, back.x};
   trail_.clear();
   for (int i = 0; i < kSteps; ++i) {
@@ -498,15 +500,15 @@ void BattlefieldView::DrawTrail(DrawList& list, const ViewCamera& camera, Vector
       return camera.WorldToCanvas({head.x + back.x * length * t + side.x * half,
                                    head.y + back.y * length * t + side.y * half});
     };
-    const Color c0 = WithAlpha(color, 1 - t0);
-    const Color c1 = WithAlpha(color, 1 - t1);
-    const Vector2 a = edge(t0, 1), b = edge(t0, -1), c = edge(t1, 1), d = edge(t1, -1);
-    trail_.push_back({a.x, a.y, c0});
-    trail_.push_back({b.x, b.y, c0});
-    trail_.push_back({c.x, c.y, c1});
-    trail_.push_back({b.x, b.y, c0});
-    trail_.push_back({d.x, d.y, c1});
-    trail_.push_back({c.x, c.y, c1});
+    const Color c = WithAlpha(color, 1 - (t0 + t1) / 2);
+    // Corners in turn round the quad, as a fan from the first.
+    const Vector2 p0 = edge(t0, 1), p1 = edge(t0, -1), p2 = edge(t1, -1), p3 = edge(t1, 1);
+    trail_.push_back({p0.x, p0.y, c});
+    trail_.push_back({p1.x, p1.y, c});
+    trail_.push_back({p2.x, p2.y, c});
+    trail_.push_back({p0.x, p0.y, c});
+    trail_.push_back({p2.x, p2.y, c});
+    trail_.push_back({p3.x, p3.y, c});
   }
   list.Triangles(trail_);
 }

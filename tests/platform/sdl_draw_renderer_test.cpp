@@ -331,8 +331,9 @@ TEST(SdlDrawRendererFastPaths, GiveThePixelsOfTheirTrianglesDrawnOneByOne) {
 
   SdlOffscreen fast(540, 960, fonts.regular, fonts.bold);
   SdlOffscreen slow(540, 960, fonts.regular, fonts.bold);
-  // The second frame is drawn over the first one's pixels with the cached layer.
+  // The second frame is drawn whole over the first one's pixels, with the cached layer.
   for (int frame = 0; frame < 2; ++frame) {
+    fast.renderer().ForgetFrame();
     fast.Render(shapes);
     slow.Render(triangles);
   }

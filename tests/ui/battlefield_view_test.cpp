@@ -158,26 +158,27 @@ TEST_F(BattlefieldViewTest, AnArrowInFlightDrawsAFadingTrailBehindIt) {
 
   const Vector2 at = CanvasOf(arrow->node().position());
   const DrawList::Command* trail = nullptr;
-  // The arrow's body is drawn with opaque triangles; the trail is the one that fades out.
+  // The arrow's body is drawn with opaque triangles; the trail is the translucent one.
   for (const auto& c : list.Commands()) {
     if (c.kind != Kind::Triangles || c.order != BattlefieldView::kOrderProjectiles) continue;
-    for (const auto& v : list.VerticesOf(c)) {
-      if (v.color.a == 0) trail = &c;
-    }
+    const auto v = list.VerticesOf(c);
+    if (std::all_of(v.begin(), v.end(), [](const auto& q) { return q.color.a < 1; })) trail = &c;
   }
   ASSERT_NE(trail, nullptr);
   const auto vertices = list.VerticesOf(*trail);
   ASSERT_GE(vertices.size(), 6u);
   float nearest = std::numeric_limits<float>::max();
-  float alphaMax = 0, alphaMin = 1;
+  float alphaMax = 0, alphaMin = 1, strongest = 0, faintest = 0;
   for (const auto& v : vertices) {
-    nearest = std::min(nearest, std::hypot(v.x - at.x, v.y - at.y));
-    alphaMax = std::max(alphaMax, v.color.a);
-    alphaMin = std::min(alphaMin, v.color.a);
+    const float d = std::hypot(v.x - at.x, v.y - at.y);
+    nearest = std::min(nearest, d);
+    if (v.color.a > alphaMax) alphaMax = v.color.a, strongest = d;
+    if (v.color.a < alphaMin) alphaMin = v.color.a, faintest = d;
   }
   EXPECT_LT(nearest, 10.0f) << "the trail starts at the arrow";
   EXPECT_GT(alphaMax, 0.3f);
-  EXPECT_FLOAT_EQ(alphaMin, 0.0f) << "and fades out at its tail";
+  EXPECT_LT(alphaMin, alphaMax * 0.2f) << "and fades out";
+  EXPECT_GT(faintest, strongest) << "towards its tail";
   // The trail lies behind the arrow: it flies right, towards the enemy.
   EXPECT_LT(trail->bounds.x + trail->bounds.w / 2, at.x);
 }

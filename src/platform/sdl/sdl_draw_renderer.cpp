@@ -600,6 +600,9 @@ void SdlDrawRenderer::PrepareShapes(const DrawList& list) {
 
 void SdlDrawRenderer::AddOccluder(const DrawList& list, const DrawList::Command& c, uint32_t index,
                                   const Shape& shape) {
+  // Smaller ones save less than they cost on every row they cross (see `add` below).
+  constexpr float kMinWidth = 64, kMinHeight = 32;
+  if (shape.bottom - shape.top < kMinHeight) return;
   const SDL_FPoint* p = corners_.data() + shape.first;
   const int n = static_cast<int>(shape.count);
   float left = p[0].x, right = p[0].x, top = p[0].y, bottom = p[0].y;
@@ -609,6 +612,7 @@ void SdlDrawRenderer::AddOccluder(const DrawList& list, const DrawList::Command&
     top = std::min(top, p[i].y);
     bottom = std::max(bottom, p[i].y);
   }
+  if (right - left < kMinWidth) return;
   // A convex outline holds the hull of its straight top and bottom edges (a tall rectangle)
   // and of its left and right edges (a wide one): for a rounded rectangle, all of it but the
   // corners.
@@ -636,8 +640,7 @@ void SdlDrawRenderer::AddOccluder(const DrawList& list, const DrawList::Command&
     // leave a pixel neither copied nor filled.
     const int x0 = CeilToInt(x0f - 0.5f) + 1, x1 = CeilToInt(x1f - 0.5f) - 1;
     const int y0 = CeilToInt(y0f - 0.5f) + 1, y1 = CeilToInt(y1f - 0.5f) - 1;
-    // A small one saves less than it costs on every row it crosses.
-    if (x1 - x0 < 64 || y1 - y0 < 32) return;
+    if (x1 - x0 < kMinWidth || y1 - y0 < kMinHeight) return;
     SDL_Rect r{x0, y0, x1 - x0, y1 - y0};
     if (SDL_IntersectRect(&r, &clip, &r)) occluders_.push_back({r, index});
   };

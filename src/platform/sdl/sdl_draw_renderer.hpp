@@ -62,6 +62,11 @@ class SdlDrawRenderer {
   // Surface back end: bands of rows the last Draw left as they were, their commands being
   // those of the frame before.
   int KeptBands() const { return keptBands_; }
+  // The next Draw into a surface draws every band (for a caller that changed its pixels).
+  void ForgetFrame() {
+    bandHashes_.clear();
+    keptPixels_ = nullptr;
+  }
 
  private:
   struct TextKey {

@@ -171,6 +171,14 @@ void SpanRasterizer::Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SD
     }
   }
   const Paint flat(a.color);
+  const bool occluded = Occluded(rowBegin, rowEnd);
+  const auto fill = [&](uint32_t* row, int y, int xb, int xe, const Paint& paint) {
+    if (occluded) {
+      Fill(row, y, xb, xe, paint);
+    } else {
+      Span(row, xb, xe, paint);
+    }
+  };
   const int64_t clipLeft = clip_.x, clipRight = clip_.x + clip_.w;
   for (int y = rowBegin; y < rowEnd; ++y) {
     const int64_t xl = longEdge.At(y);
@@ -180,7 +188,7 @@ void SpanRasterizer::Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SD
     if (xb >= xe) continue;
     uint32_t* row = pixels_ + static_cast<ptrdiff_t>(y) * pitch_;
     if (uniform) {
-      Fill(row, y, xb, xe, flat);
+      fill(row, y, xb, xe, flat);
       continue;
     }
     const float yc = static_cast<float>(y) + 0.5f;
@@ -190,7 +198,7 @@ void SpanRasterizer::Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SD
         return static_cast<Uint8>(
             std::clamp(plane[k][0] + plane[k][1] * xc + plane[k][2] * yc + 0.5f, 0.0f, 255.0f));
       };
-      Fill(row, y, xb, xe, Paint(SDL_Color{at(0), at(1), at(2), at(3)}));
+      fill(row, y, xb, xe, Paint(SDL_Color{at(0), at(1), at(2), at(3)}));
       continue;
     }
     // Along the row in 16.16 fixed point: exact to well under a step for any span.
