@@ -69,10 +69,25 @@ struct SpanRasterizer::Paint {
   }
 };
 
-inline void SpanRasterizer::Span(uint32_t* row, int xb, int xe, const Paint& paint) {
+inline void SpanRasterizer::Span(uint32_t* row, int xb, int xe, const Paint& paint) const {
   const SDL_Color c = paint.color;
   if (c.a == 255) {
+#ifdef __SSE2__
+    // Spans are short (a limb is a few pixels wide): four at a time, the last four
+    // overlapping the ones before rather than a loop of single pixels.
+    const int n = xe - xb;
+    uint32_t* p = row + xb;
+    if (n >= 4) {
+      const __m128i v = _mm_set1_epi32(static_cast<int>(paint.packed));
+      int i = 0;
+      for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+      if (i < n) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
+      return;
+    }
+    for (int i = 0; i < n; ++i) p[i] = paint.packed;
+#else
     std::fill(row + xb, row + xe, paint.packed);
+#endif
     return;
   }
   if (c.a == 0) return;
@@ -84,20 +99,25 @@ inline void SpanRasterizer::Span(uint32_t* row, int xb, int xe, const Paint& pai
   const __m128i zero = _mm_setzero_si128();
   const __m128i alphaMask = _mm_set1_epi32(static_cast<int>(0xFF000000u));
   const __m128i one = _mm_set1_epi16(1);
-  for (; x + 4 <= xe; x += 4) {
+  const auto blend = [&](__m128i half) {
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(half, paint.inverse), paint.source);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
+  };
+  // The last one to three pixels go four at a time too, the pixels after the span written
+  // back as they were, as long as the row's memory holds them.
+  for (; x < xe && x + 4 <= pitch_; x += 4) {
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
     if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(d, alphaMask), alphaMask)) != 0xFFFF) {
-      for (int k = 0; k < 4; ++k) row[x + k] = BlendOver(row[x + k], c.r, c.g, c.b, c.a);
-      continue;
+      break;
     }
-    auto blend = [&](__m128i half) {
-      const __m128i t = _mm_add_epi16(_mm_mullo_epi16(half, paint.inverse), paint.source);
-      return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, one), _mm_srli_epi16(t, 8)), 8);
-    };
     const __m128i lo = blend(_mm_unpacklo_epi8(d, zero));
     const __m128i hi = blend(_mm_unpackhi_epi8(d, zero));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x),
-                     _mm_or_si128(_mm_packus_epi16(lo, hi), alphaMask));
+    __m128i out = _mm_or_si128(_mm_packus_epi16(lo, hi), alphaMask);
+    if (x + 4 > xe) {
+      const __m128i inside = _mm_cmpgt_epi32(_mm_set1_epi32(xe - x), _mm_setr_epi32(0, 1, 2, 3));
+      out = _mm_or_si128(_mm_and_si128(inside, out), _mm_andnot_si128(inside, d));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
   }
 #endif
   for (; x < xe; ++x) row[x] = BlendOver(row[x], c.r, c.g, c.b, c.a);

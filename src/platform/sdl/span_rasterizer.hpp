@@ -47,7 +47,7 @@ class SpanRasterizer {
   bool Occluded(int rowBegin, int rowEnd) const;
   // A span of row y, less the parts occluders cover.
   void Fill(uint32_t* row, int y, int xb, int xe, const Paint& paint) const;
-  static void Span(uint32_t* row, int xb, int xe, const Paint& paint);
+  void Span(uint32_t* row, int xb, int xe, const Paint& paint) const;
   template <bool kOccluded>
   void ConvexRows(const SDL_FPoint* corners, int count, int top, int rowBegin, int rowEnd,
                   const Paint& paint);
