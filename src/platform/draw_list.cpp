@@ -240,7 +240,8 @@ void DrawList::Triangles(std::span<const Vertex> v) {
   }
   Add(Kind::Triangles, {x0, y0, x1 - x0, y1 - y0}, v[0].color);
   const size_t count = v.size() / 3 * 3;
-  for (size_t i = 0; i < count; ++i) PushVertex(v[i].x, v[i].y, v[i].color);
+  vertices_.insert(vertices_.end(), v.begin(), v.begin() + static_cast<std::ptrdiff_t>(count));
+  commands_.back().vertexCount += static_cast<uint32_t>(count);
 }
 
 void DrawList::Text(std::string_view text, const DrawRect& region, float fontSize, Color color,

@@ -429,9 +429,9 @@ TEST(SdlDrawRendererKeptBands, UnchangedRowsAreKeptAndChangedOnesRedrawn) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     SdlOffscreen kept(540, 960, fonts.regular, fonts.bold);
-    // Twice: the first frame renders the layer, the second is the one with it cached.
-    kept.Render(compose(Scene{}));
-    kept.Render(compose(Scene{}));
+    // The first frame renders the layer, the second has it cached; a band is kept from
+    // the frame after the one where it last changed.
+    for (int frame = 0; frame < 3; ++frame) kept.Render(compose(Scene{}));
     kept.Render(compose(c.next));
     SdlOffscreen fresh(540, 960, fonts.regular, fonts.bold);
     fresh.Render(compose(c.next));

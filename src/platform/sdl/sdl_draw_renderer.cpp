@@ -68,6 +68,39 @@ uint64_t HashBytes(const void* data, size_t size, uint64_t h) {
   return MixHash(MixHash(h, tail), size);
 }
 
+// A command's kind, place and look without its vertices and text: cheap, and different
+// from the last frame's for anything that moved.
+uint64_t QuickCommandHash(const DrawList& list, const DrawList::Command& c) {
+  uint64_t h = MixHash(0xC0DEull, static_cast<uint64_t>(c.kind) | uint64_t{c.bold} << 8 |
+                                      uint64_t{static_cast<uint8_t>(c.align)} << 16 |
+                                      uint64_t{FloatBits(c.fontSize)} << 32);
+  const auto colour = [&](Color k) {
+    h = MixHash(h, FloatBits(k.r) | uint64_t{FloatBits(k.g)} << 32);
+    h = MixHash(h, FloatBits(k.b) | uint64_t{FloatBits(k.a)} << 32);
+  };
+  const auto rect = [&](const DrawRect& r) {
+    h = MixHash(h, FloatBits(r.x) | uint64_t{FloatBits(r.y)} << 32);
+    h = MixHash(h, FloatBits(r.w) | uint64_t{FloatBits(r.h)} << 32);
+  };
+  colour(c.color);
+  colour(c.outline);
+  rect(c.bounds);
+  if (const DrawRect* clip = list.ClipOf(c)) rect(*clip);
+  h = MixHash(h, uint64_t{c.vertexCount} << 32 | list.TextOf(c).size());
+  if (c.kind == DrawList::Kind::Layer) h = MixHash(MixHash(h, c.layerKey), c.layerVersion);
+  return h;
+}
+
+// Everything a command puts on the picture: its quick hash with its vertices and text.
+uint64_t CommandHash(const DrawList& list, const DrawList::Command& c, uint64_t quick) {
+  uint64_t h = quick;
+  const std::span<const DrawList::Vertex> v = list.VerticesOf(c);
+  if (!v.empty()) h = HashBytes(v.data(), v.size_bytes(), h);
+  const std::string_view text = list.TextOf(c);
+  if (!text.empty()) h = HashBytes(text.data(), text.size(), h);
+  return h;
+}
+
 Uint8 ToByte(float v) {
   return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -402,26 +435,47 @@ void SdlDrawRenderer::HashBands(const DrawList& list, bool covered, bool kept) {
   seed = MixHash(seed, FloatBits(box_.scale) | uint64_t{FloatBits(box_.offsetX)} << 32);
   seed = MixHash(seed, FloatBits(box_.offsetY) | uint64_t{covered} << 32);
   if (!kept || bandHashes_.size() != count) bandHashes_.assign(count, {});
-  for (BandHash& band : bandHashes_) {
-    band.previous = band.hash;
-    band.hash = seed;
-  }
-  // Each command joins the hash of every band it may touch (a little more widely than
-  // DrawCommands looks for it), in drawing order.
+  previousBands_ = bandHashes_;
+  for (BandHash& band : bandHashes_) band = {seed, seed, false, band.drawn, false};
+  // Each command joins the hashes of every band it may touch (a little more widely than
+  // DrawCommands looks for it), in drawing order. First the quick ones: a band whose quick
+  // hash changed is drawn, and the vertices and texts of commands only there are not hashed.
   const auto& sorted = list.Sorted();
   const auto origin = static_cast<float>(canvasPixels_.y);
-  for (size_t index = 0; index < sorted.size(); ++index) {
-    const CommandShapes& shapes = commandShapes_[index];
+  const auto bandsOf = [&](const CommandShapes& shapes, size_t& first, size_t& last) {
     const float bottom = std::min(shapes.bottom + 2 - origin, 1e8f);
-    if (bottom < 0 || count == 0) continue;
-    const auto first = static_cast<size_t>(std::max(shapes.top - 2 - origin, 0.0f)) / kBandRows;
-    const size_t last = std::min(count - 1, static_cast<size_t>(bottom) / kBandRows);
+    if (bottom < 0 || count == 0) return false;
+    first = static_cast<size_t>(std::max(shapes.top - 2 - origin, 0.0f)) / kBandRows;
+    last = std::min(count - 1, static_cast<size_t>(bottom) / kBandRows);
+    return first <= last;
+  };
+  size_t first = 0, last = 0;
+  for (size_t index = 0; index < sorted.size(); ++index) {
+    if (!bandsOf(commandShapes_[index], first, last)) continue;
     for (size_t b = first; b <= last; ++b) {
-      bandHashes_[b].hash = MixHash(bandHashes_[b].hash, shapes.hash);
+      bandHashes_[b].quick = MixHash(bandHashes_[b].quick, commandShapes_[index].quickHash);
     }
   }
-  for (BandHash& band : bandHashes_) {
-    band.kept = kept && band.drawn && band.hash == band.previous;
+  // Full hashes where the quick one stayed (and everywhere after a frame not kept, so the
+  // next one can compare).
+  for (size_t b = 0; b < count; ++b) {
+    bandHashes_[b].fullKnown = !kept || bandHashes_[b].quick == previousBands_[b].quick;
+  }
+  for (size_t index = 0; index < sorted.size(); ++index) {
+    if (!bandsOf(commandShapes_[index], first, last)) continue;
+    bool wanted = false;
+    for (size_t b = first; b <= last && !wanted; ++b) wanted = bandHashes_[b].fullKnown;
+    if (!wanted) continue;
+    const uint64_t full = CommandHash(list, *sorted[index], commandShapes_[index].quickHash);
+    for (size_t b = first; b <= last; ++b) {
+      if (bandHashes_[b].fullKnown) bandHashes_[b].full = MixHash(bandHashes_[b].full, full);
+    }
+  }
+  for (size_t b = 0; b < count; ++b) {
+    BandHash& band = bandHashes_[b];
+    const BandHash& before = previousBands_[b];
+    band.kept =
+        kept && before.drawn && band.fullKnown && before.fullKnown && band.full == before.full;
     band.drawn = true;
   }
 }
@@ -470,31 +524,6 @@ float VisibleLeft(const DrawList& list, const DrawList::Command& c,
   return sameRows && fromLeft ? n[2].x : v[0].x;
 }
 
-// Everything a command puts on the picture, as one hash.
-uint64_t CommandHash(const DrawList& list, const DrawList::Command& c) {
-  uint64_t h = MixHash(0xC0DEull, static_cast<uint64_t>(c.kind) | uint64_t{c.bold} << 8 |
-                                      uint64_t{static_cast<uint8_t>(c.align)} << 16 |
-                                      uint64_t{FloatBits(c.fontSize)} << 32);
-  const auto colour = [&](Color k) {
-    h = MixHash(h, FloatBits(k.r) | uint64_t{FloatBits(k.g)} << 32);
-    h = MixHash(h, FloatBits(k.b) | uint64_t{FloatBits(k.a)} << 32);
-  };
-  const auto rect = [&](const DrawRect& r) {
-    h = MixHash(h, FloatBits(r.x) | uint64_t{FloatBits(r.y)} << 32);
-    h = MixHash(h, FloatBits(r.w) | uint64_t{FloatBits(r.h)} << 32);
-  };
-  colour(c.color);
-  colour(c.outline);
-  rect(c.bounds);
-  if (const DrawRect* clip = list.ClipOf(c)) rect(*clip);
-  const std::span<const DrawList::Vertex> v = list.VerticesOf(c);
-  if (!v.empty()) h = HashBytes(v.data(), v.size_bytes(), h);
-  const std::string_view text = list.TextOf(c);
-  if (!text.empty()) h = HashBytes(text.data(), text.size(), h);
-  if (c.kind == DrawList::Kind::Layer) h = MixHash(MixHash(h, c.layerKey), c.layerVersion);
-  return h;
-}
-
 }  // namespace
 
 void SdlDrawRenderer::PrepareShapes(const DrawList& list) {
@@ -523,7 +552,7 @@ void SdlDrawRenderer::PrepareShapes(const DrawList& list) {
         c.kind == DrawList::Kind::Layer ? 1e30f : (c.bounds.y + c.bounds.h + slack) * s + oy;
     out.first = static_cast<uint32_t>(shapes_.size());
     out.count = 0;
-    out.hash = CommandHash(list, c);
+    out.quickHash = QuickCommandHash(list, c);
     if (c.kind == DrawList::Kind::Text || c.kind == DrawList::Kind::Layer) continue;
     const std::span<const DrawList::Vertex> v = list.VerticesOf(c);
     if (v.size() < 3) continue;

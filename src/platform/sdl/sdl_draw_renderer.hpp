@@ -168,15 +168,16 @@ class SdlDrawRenderer {
     uint32_t count = 0;
     float top = 0;
     float bottom = 0;
-    // Everything the command draws, hashed.
-    uint64_t hash = 0;
+    // The command's kind, place and look (not its vertices or text), hashed.
+    uint64_t quickHash = 0;
   };
-  // Surface back end: a band of rows as its commands were hashed this frame and the last.
+  // Surface back end: a band of rows as its commands were hashed in a frame.
   struct BandHash {
-    uint64_t hash = 0;
-    uint64_t previous = 0;
-    bool drawn = false;  // in an earlier frame, into the surface kept
-    bool kept = false;   // unchanged, so not drawn this frame
+    uint64_t quick = 0;      // the quick hashes of its commands
+    uint64_t full = 0;       // all they draw, when fullKnown
+    bool fullKnown = false;  // computed: the quick hash had not changed
+    bool drawn = false;      // in an earlier frame, into the surface kept
+    bool kept = false;       // unchanged, so not drawn this frame
   };
 
   struct Occluder {
@@ -259,6 +260,7 @@ class SdlDrawRenderer {
   // The bands of the last frame drawn into a surface, and which surface that was (its
   // pixels; the surface's userdata marks it as ours).
   std::vector<BandHash> bandHashes_;
+  std::vector<BandHash> previousBands_;
   void* keptPixels_ = nullptr;
   int keptPitch_ = 0;
   int keptBands_ = 0;
