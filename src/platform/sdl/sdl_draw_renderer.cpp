@@ -625,6 +625,10 @@ void SdlDrawRenderer::PrepareShapes(const DrawList& list) {
     }
     out.count = static_cast<uint32_t>(shapes_.size()) - out.first;
   }
+  for (Shape& shape : shapes_) {
+    shape.rowTop = CeilToInt(shape.top - 0.5f);
+    shape.rowBottom = CeilToInt(shape.bottom - 0.5f);
+  }
 }
 
 void SdlDrawRenderer::AddOccluder(const DrawList& list, const DrawList::Command& c, uint32_t index,
@@ -694,7 +698,7 @@ void SdlDrawRenderer::FillShapes(const DrawList& list, const DrawList::Command& 
   const Shape* shape = shapes_.data() + shapes.first;
   const Shape* end = shape + shapes.count;
   for (; shape != end; ++shape) {
-    if (raster.OutsideRows(shape->top, shape->bottom)) continue;
+    if (shape->rowBottom <= clipRect_.y || shape->rowTop >= clipRect_.y + clipRect_.h) continue;
     switch (shape->kind) {
       case Shape::Kind::Triangle: {
         const SDL_Vertex* t = frameVertices_.data() + shape->first;

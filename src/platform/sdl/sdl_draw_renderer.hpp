@@ -158,9 +158,11 @@ class SdlDrawRenderer {
     // Triangle: its first vertex in frameVertices_; Convex: its first corner in corners_.
     uint32_t first = 0;
     uint32_t count = 0;
-    // The pixel rows it spans.
+    // The pixel rows it spans, and the rows whose centres it may reach: [rowTop, rowBottom).
     float top = 0;
     float bottom = 0;
+    int rowTop = 0;
+    int rowBottom = 0;
   };
   // One sorted command: its shapes [first, first + count) and the pixel rows it may touch.
   struct CommandShapes {

@@ -56,12 +56,14 @@ struct SpanRasterizer::Paint {
 #ifdef __SSE2__
   // Per channel in 16-bit lanes, in the memory order of a pixel (b, g, r, a): colour × alpha
   // + 127 (rounding), and 255 − alpha.
-  __m128i source;
-  __m128i inverse;
+  __m128i source = _mm_setzero_si128();
+  __m128i inverse = _mm_setzero_si128();
 #endif
 
   explicit Paint(SDL_Color c) : color(c), packed(PackArgb(c)) {
 #ifdef __SSE2__
+    // Only blending reads them.
+    if (c.a == 255) return;
     const auto lane = [&](uint32_t v) { return static_cast<int16_t>(v * c.a + 127); };
     source = _mm_setr_epi16(lane(c.b), lane(c.g), lane(c.r), 0, lane(c.b), lane(c.g), lane(c.r), 0);
     inverse = _mm_set1_epi16(static_cast<int16_t>(255 - c.a));
@@ -291,7 +293,7 @@ void SpanRasterizer::ConvexRows(const SDL_FPoint* p, int n, int topIndex, int ro
     bool Reach(int row) {
       while (edge.last <= row || edge.first >= edge.last) {
         if (left-- <= 0) return false;
-        const int next = (at + step + n) % n;
+        const int next = at + step < 0 ? at + step + n : at + step >= n ? at + step - n : at + step;
         const SDL_FPoint& u = p[at];
         const SDL_FPoint& w = p[next];
         at = next;
