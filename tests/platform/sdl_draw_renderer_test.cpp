@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -440,6 +441,46 @@ TEST(SdlDrawRendererKeptBands, UnchangedRowsAreKeptAndChangedOnesRedrawn) {
     EXPECT_EQ(differing, 0) << "first at " << first;
     EXPECT_GE(kept.renderer().KeptBands(), c.keptAtLeast);
     EXPECT_LE(kept.renderer().KeptBands(), c.keptAtMost);
+  }
+}
+
+// An opaque layer is copied into each frame, as runs of one colour when its rows have few
+// of them (flat scenery) and pixel by pixel when not (a shaded picture): either way the frame
+// must look exactly like the layer's content drawn straight into it, on the second frame
+// (the layer cached) as on the first.
+TEST(SdlDrawRendererLayers, AnOpaqueLayerLooksLikeItsContentDrawnStraight) {
+  const Fonts fonts = FindFonts();
+  const auto flat = [](DrawList& l) {
+    l.Rect({0, 0, 1080, 1920}, {0.2f, 0.4f, 0.8f, 1});
+    l.Rect({0, 1200, 1080, 720}, {0.2f, 0.6f, 0.2f, 1});
+    l.Circle({300, 400}, 120, {1, 1, 1, 0.6f});
+    l.Rect({500, 1000, 333, 500}, {0.5f, 0.3f, 0.1f, 1}, 40);
+  };
+  const auto shaded = [](DrawList& l) {
+    // A horizontal gradient: every pixel of a row its own colour.
+    const Color left{1, 0, 0, 1}, right{0, 0, 1, 1};
+    const std::vector<DrawList::Vertex> v = {{0, 0, left}, {1080, 0, right},    {1080, 1920, right},
+                                             {0, 0, left}, {1080, 1920, right}, {0, 1920, left}};
+    l.Triangles(v);
+  };
+  for (const auto& content :
+       {std::function<void(DrawList&)>(flat), std::function<void(DrawList&)>(shaded)}) {
+    DrawList layered, straight;
+    layered.Clear(1080, 1920);
+    content(layered.BeginLayer(3, 1));
+    layered.Rect({100, 700, 200, 200}, kRed);  // over the layer
+    straight.Clear(1080, 1920);
+    content(straight);
+    straight.Rect({100, 700, 200, 200}, kRed);
+    SdlOffscreen a(540, 960, fonts.regular, fonts.bold);
+    SdlOffscreen b(540, 960, fonts.regular, fonts.bold);
+    for (int frame = 0; frame < 2; ++frame) {
+      a.renderer().ForgetFrame();
+      a.Render(layered);
+      b.Render(straight);
+      const auto [differing, first] = Differences(a, b);
+      EXPECT_EQ(differing, 0) << "frame " << frame << ", first at " << first;
+    }
   }
 }
 

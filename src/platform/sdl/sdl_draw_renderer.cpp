@@ -1337,6 +1337,12 @@ void SdlDrawRenderer::DrawLayerToSurface(const DrawList& list, const DrawList::C
         }
       }
     }
+    if (layer.opaque) {
+      FindRuns(layer);
+    } else {
+      layer.runs.clear();
+      layer.rowRuns.clear();
+    }
   }
   SetClip(list, c.clip);
   SDL_Rect area = clipRect_;
@@ -1346,16 +1352,7 @@ void SdlDrawRenderer::DrawLayerToSurface(const DrawList& list, const DrawList::C
     return;
   }
   if (layer.opaque) {
-    for (int y = area.y; y < area.y + area.h; ++y) {
-      const auto* src =
-          reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(layer.surface->pixels) +
-                                            y * layer.surface->pitch) +
-          area.x;
-      auto* dst =
-          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + y * target_->pitch) +
-          area.x;
-      std::copy(src, src + area.w, dst);
-    }
+    for (int y = area.y; y < area.y + area.h; ++y) CopyLayerRow(layer, y, area.x, area.x + area.w);
     return;
   }
   SDL_Rect dst = area;
@@ -1374,10 +1371,6 @@ void SdlDrawRenderer::CopyUncovered(const LayerTexture& layer, const SDL_Rect& a
     }
   }
   for (int y = area.y; y < area.y + area.h; ++y) {
-    const auto* src = reinterpret_cast<const uint32_t*>(
-        static_cast<const uint8_t*>(layer.surface->pixels) + y * layer.surface->pitch);
-    auto* dst =
-        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + y * target_->pitch);
     spans.clear();
     for (const SDL_Rect& r : crossing) {
       if (y >= r.y && y < r.y + r.h) spans.emplace_back(r.x, r.x + r.w);
@@ -1388,13 +1381,58 @@ void SdlDrawRenderer::CopyUncovered(const LayerTexture& layer, const SDL_Rect& a
     for (const auto& [b, e] : spans) {
       if (b > x) {
         const int stop = std::min(b, end);
-        if (stop > x) std::copy(src + x, src + stop, dst + x);
+        if (stop > x) CopyLayerRow(layer, y, x, stop);
       }
       x = std::max(x, e);
       if (x >= end) break;
     }
-    if (x < end) std::copy(src + x, src + end, dst + x);
+    if (x < end) CopyLayerRow(layer, y, x, end);
   }
+}
+
+void SdlDrawRenderer::CopyLayerRow(const LayerTexture& layer, int y, int x0, int x1) {
+  auto* dst =
+      reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target_->pixels) + y * target_->pitch);
+  if (layer.runs.empty()) {
+    const auto* src = reinterpret_cast<const uint32_t*>(
+        static_cast<const uint8_t*>(layer.surface->pixels) + y * layer.surface->pitch);
+    std::copy(src + x0, src + x1, dst + x0);
+    return;
+  }
+  int start = 0;
+  for (uint32_t i = layer.rowRuns[static_cast<size_t>(y)];
+       i < layer.rowRuns[static_cast<size_t>(y) + 1] && start < x1; ++i) {
+    const LayerTexture::Run& run = layer.runs[i];
+    const int b = std::max(start, x0), e = std::min(run.end, x1);
+    if (b < e) std::fill(dst + b, dst + e, run.pixel);
+    start = run.end;
+  }
+}
+
+void SdlDrawRenderer::FindRuns(LayerTexture& layer) {
+  layer.runs.clear();
+  layer.rowRuns.clear();
+  const SDL_Surface* surface = layer.surface;
+  // Worth it when runs are long: at most one in 32 pixels.
+  const size_t limit = static_cast<size_t>(surface->w) * static_cast<size_t>(surface->h) / 32;
+  layer.rowRuns.reserve(static_cast<size_t>(surface->h) + 1);
+  for (int y = 0; y < surface->h; ++y) {
+    layer.rowRuns.push_back(static_cast<uint32_t>(layer.runs.size()));
+    const auto* row = reinterpret_cast<const uint32_t*>(
+        static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+    for (int x = 0; x < surface->w;) {
+      int e = x + 1;
+      while (e < surface->w && row[e] == row[x]) ++e;
+      layer.runs.push_back({e, row[x]});
+      x = e;
+    }
+    if (layer.runs.size() > limit) {
+      layer.runs.clear();
+      layer.rowRuns.clear();
+      return;
+    }
+  }
+  layer.rowRuns.push_back(static_cast<uint32_t>(layer.runs.size()));
 }
 
 void SdlDrawRenderer::Evict() {

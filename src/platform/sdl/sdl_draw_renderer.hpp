@@ -138,6 +138,16 @@ class SdlDrawRenderer {
     SDL_Surface* surface = nullptr;
     // Surface back end: every pixel of the canvas is opaque (copied, not blended).
     bool opaque = false;
+    // Surface back end, an opaque layer of few colour changes along its rows (a sky, hills,
+    // the ground): its rows as runs of one colour, filled instead of copied, so drawing it
+    // reads a few kilobytes instead of the whole picture. Row y's runs are
+    // [rowRuns[y], rowRuns[y + 1]); empty when the layer has too many runs.
+    struct Run {
+      int end;  // the column after the run
+      uint32_t pixel;
+    };
+    std::vector<Run> runs;
+    std::vector<uint32_t> rowRuns;
     uint64_t version = 0;
     int width = 0;
     int height = 0;
@@ -219,6 +229,10 @@ class SdlDrawRenderer {
                    const Shape& shape);
   // Copies an opaque layer's rows in `area` except where occluders will paint.
   void CopyUncovered(const LayerTexture& layer, const SDL_Rect& area);
+  // Copies columns [x0, x1) of an opaque layer's row y into the target's row.
+  void CopyLayerRow(const LayerTexture& layer, int y, int x0, int x1);
+  // Finds the runs of an opaque layer's rows, if they are few.
+  static void FindRuns(LayerTexture& layer);
   void FillShapes(const DrawList& list, const DrawList::Command& command,
                   const CommandShapes& shapes, uint32_t index);
   // Sends the pending vertices.
