@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -205,8 +206,15 @@ struct CanvasVertices {
   size_t size() const { return v.size(); }
   SDL_FPoint At(size_t i) const { return {v[i].x * scale + offsetX, v[i].y * scale + offsetY}; }
   SDL_Color ColorOf(size_t i) const { return ToSdl(v[i].color); }
-  bool SameColor(size_t i, size_t j) const { return v[i].color == v[j].color; }
-  bool SamePoint(size_t i, size_t j) const { return v[i].x == v[j].x && v[i].y == v[j].y; }
+  // Bit for bit: cheaper than comparing floats, and the same for the colours and points
+  // shapes share.
+  bool SameColor(size_t i, size_t j) const {
+    return std::memcmp(&v[i].color, &v[j].color, sizeof(Color)) == 0;
+  }
+  bool SamePoint(size_t i, size_t j) const {
+    static_assert(offsetof(DrawList::Vertex, y) == sizeof(float));
+    return std::memcmp(&v[i].x, &v[j].x, 2 * sizeof(float)) == 0;
+  }
 };
 
 // Splits a run of triangles into what is filled. The shapes the draw list and the figures
@@ -615,7 +623,8 @@ void SdlDrawRenderer::PrepareShapes(const DrawList& list) {
           shape.count = static_cast<uint32_t>(n);
           shape.top = top;
           shape.bottom = bottom;
-          self.corners_.insert(self.corners_.end(), p, p + n);
+          // One by one: a block copy costs more to start than these few corners.
+          for (int k = 0; k < n; ++k) self.corners_.push_back(p[k]);
           self.shapes_.push_back(shape);
           if (color.a == 255) self.AddOccluder(list, c, index, shape);
         }
