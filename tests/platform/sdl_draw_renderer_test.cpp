@@ -484,6 +484,28 @@ TEST(SdlDrawRendererLayers, AnOpaqueLayerLooksLikeItsContentDrawnStraight) {
   }
 }
 
+// A screen that holds still for longer than the caches keep unused pictures still has its
+// layer cached: every band stays kept, and a change later draws over the cached layer.
+TEST(SdlDrawRendererKeptBands, AStillScreenKeepsItsLayer) {
+  const Fonts fonts = FindFonts();
+  SdlOffscreen out(270, 480, fonts.regular, fonts.bold);
+  auto compose = [](float x) {
+    DrawList list;
+    list.Clear(1080, 1920);
+    list.SetOrder(-1);
+    list.BeginLayer(5, 1).Rect({0, 0, 1080, 1920}, {0.1f, 0.5f, 0.2f, 1});
+    list.SetOrder(0);
+    list.Circle({x, 900}, 50, kWhite);
+    return list;
+  };
+  const DrawList still = compose(300);
+  for (uint32_t i = 0; i < 3 * SdlDrawRenderer::kEvictAfterFrames; ++i) out.Render(still);
+  EXPECT_EQ(out.renderer().KeptBands(), 480 / 64 + 1);
+  out.Render(compose(700));
+  EXPECT_EQ(out.renderer().LayerRenders(), 1u);
+  EXPECT_LT(out.renderer().KeptBands(), 480 / 64 + 1);
+}
+
 // A renderer drawing into two surfaces in turn keeps nothing from one for the other.
 TEST(SdlDrawRendererKeptBands, ASurfaceDrawnInBetweenIsDrawnWhole) {
   const Fonts fonts = FindFonts();

@@ -413,6 +413,14 @@ void SdlDrawRenderer::Draw(const DrawList& list, SDL_Surface* target) {
   keptPitch_ = target->pitch;
   target->userdata = this;
   HashBands(list, covered, kept);
+  // A layer shown only in kept bands is still in use: it must not be swept from the cache
+  // (its first band to change would have to draw it again, and the frame would lose its
+  // covered canvas).
+  for (const DrawList::Command* c : list.Sorted()) {
+    if (c->kind != DrawList::Kind::Layer) continue;
+    if (const auto it = layers_.find(c->layerKey); it != layers_.end())
+      it->second.lastUsed = frame_;
+  }
   keptBands_ = 0;
   const int bottom = canvasPixels_.y + canvasPixels_.h;
   for (int y = canvasPixels_.y, b = 0; y < bottom; y += kBandRows, ++b) {
