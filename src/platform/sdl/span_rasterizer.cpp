@@ -129,9 +129,12 @@ bool SpanRasterizer::OutsideRows(float top, float bottom) const {
   return CeilToInt(bottom - 0.5f) <= clip_.y || CeilToInt(top - 0.5f) >= clip_.y + clip_.h;
 }
 
-bool SpanRasterizer::Occluded(int rowBegin, int rowEnd) const {
+bool SpanRasterizer::Occluded(int rowBegin, int rowEnd, float left, float right) const {
+  if (occluders_.empty()) return false;
+  // Columns whose centres the shape may reach, a pixel wider each side.
+  const int colBegin = CeilToInt(left - 0.5f) - 1, colEnd = CeilToInt(right - 0.5f) + 1;
   for (const SDL_Rect& r : occluders_) {
-    if (r.y < rowEnd && r.y + r.h > rowBegin) return true;
+    if (r.y < rowEnd && r.y + r.h > rowBegin && r.x < colEnd && r.x + r.w > colBegin) return true;
   }
   return false;
 }
@@ -193,7 +196,7 @@ void SpanRasterizer::Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SD
     }
   }
   const Paint flat(a.color);
-  const bool occluded = Occluded(rowBegin, rowEnd);
+  const bool occluded = Occluded(rowBegin, rowEnd, std::min({x0, x1, x2}), std::max({x0, x1, x2}));
   const auto fill = [&](uint32_t* row, int y, int xb, int xe, const Paint& paint) {
     if (occluded) {
       Fill(row, y, xb, xe, paint);
@@ -258,19 +261,21 @@ void SpanRasterizer::Convex(const SDL_FPoint* p, int n, SDL_Color color) {
   n = std::min(n, kMaxCorners);
   if (n < 3 || color.a == 0) return;
   int topIndex = 0;
-  float top = p[0].y, bottom = p[0].y;
+  float top = p[0].y, bottom = p[0].y, left = p[0].x, right = p[0].x;
   for (int i = 1; i < n; ++i) {
     if (p[i].y < top) {
       top = p[i].y;
       topIndex = i;
     }
     bottom = std::max(bottom, p[i].y);
+    left = std::min(left, p[i].x);
+    right = std::max(right, p[i].x);
   }
   const int rowBegin = std::max(clip_.y, CeilToInt(top - 0.5f));
   const int rowEnd = std::min(clip_.y + clip_.h, CeilToInt(bottom - 0.5f));
   if (rowBegin >= rowEnd) return;
   const Paint paint(color);
-  if (Occluded(rowBegin, rowEnd)) {
+  if (Occluded(rowBegin, rowEnd, left, right)) {
     ConvexRows<true>(p, n, topIndex, rowBegin, rowEnd, paint);
   } else {
     ConvexRows<false>(p, n, topIndex, rowBegin, rowEnd, paint);

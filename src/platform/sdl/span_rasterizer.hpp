@@ -43,8 +43,9 @@ class SpanRasterizer {
 
  private:
   struct Paint;
-  // Whether an occluder crosses rows [rowBegin, rowEnd).
-  bool Occluded(int rowBegin, int rowEnd) const;
+  // Whether an occluder crosses rows [rowBegin, rowEnd) within the columns spanned by
+  // [left, right].
+  bool Occluded(int rowBegin, int rowEnd, float left, float right) const;
   // A span of row y, less the parts occluders cover.
   void Fill(uint32_t* row, int y, int xb, int xe, const Paint& paint) const;
   void Span(uint32_t* row, int xb, int xe, const Paint& paint) const;
