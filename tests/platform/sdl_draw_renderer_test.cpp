@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -279,6 +280,40 @@ INSTANTIATE_TEST_SUITE_P(SdlDrawRenderer, SdlDrawRendererTest,
                                                                                : "SdlRenderer";
                          });
 
+// Count of pixels that differ between two pictures of the same size, and the first one.
+std::pair<int, std::string> Differences(const SdlOffscreen& a, const SdlOffscreen& b) {
+  int differing = 0;
+  std::string first;
+  for (int y = 0; y < a.Height(); ++y) {
+    for (int x = 0; x < a.Width(); ++x) {
+      const Color p = a.PixelAt(x, y), q = b.PixelAt(x, y);
+      if (p == q) continue;
+      if (differing++ == 0) {
+        first =
+            "(" + std::to_string(x) + "," + std::to_string(y) + "): " + Str(p) + " vs " + Str(q);
+      }
+    }
+  }
+  return {differing, first};
+}
+
+// Draws `a` and `b` at 540×960 into pictures of their own, twice (the second frame drawn
+// whole over the first one's pixels, with the layers cached), expects the same pixels after
+// each frame, and returns the picture of `a`.
+std::unique_ptr<SdlOffscreen> ExpectSamePictures(const Fonts& fonts, const DrawList& a,
+                                                 const DrawList& b) {
+  auto first = std::make_unique<SdlOffscreen>(540, 960, fonts.regular, fonts.bold);
+  SdlOffscreen second(540, 960, fonts.regular, fonts.bold);
+  for (int frame = 0; frame < 2; ++frame) {
+    first->renderer().ForgetFrame();
+    first->Render(a);
+    second.Render(b);
+    const auto [differing, where] = Differences(*first, second);
+    EXPECT_EQ(differing, 0) << "frame " << frame << ", first at " << where;
+  }
+  return first;
+}
+
 // The surface back end fills fans, rounded rectangles, discs, lines and bars over their
 // tracks by their outlines, and neither copies the background layer nor fills shapes where
 // a later opaque rectangle or rounded rectangle paints. The same triangles with each one's
@@ -330,48 +365,12 @@ TEST(SdlDrawRendererFastPaths, GiveThePixelsOfTheirTrianglesDrawnOneByOne) {
     triangles.Triangles(rotated);
   }
 
-  SdlOffscreen fast(540, 960, fonts.regular, fonts.bold);
-  SdlOffscreen slow(540, 960, fonts.regular, fonts.bold);
-  // The second frame is drawn whole over the first one's pixels, with the cached layer.
-  for (int frame = 0; frame < 2; ++frame) {
-    fast.renderer().ForgetFrame();
-    fast.Render(shapes);
-    slow.Render(triangles);
-  }
-  int differing = 0;
-  std::string first;
-  for (int y = 0; y < 960; ++y) {
-    for (int x = 0; x < 540; ++x) {
-      const Color a = fast.PixelAt(x, y), b = slow.PixelAt(x, y);
-      if (a == b) continue;
-      if (differing++ == 0) {
-        first =
-            "(" + std::to_string(x) + "," + std::to_string(y) + "): " + Str(a) + " vs " + Str(b);
-      }
-    }
-  }
-  EXPECT_EQ(differing, 0) << "first at " << first;
+  const std::unique_ptr<SdlOffscreen> picture = ExpectSamePictures(fonts, shapes, triangles);
+  const SdlOffscreen& fast = *picture;
   // The picture holds what was drawn: the fixture is not empty.
   EXPECT_TRUE(Near(fast.PixelAt(350, 150), kRed)) << Str(fast.PixelAt(350, 150));
   EXPECT_TRUE(Near(fast.PixelAt(80, 815), kRed)) << Str(fast.PixelAt(80, 815));
   EXPECT_TRUE(Near(fast.PixelAt(150, 180), {0.6f, 0.6f, 0.65f, 1})) << Str(fast.PixelAt(150, 180));
-}
-
-// Count of pixels that differ between two pictures of the same size, and the first one.
-std::pair<int, std::string> Differences(const SdlOffscreen& a, const SdlOffscreen& b) {
-  int differing = 0;
-  std::string first;
-  for (int y = 0; y < a.Height(); ++y) {
-    for (int x = 0; x < a.Width(); ++x) {
-      const Color p = a.PixelAt(x, y), q = b.PixelAt(x, y);
-      if (p == q) continue;
-      if (differing++ == 0) {
-        first =
-            "(" + std::to_string(x) + "," + std::to_string(y) + "): " + Str(p) + " vs " + Str(q);
-      }
-    }
-  }
-  return {differing, first};
 }
 
 // The surface back end leaves alone the bands of rows whose commands have not changed since
@@ -472,15 +471,7 @@ TEST(SdlDrawRendererLayers, AnOpaqueLayerLooksLikeItsContentDrawnStraight) {
     straight.Clear(1080, 1920);
     content(straight);
     straight.Rect({100, 700, 200, 200}, kRed);
-    SdlOffscreen a(540, 960, fonts.regular, fonts.bold);
-    SdlOffscreen b(540, 960, fonts.regular, fonts.bold);
-    for (int frame = 0; frame < 2; ++frame) {
-      a.renderer().ForgetFrame();
-      a.Render(layered);
-      b.Render(straight);
-      const auto [differing, first] = Differences(a, b);
-      EXPECT_EQ(differing, 0) << "frame " << frame << ", first at " << first;
-    }
+    ExpectSamePictures(fonts, layered, straight);
   }
 }
 
