@@ -1,10 +1,10 @@
 #include "platform/draw_list.hpp"
 
-#include "platform/polygon_split.hpp"
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+
+#include "platform/polygon_split.hpp"
 
 namespace lanehold {
 

@@ -1,11 +1,11 @@
 #include "ui/figure_painter.hpp"
 
-#include "platform/polygon_split.hpp"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+
+#include "platform/polygon_split.hpp"
 
 namespace lanehold {
 

@@ -180,12 +180,6 @@ bool TiledConvex(const SDL_FPoint* p, int n, float fanArea) {
   return sign != 0 && std::fabs(area - fanArea) <= 1e-3f * fanArea + 0.01f;
 }
 
-// Splits a run of triangles into what is filled. The shapes the draw list and the figures
-// write, rectangles, lines and discs, arrive as fans of one colour around a shared first
-// vertex ((a, b, c), (a, c, d), ...); such a fan that tiles a convex outline goes to
-// sink.Convex as one outline (filled in one pass over its rows instead of one pass per
-// triangle). Everything else goes to sink.Triangle one by one. sink.Skip(top, bottom) says
-// whether a fan spanning those rows can be dropped before it is examined.
 // Triangles already in pixels.
 struct PixelVertices {
   std::span<const SDL_Vertex> v;
