@@ -118,7 +118,7 @@ BENCHMARK(BM_BusyBattleFrameSoftware)->Unit(benchmark::kMillisecond)->UseManualT
 
 // The drawing alone, for work on the renderer: two consecutive frames of the busy battle,
 // composed once, drawn in turn into the same picture (so the bands that change from one to
-// the other are drawn each time, as in the game), and once from nothing into a new picture.
+// the other are drawn each time, as in the game), and then with no band kept.
 void BM_BusyBattleRenderOnly(benchmark::State& state) {
   lanehold::Game game(ScreenSetup());
   lanehold::GameView view(game);
@@ -143,13 +143,12 @@ void BM_BusyBattleRenderOnly(benchmark::State& state) {
   }
   state.counters["median_ms"] = Median(times) * 1e3;
   state.counters["kept_bands"] = offscreen.renderer().KeptBands();
+  // Every band drawn: what a frame costs when everything on the screen changes.
   std::vector<double> whole;
-  for (int i = 0; i < 20; ++i) {
-    lanehold::SdlOffscreen fresh(1080, 1920, fonts.regular, fonts.bold);
-    fresh.Render(frames[0]);  // the layer's first drawing and the text cache filled
+  for (int i = 0; i < 100; ++i) {
+    offscreen.renderer().ForgetFrame();
     const Clock::time_point t0 = Clock::now();
-    fresh.renderer().ForgetFrame();
-    fresh.Render(frames[1]);
+    offscreen.Render(frames[static_cast<size_t>(i % 2)]);
     whole.push_back(Seconds(Clock::now() - t0));
   }
   state.counters["whole_frame_median_ms"] = Median(whole) * 1e3;
