@@ -22,22 +22,13 @@
 
 namespace {
 
-lanehold::GameSetup BattleSetup() {
-  lanehold::GameSetup setup;
-  setup.assetsDir = lanehold::kDefaultAssetsDir;
-  setup.headlessStartTicks = lanehold::TicksFromDateTime({2026, 12, 22}, 12, 0, 0);
-  setup.boot = false;
-  setup.seed = 11;
-  return setup;
-}
-
 // The busiest battle we plan for: 500 living enemies pressing on 11 troops, the wall and all
 // six towers firing, and 100 arrows in flight at every moment (topped up as they land, with
 // the calls a shooter makes). Enemies cannot die and troops hardly, so the scene stays this
 // busy for the whole measurement. Reports the allocations per frame once every pool has
 // reached its peak.
 void BM_BattleFrameBusy(benchmark::State& state) {
-  lanehold::Game game(BattleSetup());
+  lanehold::Game game(lanehold::bench::QuietBattleSetup());
   lanehold::bench::StartQuietBattle(game);
   lanehold::bench::BusyBattle scene(game, 500, 2.0f, 8.0f);
   // Let every pool and list reach its peak: the enemies' own arrows come and go with the
@@ -71,7 +62,7 @@ BENCHMARK(BM_BattleFrameBusy)->Unit(benchmark::kMicrosecond);
 // Headless play of the first levels as they are configured, at game speed 1, from a fresh
 // game: how many game seconds one real second simulates.
 void BM_HeadlessLevelPlay(benchmark::State& state) {
-  lanehold::Game game(BattleSetup());
+  lanehold::Game game(lanehold::bench::QuietBattleSetup());
   game.gctr().StartGame();
   game.driver()->Step(12);
   int64_t frames = 0;

@@ -25,21 +25,12 @@
 
 namespace {
 
-lanehold::GameSetup Setup() {
-  lanehold::GameSetup setup;
-  setup.assetsDir = lanehold::kDefaultAssetsDir;
-  setup.headlessStartTicks = lanehold::TicksFromDateTime({2026, 12, 22}, 12, 0, 0);
-  setup.boot = false;
-  setup.seed = 11;
-  return setup;
-}
-
 // A busy battle on screen: 189 enemies and 11 troops (200 units with their bars and texts),
 // the wall and all six towers, 100 arrows in flight (topped up as they land). Enemies cannot
 // die, so the scene stays this busy. Warmed up so that the pools, the view's tables and the
 // draw list's buffers have reached their peak.
 struct BusyScene {
-  BusyScene() : game(Setup()) {
+  BusyScene() : game(lanehold::bench::QuietBattleSetup()) {
     lanehold::bench::StartQuietBattle(game);
     battle = std::make_unique<lanehold::bench::BusyBattle>(game, 189, 0.0f, 6.5f);
     camera = &game.camera();

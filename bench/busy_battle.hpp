@@ -16,9 +16,21 @@
 #include "state/dt_ctr.hpp"
 #include "state/game_configs.hpp"
 #include "state/game_datas.hpp"
+#include "util/date_time.hpp"
 #include "util/f_script.hpp"
+#include "version.hpp"
 
 namespace lanehold::bench {
+
+// A game for the battle benchmarks: the shipped assets, a fixed calendar and seed, no boot.
+inline GameSetup QuietBattleSetup() {
+  GameSetup setup;
+  setup.assetsDir = kDefaultAssetsDir;
+  setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 12, 0, 0);
+  setup.boot = false;
+  setup.seed = 11;
+  return setup;
+}
 
 // The battle controller of a game made without the boot, started on a quiet battlefield.
 inline void StartQuietBattle(Game& game) {
