@@ -2,9 +2,9 @@
 // the first battle frame (the frame after the start's delayed second half).
 #include <benchmark/benchmark.h>
 
-#include "app/game.hpp"
+#include "app/shell/game.hpp"
 #include "common/temp_dir.hpp"
-#include "platform/data_dir.hpp"
+#include "platform/system/data_dir.hpp"
 #include "util/date_time.hpp"
 #include "version.hpp"
 

@@ -4,18 +4,18 @@
 #include <memory>
 #include <vector>
 
-#include "app/game.hpp"
-#include "app/m_ctr.hpp"
-#include "battle/army_troops_ctr.hpp"
-#include "battle/arrow_origins.hpp"
-#include "battle/enemies_ctr.hpp"
+#include "app/shell/game.hpp"
+#include "app/shell/m_ctr.hpp"
 #include "battle/main_games_ctr.hpp"
 #include "battle/pool_managers_ctr.hpp"
-#include "battle/tower_mangers.hpp"
-#include "battle/wall_mangers.hpp"
-#include "state/dt_ctr.hpp"
-#include "state/game_configs.hpp"
-#include "state/game_datas.hpp"
+#include "battle/projectiles/arrow_origins.hpp"
+#include "battle/units/army_troops_ctr.hpp"
+#include "battle/units/enemies_ctr.hpp"
+#include "battle/wall_towers/tower_mangers.hpp"
+#include "battle/wall_towers/wall_mangers.hpp"
+#include "progression/config/game_configs.hpp"
+#include "progression/dt_ctr.hpp"
+#include "progression/game_datas.hpp"
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
 #include "version.hpp"
@@ -65,7 +65,8 @@ class BusyBattle {
       record->SetCreate(static_cast<ArmyTroopsType>(i % 7), ArmyTroopsRarity::Common);
       const Vector2 p = slots[static_cast<size_t>(i)];
       auto* troop = PoolManagersCtr::CallObjAs<ArmyTroopsCtr>(
-          PoolType::ArmyTroops, static_cast<PoolObjName>(1001 + i % 7), {p.x, p.y, 0}, {1, 1});
+          PoolType::ArmyTroops, TroopPoolName(static_cast<ArmyTroopsType>(i % 7)), {p.x, p.y, 0},
+          {1, 1});
       troop->SetLoad(*record);
       records_.push_back(std::move(record));
     }
@@ -73,7 +74,7 @@ class BusyBattle {
     for (int i = 0; i < enemyCount; ++i) {
       const auto type = static_cast<EnemiesType>(1 + i % 7);
       auto* enemy = PoolManagersCtr::CallObjAs<EnemiesCtr>(
-          PoolType::Enemies, static_cast<PoolObjName>(10000 + static_cast<int>(type)),
+          PoolType::Enemies, EnemyPoolName(type),
           {rand.Range(minX, maxX), rand.Range(0.2f, 2.8f), 0}, {1, 1});
       enemy->SetLoad(*DTCtr::GC().EnemiesManger.GetEnemies(type));
       enemy->_life._root->_hp = enemy->_life._root->_hpMax = 1e15;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "allocation_counter.hpp"
-#include "platform/engine.hpp"
+#include "engine/engine.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/sample_game_datas.hpp"
-#include "state/game_datas.hpp"
+#include "progression/game_datas.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "platform/random.hpp"
+#include "engine/random.hpp"
 
 static void BM_RandomNextDouble(benchmark::State& state) {
   lanehold::Random random(7);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/draw_list.hpp"
-#include "platform/font_locator.hpp"
-#include "platform/sdl/sdl_offscreen.hpp"
+#include "engine/draw_list.hpp"
+#include "platform/sdl/render/sdl_offscreen.hpp"
+#include "platform/system/font_locator.hpp"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "common/sample_game_datas.hpp"
-#include "state/dt_ctr.hpp"
+#include "progression/dt_ctr.hpp"
+#include "progression/save_record.hpp"
 #include "state/save_codec.hpp"
 #include "state/save_file_store.hpp"
-#include "state/save_record.hpp"
 
 namespace {
 

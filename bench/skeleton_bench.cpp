@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "allocation_counter.hpp"
-#include "platform/skeleton.hpp"
+#include "engine/skeleton.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "app/sound_bank.hpp"
+#include "app/audio/sound_bank.hpp"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "allocation_counter.hpp"
-#include "app/game.hpp"
+#include "app/shell/game.hpp"
 #include "battle/countdowns.hpp"
-#include "state/timetask_info.hpp"
+#include "progression/timetask_info.hpp"
 #include "util/date_time.hpp"
 #include "version.hpp"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <tuple>
 
+#include "progression/save_record.hpp"
+#include "progression/save_tool.hpp"
 #include "state/build_settings.hpp"
-#include "state/save_record.hpp"
-#include "state/save_tool.hpp"
 
 #ifndef LANEHOLD_DEFAULT_SETTINGS
 #define LANEHOLD_DEFAULT_SETTINGS "assets/config/settings.json"

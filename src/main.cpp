@@ -4,10 +4,10 @@
 #include <iostream>
 #include <sstream>
 
-#include "app/headless_run.hpp"
+#include "frontend/headless_run.hpp"
 #include "frontend/screenshot_run.hpp"
 #include "frontend/window_run.hpp"
-#include "platform/data_dir.hpp"
+#include "platform/system/data_dir.hpp"
 #include "util/log.hpp"
 #include "version.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/vector.hpp"
+#include "engine/vector.hpp"
 
 // Points and distances on the battle plane: z is ignored everywhere in the battle.
 namespace BattleGeometry {

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/engine.hpp"
-#include "platform/node.hpp"
+#include "engine/engine.hpp"
+#include "engine/node.hpp"
 
 // A text shown on the battlefield (a health figure, the crystal tower's gold): a node to
 // place it and the string the renderer draws there.

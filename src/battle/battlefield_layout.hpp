@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/color.hpp"
-#include "platform/vector.hpp"
+#include "engine/color.hpp"
+#include "engine/vector.hpp"
+#include "progression/game_enums.hpp"
 #include "state/config_error.hpp"
-#include "state/game_enums.hpp"
 
 namespace lanehold {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "battle/army_troops_ctr.hpp"
-#include "battle/enemies_ctr.hpp"
 #include "battle/main_games_ctr.hpp"
+#include "battle/units/army_troops_ctr.hpp"
+#include "battle/units/enemies_ctr.hpp"
 #include "util/f_script.hpp"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "battle/battle_unit.hpp"
-#include "state/game_enums.hpp"
+#include "battle/units/battle_unit.hpp"
+#include "progression/game_enums.hpp"
 
 class EnemiesCtr;
 class ArmyTroopsCtr;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/color.hpp"
-#include "platform/skeleton_data.hpp"
-#include "platform/vector.hpp"
-#include "state/game_enums.hpp"
+#include "engine/color.hpp"
+#include "engine/skeleton_data.hpp"
+#include "engine/vector.hpp"
+#include "progression/game_enums.hpp"
 
 // Shared battle and page assets: the camera, the unit tints, the projectile looks, the skin
 // name tables and the troop figures the pages show. Sprites are named by the look they stand

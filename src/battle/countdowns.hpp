@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/engine.hpp"
-#include "platform/node.hpp"
-#include "platform/sequence.hpp"
+#include "engine/engine.hpp"
+#include "engine/node.hpp"
+#include "engine/sequence.hpp"
 
 // A restartable game-time timer run as a timed sequence on a host node: after `time` seconds
 // it calls its action, once or (looping) once per period until stopped. A time of 0 waits one

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "state/dt_ctr.hpp"
-#include "state/game_datas.hpp"
+#include "progression/dt_ctr.hpp"
+#include "progression/game_datas.hpp"
 #include "util/f_script.hpp"
 
 // How the battle reads the lab: a card's value, and a card's chance coming up, which needs

@@ -2,20 +2,20 @@
 
 #include <fmt/format.h>
 
-#include "battle/army_troops_ctr.hpp"
-#include "battle/arrow_origins.hpp"
 #include "battle/battle_geometry.hpp"
 #include "battle/battlefield_layout.hpp"
-#include "battle/enemies_ctr.hpp"
-#include "battle/fx_die.hpp"
-#include "battle/orb_commons_ctr.hpp"
+#include "battle/effects/fx_die.hpp"
 #include "battle/pool_managers_ctr.hpp"
-#include "battle/tower_mangers.hpp"
-#include "battle/wall_mangers.hpp"
-#include "progression/progression_hooks.hpp"
-#include "state/dt_ctr.hpp"
-#include "state/game_configs.hpp"
-#include "state/game_datas.hpp"
+#include "battle/projectiles/arrow_origins.hpp"
+#include "battle/projectiles/orb_commons_ctr.hpp"
+#include "battle/units/army_troops_ctr.hpp"
+#include "battle/units/enemies_ctr.hpp"
+#include "battle/wall_towers/tower_mangers.hpp"
+#include "battle/wall_towers/wall_mangers.hpp"
+#include "progression/config/game_configs.hpp"
+#include "progression/dt_ctr.hpp"
+#include "progression/game_datas.hpp"
+#include "progression/progression_events.hpp"
 #include "util/log.hpp"
 
 MainGamesCtr* MainGamesCtr::ins = nullptr;
@@ -79,19 +79,16 @@ const char* TroopSkeletonFile(ArmyTroopsType type) {
 void RegisterPoolTemplates(lanehold::SkeletonLibrary& skeletons) {
   PoolManagersCtr* pools = PoolManagersCtr::ins;
   if (pools == nullptr) return;
-  for (int t = 1; t <= 8; ++t) {
-    const auto type = static_cast<EnemiesType>(t);
+  for (EnemiesType type : lanehold::AllValues<EnemiesType>()) {
     const lanehold::SkeletonData* data = &skeletons.Get(EnemySkeletonFile(type));
-    pools->AddPoolInfo(PoolType::Enemies,
-                       {static_cast<PoolObjName>(10000 + t), [type, data](lanehold::Engine& e) {
-                          return std::make_unique<EnemiesCtr>(e, type, *data);
-                        }});
+    pools->AddPoolInfo(PoolType::Enemies, {EnemyPoolName(type), [type, data](lanehold::Engine& e) {
+                                             return std::make_unique<EnemiesCtr>(e, type, *data);
+                                           }});
   }
-  for (int t = 0; t <= 6; ++t) {
-    const auto type = static_cast<ArmyTroopsType>(t);
+  for (ArmyTroopsType type : lanehold::AllValues<ArmyTroopsType>()) {
     const lanehold::SkeletonData* data = &skeletons.Get(TroopSkeletonFile(type));
     pools->AddPoolInfo(PoolType::ArmyTroops,
-                       {static_cast<PoolObjName>(1001 + t), [type, data](lanehold::Engine& e) {
+                       {TroopPoolName(type), [type, data](lanehold::Engine& e) {
                           return std::make_unique<ArmyTroopsCtr>(e, type, *data);
                         }});
   }
@@ -152,8 +149,7 @@ void Spawner::SetSpawnAEnemies() {
     lanehold::log::Error(
         fmt::format("the configuration has no enemy record for kind {0}", static_cast<int>(type)));
   } else if (auto* enemy = PoolManagersCtr::CallObjAs<EnemiesCtr>(
-                 PoolType::Enemies, static_cast<PoolObjName>(10000 + static_cast<int>(type)),
-                 At(pos), {1, 1})) {
+                 PoolType::Enemies, EnemyPoolName(type), At(pos), {1, 1})) {
     enemy->SetLoad(*record);
   }
   CheckToEndSpawn();
@@ -225,26 +221,58 @@ Stage::~StageManagers() = default;
 // --- MainGamesCtr ---
 
 MainGamesCtr::MainGamesCtr(lanehold::Engine& engine, lanehold::SkeletonLibrary& skeletons,
-                           const lanehold::BattlefieldLayout& layout)
+                           const lanehold::BattlefieldLayout& layout,
+                           lanehold::ProgressionEvents& events)
     : _box(engine, "Battle"),
       engine_(&engine),
       skeletons_(&skeletons),
       layout_(&layout),
       node_(engine, "MainGamesCtr") {
   ins = this;
+  lanehold::BattleEvents::ins = &events_;
   _box.SetActive(false);
   for (const auto& polygon : layout.walkable) navSurface_.AddPolygon(polygon);
   _stage = std::make_unique<StageManagers>(engine, _box, layout, skeletons);
   _commonAsset.cm = {layout.camera.x, layout.camera.y};
   _commonAsset.cameraHeight = layout.camera.height;
-  for (int t = 0; t <= 6; ++t)
-    _commonAsset._sdaArmyTroops[static_cast<size_t>(t)] =
-        &skeletons.Get(TroopSkeletonFile(static_cast<ArmyTroopsType>(t)));
+  for (ArmyTroopsType type : lanehold::AllValues<ArmyTroopsType>())
+    _commonAsset._sdaArmyTroops[static_cast<size_t>(type)] =
+        &skeletons.Get(TroopSkeletonFile(type));
   RegisterPoolTemplates(skeletons);
+  ListenToTheRules(events);
+}
+
+void MainGamesCtr::ListenToTheRules(lanehold::ProgressionEvents& events) {
+  using ArmyTroops = lanehold::ProgressionEvents::ArmyTroops;
+  using SlotItem = lanehold::ProgressionEvents::SlotItem;
+  rules_.push_back(events.wallChanged.Subscribe([this] {
+    if (started_) _stage->_towerManager->SetLoad();
+  }));
+  rules_.push_back(
+      events.battleEndRequested.Subscribe([](bool isForce) { CheckSetEndBattle(isForce); }));
+  // Troops get units once the battle runs; the first battle start places every serving one.
+  rules_.push_back(events.troopPlaced.Subscribe([this](SlotItem& item) {
+    if (!started_ || item._armyTroopsOrigin == nullptr || item._ins == nullptr) return;
+    const lanehold::Node* slot = _stage->_slotPosManager.GetSlotPosWithId(item._ins->_index);
+    const lanehold::Vector3 pos = slot != nullptr ? slot->position() : lanehold::Vector3{};
+    ArmyTroops& troop = *item._armyTroopsOrigin;
+    auto* unit = PoolManagersCtr::CallObjAs<ArmyTroopsCtr>(PoolType::ArmyTroops,
+                                                           TroopPoolName(troop.Type), pos, {1, 1});
+    if (unit != nullptr) unit->SetLoad(troop);
+    item._armyOb = unit;
+  }));
+  rules_.push_back(events.troopRemoved.Subscribe([](ArmyTroopsCtr* unit, const ArmyTroops* troop) {
+    // After a defeat the pool has taken every unit back and may have handed this one to
+    // another troop already.
+    if (!unit->node().activeSelf() || unit->_armyTroopsBase != troop) return;
+    if (unit->_life._root->CheckIsActive()) unit->_life._root->SetDestroy();
+  }));
+  rules_.push_back(events.troopsHealed.Subscribe([this] { _charManager.SetHealAllArmyTroops(); }));
 }
 
 MainGamesCtr::~MainGamesCtr() {
   if (ins == this) ins = nullptr;
+  if (lanehold::BattleEvents::ins == &events_) lanehold::BattleEvents::ins = nullptr;
 }
 
 void MainGamesCtr::Ini() {
@@ -260,9 +288,9 @@ void MainGamesCtr::PlayBattle() {
   DTCtr::GD().ArmyPage.ArmyTroopsManager.SlotManager.Ini();
   ins->_box.SetActive(true);
   RestartBattle();
-  lanehold::ProgressionHooks::Refresh(lanehold::UiRefresh::CommonWidgets);
-  lanehold::ProgressionHooks::Refresh(lanehold::UiRefresh::BattleStart);
-  lanehold::ProgressionHooks::Refresh(lanehold::UiRefresh::StageBar);
+  lanehold::ProgressionEvents::Refresh(lanehold::UiRefresh::CommonWidgets);
+  lanehold::ProgressionEvents::Refresh(lanehold::UiRefresh::BattleStart);
+  lanehold::ProgressionEvents::Refresh(lanehold::UiRefresh::StageBar);
 }
 
 void MainGamesCtr::RestartBattle() {
@@ -314,7 +342,7 @@ void MainGamesCtr::CheckSetEndBattle(bool forceEndBattle) {
   self.engine_->StartSequence(self.node_, DelayToEndBattel(&self));
   DTCtr::GD().Statistical.DeafeatCount += 1;
   ++self.defeats_;
-  lanehold::ProgressionHooks::CheckUnlockFunctions(false);
+  lanehold::ProgressionEvents::RequestUnlockSweep(false);
 }
 
 lanehold::Sequence MainGamesCtr::DelayToEndBattel(MainGamesCtr* self) {

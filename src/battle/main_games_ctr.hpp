@@ -3,19 +3,19 @@
 #include <memory>
 #include <vector>
 
-#include "battle/battle_hooks.hpp"
+#include "battle/battle_events.hpp"
 #include "battle/char_managers.hpp"
 #include "battle/common_assets.hpp"
 #include "battle/countdowns.hpp"
-#include "platform/engine.hpp"
-#include "platform/nav_surface.hpp"
-#include "platform/node.hpp"
-#include "platform/physics_queries.hpp"
-#include "platform/sequence.hpp"
-#include "platform/skeleton_data.hpp"
-#include "platform/vector.hpp"
-#include "state/battle_page_managers.hpp"
-#include "state/game_enums.hpp"
+#include "engine/engine.hpp"
+#include "engine/nav_surface.hpp"
+#include "engine/node.hpp"
+#include "engine/physics_queries.hpp"
+#include "engine/sequence.hpp"
+#include "engine/skeleton_data.hpp"
+#include "engine/vector.hpp"
+#include "progression/config/battle_page_managers.hpp"
+#include "progression/game_enums.hpp"
 
 namespace lanehold {
 struct BattlefieldLayout;
@@ -102,8 +102,10 @@ class MainGamesCtr {
     std::vector<std::unique_ptr<lanehold::Node>> _points;
   };
 
+  // The battle listens to the rules' events for its lifetime: the wall and towers rebuilt,
+  // troops placed, removed and healed, the battle ended.
   MainGamesCtr(lanehold::Engine& engine, lanehold::SkeletonLibrary& skeletons,
-               const lanehold::BattlefieldLayout& layout);
+               const lanehold::BattlefieldLayout& layout, lanehold::ProgressionEvents& events);
   ~MainGamesCtr();
   MainGamesCtr(const MainGamesCtr&) = delete;
   MainGamesCtr& operator=(const MainGamesCtr&) = delete;
@@ -126,8 +128,12 @@ class MainGamesCtr {
   static WallMangers& GetWall() { return *ins->_stage->_wallManager; }
   static TowerMangers& GetTowers() { return *ins->_stage->_towerManager; }
 
-  // Units fight only while the game is started and not paused.
-  static bool IsGameActive() { return lanehold::BattleHooks::IsGameActive(); }
+  // Units fight only while the game is started and not paused; the clock controller says
+  // when that changes. A battle on its own (tests, tools) is always active.
+  static bool IsGameActive() { return !ins || ins->gameActive_; }
+  static void SetGameActive(bool isActive) {
+    if (ins) ins->gameActive_ = isActive;
+  }
 
   // What the units share.
   static lanehold::Engine& GetEngine() { return *ins->engine_; }
@@ -150,6 +156,7 @@ class MainGamesCtr {
 
  private:
   static lanehold::Sequence DelayToEndBattel(MainGamesCtr* self);
+  void ListenToTheRules(lanehold::ProgressionEvents& events);
   void OnLineupEmpty();
 
   lanehold::Engine* engine_;
@@ -162,6 +169,9 @@ class MainGamesCtr {
   CharManagers _charManager;
   // Built once the controller is registered: the wall and towers reach it as they are made.
   std::unique_ptr<StageManagers> _stage;
+  lanehold::BattleEvents events_;
+  std::vector<lanehold::Subscription> rules_;
+  bool gameActive_ = true;
   bool started_ = false;
   bool endingBattle_ = false;
   int defeats_ = 0;

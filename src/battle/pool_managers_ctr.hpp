@@ -7,9 +7,9 @@
 
 #include "battle/pool_obj_name.hpp"
 #include "battle/pooled_object.hpp"
-#include "platform/engine.hpp"
-#include "platform/node.hpp"
-#include "platform/vector.hpp"
+#include "engine/engine.hpp"
+#include "engine/node.hpp"
+#include "engine/vector.hpp"
 
 // Hands out reusable scene objects from three pools (common objects, troops, enemies). A
 // request takes the first free copy of the template in creation order and makes a new copy

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "progression/game_enums.hpp"
+
 // The pools of the pool controller; Trap has none.
 enum class PoolType : int { Common = 0, ArmyTroops = 1, Enemies = 2, Trap = 3 };
 
@@ -35,3 +37,12 @@ enum class PoolObjName : int {
   E_BigSwordman = 10007,
   E_Boss = 10008,
 };
+
+// The pool template of a troop kind and of an enemy kind.
+constexpr PoolObjName TroopPoolName(ArmyTroopsType type) {
+  return static_cast<PoolObjName>(static_cast<int>(PoolObjName::A_Swordmam) +
+                                  static_cast<int>(type));
+}
+constexpr PoolObjName EnemyPoolName(EnemiesType type) {
+  return static_cast<PoolObjName>(10000 + static_cast<int>(type));
+}

@@ -3,8 +3,8 @@
 #include <string>
 #include <utility>
 
-#include "platform/engine.hpp"
-#include "platform/node.hpp"
+#include "engine/engine.hpp"
+#include "engine/node.hpp"
 
 // The base of every scene object handed out by a pool. It owns its node; its pool owns it.
 // A copy is free again as soon as its owner deactivates the node: deactivation also stops

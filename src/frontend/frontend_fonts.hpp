@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "platform/font_locator.hpp"
+#include "platform/system/font_locator.hpp"
 
 namespace lanehold {
 

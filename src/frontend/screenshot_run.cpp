@@ -6,15 +6,16 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "app/game.hpp"
-#include "app/headless_run.hpp"
-#include "app/popup.hpp"
+#include "app/popups/popup.hpp"
+#include "app/shell/game.hpp"
+#include "engine/draw_list.hpp"
 #include "frontend/frontend_fonts.hpp"
-#include "platform/data_dir.hpp"
+#include "frontend/headless_run.hpp"
 #include "platform/device_clock.hpp"
-#include "platform/draw_list.hpp"
-#include "platform/sdl/sdl_offscreen.hpp"
-#include "ui/game_view.hpp"
+#include "platform/sdl/render/sdl_offscreen.hpp"
+#include "platform/system/data_dir.hpp"
+#include "platform/system/system_device_clock.hpp"
+#include "ui/shell/game_view.hpp"
 
 namespace lanehold {
 

@@ -7,14 +7,14 @@
 #include <chrono>
 #include <iostream>
 
-#include "app/game.hpp"
+#include "app/shell/game.hpp"
 #include "battle/main_games_ctr.hpp"
+#include "engine/draw_list.hpp"
 #include "frontend/frontend_fonts.hpp"
-#include "platform/draw_list.hpp"
 #include "platform/sdl/sdl_audio_device.hpp"
 #include "platform/sdl/sdl_link_opener.hpp"
 #include "platform/sdl/sdl_window.hpp"
-#include "ui/game_view.hpp"
+#include "ui/shell/game_view.hpp"
 #include "util/log.hpp"
 
 namespace lanehold {
@@ -63,12 +63,13 @@ int RunWindow(const FrontendOptions& options) {
   GameView view(game);
 
   bool screenshotWanted = false;
-  view.onScreenshotKey = [&screenshotWanted] { screenshotWanted = true; };
+  const Subscription screenshotKey =
+      view.screenshotRequested.Subscribe([&screenshotWanted] { screenshotWanted = true; });
   bool closeAsked = false;
-  view.onQuit = [&window, &closeAsked] {
+  const Subscription quit = view.quitRequested.Subscribe([&window, &closeAsked] {
     if (!closeAsked) window.RequestClose();
     closeAsked = true;
-  };
+  });
 
   DrawList list;
   Clock::time_point last = Clock::now();

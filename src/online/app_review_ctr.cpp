@@ -1,7 +1,7 @@
 #include "online/app_review_ctr.hpp"
 
 #include "online/p_review_ctr.hpp"
-#include "state/dt_ctr.hpp"
+#include "progression/dt_ctr.hpp"
 
 AppReviewCtr* AppReviewCtr::ins = nullptr;
 
@@ -26,7 +26,7 @@ void AppReviewCtr::CheckShowAppReview() {
 
 lanehold::Sequence AppReviewCtr::ShowAppReview(AppReviewCtr* self) {
   co_await lanehold::WaitRealSeconds(kWaitSeconds);
-  while (self->isTutorialShowing && self->isTutorialShowing()) co_await lanehold::NextFrame{};
+  while (self->isTutorialShowing) co_await lanehold::NextFrame{};
   co_await lanehold::WaitRealSeconds(kWaitSeconds);
   // A yes given meanwhile (another prompt, a cloud copy) is honoured.
   if (!DTCtr::GD().System.IsReview && PReviewCtr::ins) PReviewCtr::ins->Show(true);

@@ -1,9 +1,7 @@
 #pragma once
 
-#include <functional>
-
-#include "platform/engine.hpp"
-#include "platform/node.hpp"
+#include "engine/engine.hpp"
+#include "engine/node.hpp"
 
 // Asks for a store review once the player has not agreed yet: half a second after the
 // request, as soon as no tutorial shows, and another half second later (real time), the
@@ -18,8 +16,8 @@ class AppReviewCtr {
   static AppReviewCtr* ins;
   static constexpr float kWaitSeconds = 0.5f;
 
-  // Whether a tutorial is on screen; empty: never.
-  std::function<bool()> isTutorialShowing;
+  // A tutorial is on screen; the tutorial says so while it shows.
+  bool isTutorialShowing = false;
 
   // Does nothing once the player agreed or while a prompt is already on its way.
   void CheckShowAppReview();

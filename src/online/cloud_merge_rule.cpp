@@ -2,7 +2,7 @@
 
 #include <tuple>
 
-#include "state/game_datas.hpp"
+#include "progression/game_datas.hpp"
 
 namespace lanehold {
 

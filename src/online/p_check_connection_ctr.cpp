@@ -20,15 +20,12 @@ PCheckConnectionCtr::~PCheckConnectionCtr() {
 bool PCheckConnectionCtr::Show() {
   if (!ins || _isShow || !ins->needsNetwork_ || ins->reachability_.IsReachable()) return false;
   _isShow = true;
-  ins->pausedGame_ = ins->pauseGame ? ins->pauseGame(true) : false;
-  if (ins->setMute) ins->setMute(true);
+  ins->shown.Emit(true);
   return true;
 }
 
 void PCheckConnectionCtr::BtBack() {
   if (!_isShow || !reachability_.IsReachable()) return;
-  if (pausedGame_ && pauseGame) pauseGame(false);
-  pausedGame_ = false;
-  if (setMute) setMute(false);
   _isShow = false;
+  shown.Emit(false);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
-#include <functional>
-
+#include "engine/signal.hpp"
 #include "platform/reachability.hpp"
 
 // The no-connection popup: every online action asks Show() first and stops when it answers
 // true. It opens only when it is not up already and the device reports no network; while it
-// is up the game is paused and muted, and only the retry button closes it, once the
-// connection is back.
+// is up the game is paused and muted (by those listening to `shown`), and only the retry
+// button closes it, once the connection is back.
 //
 // A game whose backend runs inside the app needs no network: the gate then never opens.
 // Registers itself as PCheckConnectionCtr::ins; Show() answers false while none is registered.
@@ -23,10 +22,8 @@ class PCheckConnectionCtr {
   // The popup is up.
   static bool _isShow;
 
-  // Where opening and closing reach the clock controller and the audio. pauseGame(true)
-  // answers whether it paused a running game (only that is resumed on retry).
-  std::function<bool(bool isPause)> pauseGame;
-  std::function<void(bool isMute)> setMute;
+  // The popup opened (true) or closed (false).
+  lanehold::Signal<bool> shown;
 
   // True only when this call opened the popup.
   static bool Show();
@@ -38,6 +35,4 @@ class PCheckConnectionCtr {
  private:
   const lanehold::Reachability& reachability_;
   bool needsNetwork_;
-  // The popup paused the game, so closing it resumes it.
-  bool pausedGame_ = false;
 };

@@ -1,6 +1,6 @@
 #include "online/p_review_ctr.hpp"
 
-#include "state/dt_ctr.hpp"
+#include "progression/dt_ctr.hpp"
 #include "util/log.hpp"
 
 PReviewCtr* PReviewCtr::ins = nullptr;

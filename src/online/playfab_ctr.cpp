@@ -8,11 +8,12 @@
 #include <utility>
 
 #include "online/cloud_merge_rule.hpp"
-#include "state/dt_ctr.hpp"
-#include "state/game_configs_loader.hpp"
-#include "state/game_datas.hpp"
+#include "online/p_check_connection_ctr.hpp"
+#include "progression/config/game_configs_loader.hpp"
+#include "progression/dt_ctr.hpp"
+#include "progression/game_datas.hpp"
+#include "progression/save_record.hpp"
 #include "state/json_fields.hpp"
-#include "state/save_record.hpp"
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
 #include "util/log.hpp"
@@ -154,43 +155,36 @@ void PlayfabCtr::StartBootClock() {
       });
 }
 
-bool PlayfabCtr::CheckLoadLogin() {
+bool PlayfabCtr::PollBootStep(Step step) {
   if (!ins) return false;
   PlayfabCtr& s = *ins;
   s.StartBootClock();
-  if (s._isLoadLoginDone || s.offline_) return true;
-  if (s._oneLoadLogin) {
-    if (s.checkConnectionPopup && s.checkConnectionPopup()) return false;
-    s._oneLoadLogin = false;
-    s.Login();
+  struct Flags {
+    bool& done;
+    bool& once;
+  };
+  const Flags f = step == Step::Login    ? Flags{s._isLoadLoginDone, s._oneLoadLogin}
+                  : step == Step::Config ? Flags{s._isLoadConfigDone, s._oneLoadConfig}
+                                         : Flags{s._isLoadDataDone, s._oneLoadData};
+  if (f.done || s.offline_) return true;
+  if (f.once && (step == Step::Login || s.loggedIn_)) {
+    if (PCheckConnectionCtr::Show()) return false;
+    f.once = false;
+    s.StartStep(step);
   }
-  return s._isLoadLoginDone;
+  return f.done;
+}
+
+bool PlayfabCtr::CheckLoadLogin() {
+  return PollBootStep(Step::Login);
 }
 
 bool PlayfabCtr::CheckLoadConfig() {
-  if (!ins) return false;
-  PlayfabCtr& s = *ins;
-  s.StartBootClock();
-  if (s._isLoadConfigDone || s.offline_) return true;
-  if (s._oneLoadConfig && s.loggedIn_) {
-    if (s.checkConnectionPopup && s.checkConnectionPopup()) return false;
-    s._oneLoadConfig = false;
-    s.LoadConfigVer();
-  }
-  return s._isLoadConfigDone;
+  return PollBootStep(Step::Config);
 }
 
 bool PlayfabCtr::CheckLoadData() {
-  if (!ins) return false;
-  PlayfabCtr& s = *ins;
-  s.StartBootClock();
-  if (s._isLoadDataDone || s.offline_) return true;
-  if (s._oneLoadData && s.loggedIn_) {
-    if (s.checkConnectionPopup && s.checkConnectionPopup()) return false;
-    s._oneLoadData = false;
-    s.LoadCloudData();
-  }
-  return s._isLoadDataDone;
+  return PollBootStep(Step::Data);
 }
 
 void PlayfabCtr::StartStep(Step step) {
@@ -280,7 +274,7 @@ void PlayfabCtr::OnLoginSuccess(const lanehold::BackendLogin& result) {
       PLAYERNAME = result.displayName;
     }
   }
-  if (setTxPlayerId) setTxPlayerId(result.playerId);
+  playerIdKnown.Emit(result.playerId);
   _isLoadLoginDone = true;
   if (offline_ && !isLoadDone) {
     reconnectInFlight_ = true;
@@ -539,7 +533,7 @@ void PlayfabCtr::Rename(std::string strName) {
                             Guarded(alive_,
                                     [this](const std::string& name) {
                                       PLAYERNAME = name;
-                                      if (playerNameChanged) playerNameChanged();
+                                      playerNameChanged.Emit();
                                     }),
                             [](const BackendError& e) { LogError("rename", e); });
 }

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "online/backend_client.hpp"
-#include "platform/engine.hpp"
-#include "platform/node.hpp"
-#include "platform/sequence.hpp"
+#include "engine/engine.hpp"
+#include "engine/node.hpp"
+#include "engine/sequence.hpp"
+#include "engine/signal.hpp"
+#include "online/backend/backend_client.hpp"
 
 namespace ClientDatas {
 class GameDatas;
@@ -97,14 +98,11 @@ class PlayfabCtr {
 
   static PlayfabCtr* ins;
 
-  // --- What the rest of the game plugs in. An empty hook does nothing. ---
-  // Shows the player id on the loading screen.
-  std::function<void(const std::string& playerId)> setTxPlayerId;
-  // The connectivity check: true when it has just raised the no-connection popup; a boot
-  // step then waits for a later poll before it starts.
-  std::function<bool()> checkConnectionPopup;
+  // --- What it tells the rest of the game ---
+  // The login answered with the player's id (the loading screen shows it).
+  lanehold::Signal<const std::string&> playerIdKnown;
   // The display name changed (the game-info popup redraws it).
-  std::function<void()> playerNameChanged;
+  lanehold::Signal<> playerNameChanged;
 
   // --- State ---
   std::string _strFileConfigJson;
@@ -155,6 +153,10 @@ class PlayfabCtr {
 
  private:
   enum class Step { Login = 0, Config = 1, Data = 2 };
+
+  // One poll of a boot step: starts its work once (after the login, unless it is the login,
+  // and not while the no-connection popup has just been raised), then reports done.
+  static bool PollBootStep(Step step);
 
   void StartBootClock();
   bool StepDone(Step step) const;

@@ -113,9 +113,9 @@ void PluginManagersCtr::SetTracking(const std::string& str) {
   ins->analytics_.LogEvent(str);
 }
 
-void PluginManagersCtr::SetTrackingPlayTime() {
-  if (!ins || !ins->gameRuntimeTicks) return;
-  const int64_t seconds = std::max<int64_t>(ins->gameRuntimeTicks(), 0) / lanehold::kTicksPerSecond;
+void PluginManagersCtr::SetTrackingPlayTime(int64_t runtimeTicks) {
+  if (!ins) return;
+  const int64_t seconds = std::max<int64_t>(runtimeTicks, 0) / lanehold::kTicksPerSecond;
   const int64_t minutes = seconds / 60;
   auto& sent = ins->_saveCheck;
   const auto track = [&sent](int64_t threshold, int64_t played, const char* keyFormat,

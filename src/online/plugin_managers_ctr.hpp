@@ -28,13 +28,11 @@ class PluginManagersCtr {
   static constexpr const char* _strTrackPassStage = "PassStage_{0}";
   static constexpr const char* _strTrackCounterPrestige = "CounterPrestige_{0}";
 
-  // Ticks of game clock played since the clock started or last resumed (MCtr's runtime).
-  std::function<int64_t()> gameRuntimeTicks;
-
   // The current rewarded advert reported its reward.
   bool checkVideo = false;
   // A rewarded advert is being shown.
   bool isPlayVideo = false;
+  static bool IsPlayVideo() { return ins != nullptr && ins->isPlayVideo; }
 
   // Boot steps, polled until true: each starts its service once, unless the connectivity
   // check has just raised its popup.
@@ -43,8 +41,9 @@ class PluginManagersCtr {
 
   // Sends an event without parameters while the analytics service is usable.
   static void SetTracking(const std::string& str);
-  // Play-time milestones, each once per run.
-  static void SetTrackingPlayTime();
+  // Play-time milestones, each once per run: `runtimeTicks` of game clock played since the
+  // clock started or last resumed.
+  static void SetTrackingPlayTime(int64_t runtimeTicks);
   static void SetTrackingVideoCount();
   // Only stages 1, 5, 10, 15 and 20 send an event.
   static void SetTrackingPassStage(int stage);

@@ -15,11 +15,4 @@ class DeviceClock {
   virtual int64_t UtcNowTicks() const = 0;
 };
 
-// The real clock of the machine, with its local time zone.
-class SystemDeviceClock final : public DeviceClock {
- public:
-  int64_t LocalNowTicks() const override;
-  int64_t UtcNowTicks() const override;
-};
-
 }  // namespace lanehold

@@ -10,10 +10,4 @@ class MonotonicClock {
   virtual double NowSeconds() const = 0;
 };
 
-// The machine's steady clock.
-class SystemMonotonicClock final : public MonotonicClock {
- public:
-  double NowSeconds() const override;
-};
-
 }  // namespace lanehold

@@ -1,11 +1,7 @@
-#include "state/page_origin.hpp"
+#include "progression/page_origin.hpp"
 
-#include "progression/progression_hooks.hpp"
-#include "state/unlock_conditions_0.hpp"
-
-namespace lanehold {
-ProgressionHooks* ProgressionHooks::ins = nullptr;
-}  // namespace lanehold
+#include "progression/config/unlock_conditions_0.hpp"
+#include "progression/progression_events.hpp"
 
 namespace GroupPageDatas {
 
@@ -21,7 +17,7 @@ void PageOrigin::CheckSetUnlock(bool forceUlock) {
   _isShowRedNoti = true;
   CallBackWhenUnclok();
   CheckShowRedNoti(false);
-  lanehold::ProgressionHooks::Refresh(lanehold::UiRefresh::BottomTabLocks);
+  lanehold::ProgressionEvents::Refresh(lanehold::UiRefresh::BottomTabLocks);
 }
 
 }  // namespace GroupPageDatas

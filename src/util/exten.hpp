@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/node.hpp"
+#include "engine/node.hpp"
 
 // Small helpers on scene objects, called from animation ends.
 class Exten {

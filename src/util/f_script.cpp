@@ -53,13 +53,20 @@ lanehold::SequenceHandle FScript::ExecuteEachSecondRealTime(std::function<void()
   return ins->engine_->StartSequence(*ins->host_, EachSecondRealTime(std::move(task)));
 }
 
+void FScript::DelayRealSeconds(float realSeconds, std::function<void()> action) {
+  if (!ins || !ins->engine_) {
+    if (action) action();
+    return;
+  }
+  ins->engine_->DelayedCall(*ins->host_, realSeconds, lanehold::TimeKind::Real, std::move(action));
+}
+
 bool FScript::CheckConect() {
   return !ins || !ins->reachability_ || ins->reachability_->IsReachable();
 }
 
 void FScript::CallVibrate(uint8_t sw, uint8_t n) {
   if (!ins || !ins->engine_) return;
-  if (ins->isVibrateOn && !ins->isVibrateOn()) return;
   ins->engine_->StartSequence(*ins->host_, VibratePhone(sw, n));
 }
 

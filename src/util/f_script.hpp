@@ -9,14 +9,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/color.hpp"
+#include "engine/color.hpp"
+#include "engine/engine.hpp"
+#include "engine/random.hpp"
+#include "engine/skeleton.hpp"
+#include "engine/vector.hpp"
 #include "platform/device_clock.hpp"
-#include "platform/engine.hpp"
 #include "platform/haptics.hpp"
-#include "platform/random.hpp"
 #include "platform/reachability.hpp"
-#include "platform/skeleton.hpp"
-#include "platform/vector.hpp"
 #include "util/game_clock.hpp"
 
 // The game's static toolbox. One instance registers itself as FScript::ins when created
@@ -36,8 +36,6 @@ class FScript {
   // counts as reachable.
   void AttachRuntime(lanehold::Engine& engine, lanehold::Haptics& haptics,
                      const lanehold::Reachability& reachability);
-  // The settings' vibration switch; vibration is on while it is not set.
-  std::function<bool()> isVibrateOn;
 
   // --- Time ---
   // Ticks of the game clock (device local time plus the backend offset, or the frozen time).
@@ -47,6 +45,8 @@ class FScript {
   // Runs task at once and then after every further second of real time, for as long as the
   // app runs (paused or not).
   static lanehold::SequenceHandle ExecuteEachSecondRealTime(std::function<void()> task);
+  // Runs action once after `realSeconds` of real time; at once while no engine is attached.
+  static void DelayRealSeconds(float realSeconds, std::function<void()> action);
 
   // --- Number display ---
   // Every caller passes 3 and -1; fractionalPart is ignored.
@@ -85,8 +85,9 @@ class FScript {
   // --- Feedback ---
   // True unless the device reports that the internet cannot be reached.
   static bool CheckConect();
-  // When vibration is on in the settings, n pulses of kind sw (0 light, 1 medium, 2 heavy
-  // impact, 3 plain vibration, other values none), 0.3 s of game time apart.
+  // n pulses of kind sw (0 light, 1 medium, 2 heavy impact, 3 plain vibration, other values
+  // none), 0.3 s of game time apart. The haptics given to AttachRuntime honour the settings'
+  // vibration switch.
   static void CallVibrate(uint8_t sw, uint8_t n);
   static lanehold::Sequence VibratePhone(uint8_t sw, uint8_t n);
 

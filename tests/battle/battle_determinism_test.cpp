@@ -2,11 +2,11 @@
 
 #include <cstdint>
 
-#include "app/auto_upgrader.hpp"
-#include "app/battle_recorder.hpp"
-#include "app/game.hpp"
-#include "state/dt_ctr.hpp"
-#include "state/game_datas.hpp"
+#include "app/shell/game.hpp"
+#include "frontend/auto_upgrader.hpp"
+#include "frontend/battle_recorder.hpp"
+#include "progression/dt_ctr.hpp"
+#include "progression/game_datas.hpp"
 #include "util/date_time.hpp"
 
 namespace lanehold {

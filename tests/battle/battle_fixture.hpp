@@ -5,15 +5,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/game.hpp"
-#include "battle/army_troops_ctr.hpp"
+#include "app/shell/game.hpp"
 #include "battle/battle_hooks.hpp"
-#include "battle/enemies_ctr.hpp"
 #include "battle/main_games_ctr.hpp"
 #include "battle/pool_managers_ctr.hpp"
-#include "state/dt_ctr.hpp"
-#include "state/game_configs.hpp"
-#include "state/game_datas.hpp"
+#include "battle/units/army_troops_ctr.hpp"
+#include "battle/units/enemies_ctr.hpp"
+#include "progression/config/game_configs.hpp"
+#include "progression/dt_ctr.hpp"
+#include "progression/game_datas.hpp"
 #include "util/date_time.hpp"
 
 namespace lanehold::test {
@@ -72,9 +72,8 @@ struct BattleFixture : ::testing::Test {
   }
 
   EnemiesCtr* SpawnEnemy(EnemiesType type, Vector2 pos) {
-    auto* enemy = PoolManagersCtr::CallObjAs<EnemiesCtr>(
-        PoolType::Enemies, static_cast<PoolObjName>(10000 + static_cast<int>(type)),
-        {pos.x, pos.y, 0}, {1, 1});
+    auto* enemy = PoolManagersCtr::CallObjAs<EnemiesCtr>(PoolType::Enemies, EnemyPoolName(type),
+                                                         {pos.x, pos.y, 0}, {1, 1});
     if (enemy != nullptr) enemy->SetLoad(*DTCtr::GC().EnemiesManger.GetEnemies(type));
     return enemy;
   }
@@ -85,8 +84,7 @@ struct BattleFixture : ::testing::Test {
     auto record = std::make_unique<ArmyTroops>();
     record->SetCreate(type, rarity);
     auto* troop = PoolManagersCtr::CallObjAs<ArmyTroopsCtr>(
-        PoolType::ArmyTroops, static_cast<PoolObjName>(1001 + static_cast<int>(type)),
-        {pos.x, pos.y, 0}, {1, 1});
+        PoolType::ArmyTroops, TroopPoolName(type), {pos.x, pos.y, 0}, {1, 1});
     if (troop != nullptr) troop->SetLoad(*record);
     records.push_back(std::move(record));
     return troop;

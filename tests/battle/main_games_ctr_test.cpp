@@ -6,7 +6,7 @@
 
 #include "battle/battle_fixture.hpp"
 #include "battle/battlefield_layout.hpp"
-#include "battle/wall_mangers.hpp"
+#include "battle/wall_towers/wall_mangers.hpp"
 
 namespace lanehold::test {
 namespace {

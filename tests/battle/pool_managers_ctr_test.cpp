@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/engine.hpp"
-#include "platform/node.hpp"
-#include "platform/sequence.hpp"
+#include "engine/engine.hpp"
+#include "engine/node.hpp"
+#include "engine/sequence.hpp"
 
 namespace {
 

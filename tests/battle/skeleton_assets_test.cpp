@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/skeleton.hpp"
-#include "platform/skeleton_data.hpp"
+#include "engine/skeleton.hpp"
+#include "engine/skeleton_data.hpp"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "battle/effect_target.hpp"
-#include "battle/feature01_managers.hpp"
-#include "battle/slow_effect_managers.hpp"
-#include "battle/stun_effects.hpp"
-#include "battle/stunned_effect_managers.hpp"
-#include "state/attack_speeds.hpp"
-#include "state/move_speeds.hpp"
+#include "battle/effects/effect_target.hpp"
+#include "battle/effects/feature01_managers.hpp"
+#include "battle/effects/slow_effect_managers.hpp"
+#include "battle/effects/stun_effects.hpp"
+#include "battle/effects/stunned_effect_managers.hpp"
+#include "progression/config/attack_speeds.hpp"
+#include "progression/config/move_speeds.hpp"
 
 namespace {
 

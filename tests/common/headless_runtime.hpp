@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/engine.hpp"
+#include "engine/engine.hpp"
 #include "platform/haptics.hpp"
 #include "platform/headless/headless_driver.hpp"
 #include "platform/headless/manual_device_clock.hpp"

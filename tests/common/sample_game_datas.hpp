@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "state/game_datas.hpp"
+#include "progression/game_datas.hpp"
 
 namespace lanehold::test {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/game.hpp"
+#include "app/shell/game.hpp"
 #include "util/date_time.hpp"
 
 namespace lanehold::test {

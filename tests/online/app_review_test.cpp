@@ -3,7 +3,7 @@
 #include "common/headless_runtime.hpp"
 #include "online/app_review_ctr.hpp"
 #include "online/p_review_ctr.hpp"
-#include "state/dt_ctr.hpp"
+#include "progression/dt_ctr.hpp"
 
 namespace lanehold {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "online/backend_transport.hpp"
+#include "online/backend/backend_transport.hpp"
 
 namespace lanehold::test {
 

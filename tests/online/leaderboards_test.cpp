@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "common/headless_runtime.hpp"
+#include "online/backend/queued_backend_client.hpp"
 #include "online/fake_backend_transport.hpp"
 #include "online/playfab_ctr.hpp"
-#include "online/queued_backend_client.hpp"
+#include "progression/dt_ctr.hpp"
+#include "progression/game_datas.hpp"
 #include "progression/progression_hooks.hpp"
-#include "state/dt_ctr.hpp"
-#include "state/game_datas.hpp"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "common/headless_runtime.hpp"
+#include "progression/config/game_configs.hpp"
+#include "progression/config/game_configs_loader.hpp"
+#include "progression/dt_ctr.hpp"
+#include "progression/game_datas.hpp"
 #include "progression/progression_hooks.hpp"
-#include "state/dt_ctr.hpp"
-#include "state/game_configs.hpp"
-#include "state/game_configs_loader.hpp"
-#include "state/game_datas.hpp"
 
 namespace lanehold::test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "progression/page_origin.hpp"
 #include "progression/page_test_fixture.hpp"
-#include "state/page_origin.hpp"
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
 

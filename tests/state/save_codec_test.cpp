@@ -13,9 +13,9 @@
 #include "common/sample_game_datas.hpp"
 #include "common/temp_dir.hpp"
 #include "common/test_save_key.hpp"
-#include "state/dt_ctr.hpp"
+#include "progression/dt_ctr.hpp"
+#include "progression/save_record.hpp"
 #include "state/save_file_store.hpp"
-#include "state/save_record.hpp"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "app/game.hpp"
-#include "app/popup.hpp"
+#include "app/popups/popup.hpp"
+#include "app/shell/game.hpp"
 #include "common/test_game_setup.hpp"
-#include "platform/draw_list.hpp"
+#include "engine/draw_list.hpp"
 #include "platform/input_events.hpp"
-#include "ui/battle_pages.hpp"
-#include "ui/ui_ctr.hpp"
+#include "ui/pages/battle_pages.hpp"
+#include "ui/shell/ui_ctr.hpp"
 #include "util/date_time.hpp"
 
 namespace lanehold::test {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/engine.hpp"
-#include "platform/node.hpp"
+#include "engine/engine.hpp"
+#include "engine/node.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <limits>
 #include <numeric>
 
+#include "engine/skeleton.hpp"
+#include "engine/skeleton_data.hpp"
 #include "platform/headless/manual_device_clock.hpp"
-#include "platform/skeleton.hpp"
-#include "platform/skeleton_data.hpp"
 #include "util/date_time.hpp"
 #include "version.hpp"
 

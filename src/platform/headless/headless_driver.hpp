@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/engine.hpp"
+#include "engine/engine.hpp"
 #include "platform/headless/manual_device_clock.hpp"
 #include "platform/headless/manual_monotonic_clock.hpp"
 

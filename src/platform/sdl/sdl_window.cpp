@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/view_camera.hpp"
 #include "platform/environment.hpp"
-#include "platform/view_camera.hpp"
 
 namespace lanehold {
 namespace {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/draw_list.hpp"
 #include "platform/app_events.hpp"
-#include "platform/draw_list.hpp"
 #include "platform/input_events.hpp"
-#include "platform/sdl/sdl_draw_renderer.hpp"
+#include "platform/sdl/render/sdl_draw_renderer.hpp"
 
 namespace lanehold {
 

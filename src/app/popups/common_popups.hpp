@@ -1,0 +1,43 @@
+#pragma once
+
+#include <memory>
+
+#include "app/popups/p_change_log_ctr.hpp"
+#include "app/popups/p_confirm_ctr.hpp"
+#include "app/popups/p_ctr.hpp"
+#include "app/popups/p_game_info_ctr.hpp"
+#include "app/popups/p_rename_ctr.hpp"
+#include "app/popups/p_rewards_m_ctr.hpp"
+#include "engine/engine.hpp"
+#include "engine/ui_canvas.hpp"
+#include "engine/widget.hpp"
+
+// The shell's own popups, made once under the interface root and reused: the change log,
+// the player card and its rename dialog, and the three small ones. Each registers its `ins`
+// while this lives. Made after the backend controller, so the player card redraws itself
+// when a rename succeeds.
+class CommonPopups {
+ public:
+  // `canvas` gives the rename field the keyboard focus.
+  CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
+               lanehold::UiCanvas* canvas = nullptr);
+  ~CommonPopups();
+  CommonPopups(const CommonPopups&) = delete;
+  CommonPopups& operator=(const CommonPopups&) = delete;
+
+  PChangeLogCtr& changeLog() { return *changeLog_; }
+  PGameInfoCtr& gameInfo() { return *gameInfo_; }
+  PRenameCtr& rename() { return *rename_; }
+  PCtr& plain() { return *plain_; }
+  PConfirmCtr& confirm() { return *confirm_; }
+  PRewardsMCtr& rewards() { return *rewards_; }
+
+ private:
+  std::unique_ptr<PChangeLogCtr> changeLog_;
+  std::unique_ptr<PGameInfoCtr> gameInfo_;
+  std::unique_ptr<PRenameCtr> rename_;
+  std::unique_ptr<PCtr> plain_;
+  std::unique_ptr<PConfirmCtr> confirm_;
+  std::unique_ptr<PRewardsMCtr> rewards_;
+  lanehold::Subscription nameChanged_;
+};

@@ -1,0 +1,128 @@
+#include "app/shell/l_ctr.hpp"
+
+#include <fmt/format.h>
+
+#include "app/audio/audio_ctr.hpp"
+#include "app/popups/p_change_log_ctr.hpp"
+#include "app/shell/g_ctr.hpp"
+#include "app/shell/localization_ctr.hpp"
+#include "app/shell/screen_scroll_ctr.hpp"
+#include "online/p_check_connection_ctr.hpp"
+#include "online/playfab_ctr.hpp"
+#include "progression/dt_ctr.hpp"
+#include "version.hpp"
+
+LCtr* LCtr::ins = nullptr;
+float LCtr::CM = 1;
+
+float LCtr::AspectFlag(int width, int height) {
+  return static_cast<float>(height) > kTallAspect * static_cast<float>(width) ? 0.0f : 1.0f;
+}
+
+LCtr::LCtr(lanehold::Engine& engine, int screenWidth, int screenHeight)
+    : engine_(engine), node_(engine, "BoxLoad") {
+  ins = this;
+  CM = AspectFlag(screenWidth, screenHeight);
+  _txPercent = fmt::format(fmt::runtime(_str), _process);
+  _txVer = std::string("Ver: ") + lanehold::kVersion;
+  driver_ = engine_.AddUpdate(node_, [this](float) { RunLoading(); });
+}
+
+void LCtr::SetStepWork(BootStep step, std::function<bool()> poll) {
+  const auto i = static_cast<size_t>(step);
+  if (i < work_.size()) work_[i] = std::move(poll);
+}
+
+LCtr::~LCtr() {
+  engine_.RemoveUpdate(driver_);
+  if (ins == this) ins = nullptr;
+}
+
+void LCtr::RunLoading() {
+  if (_ProcessCheck < kStepCount) {
+    ProcessTacks(_ProcessCheck);
+  } else if (_ProcessCheck == kStepCount) {
+    SetUILoad(kStepCount);
+    if (_process >= kProcessDone) {
+      _ProcessCheck = kProcessDone;
+      DataLoadedSuccessfully();
+    }
+  }
+}
+
+void LCtr::ProcessTacks(int step) {
+  if (_oneLoad) {
+    SetUILoad(_ProcessCheck);
+    _oneLoad = false;
+    return;
+  }
+  if (PollStep(step)) {
+    ++_ProcessCheck;
+    _oneLoad = true;
+  }
+}
+
+bool LCtr::PollStep(int step) {
+  if (step < kWorkStepCount) {
+    const auto i = static_cast<size_t>(step);
+    // A step waits while the popup is up, not only on the poll that raised it.
+    if ((kCheckEveryPoll[i] || !started_[i]) &&
+        (PCheckConnectionCtr::Show() || PCheckConnectionCtr::_isShow)) {
+      return false;
+    }
+    started_[i] = true;
+    return !work_[i] || work_[i]();
+  }
+  if (step == kWorkStepCount) return Wait(kWaitUpdate);
+  _process = kProcessLastStep;
+  _txPercent = fmt::format(fmt::runtime(_str), _process);
+  return Wait(kWaitRun);
+}
+
+bool LCtr::Wait(int limit) {
+  if (_n >= limit) {
+    _n = 0;
+    return true;
+  }
+  ++_n;
+  return false;
+}
+
+void LCtr::SetUILoad(int idStr) {
+  ++_process;
+  _txPercent = fmt::format(fmt::runtime(_str), _process);
+  if (idStr >= 0 && idStr < kStepCount) {
+    _txDes = std::string(kStepMessages[static_cast<size_t>(idStr)]);
+    announced.Emit(static_cast<BootStep>(idStr), _txDes);
+  }
+}
+
+std::string LCtr::MessageText() const {
+  if (PlayfabCtr::ins != nullptr) {
+    // A backend status (retrying, offline) in the player's language.
+    const PlayfabCtr::BackendStatus& status = PlayfabCtr::ins->Status();
+    if (!status.textId.empty()) {
+      const std::string text = LocalizationCtr::GetText(status.textId);
+      if (text.empty()) return status.textId;
+      try {
+        return fmt::format(fmt::runtime(text), status.arg);
+      } catch (const fmt::format_error&) {
+        return text;
+      }
+    }
+  }
+  return _txDes;
+}
+
+void LCtr::SetTxPlayerId() {
+  _txId = fmt::format("ID: {0}", DTCtr::GS().GS_UserProfile.PlayerId);
+  idShown_ = true;
+}
+
+void LCtr::DataLoadedSuccessfully() {
+  boxShown_ = false;
+  AudioCtr::PlayBgrMusic(MusicId::BgrPlaybattle);
+  ScreenScrollCtr::AutoSetMaxY();
+  PChangeLogCtr::Show(true);
+  if (GCtr::ins != nullptr) GCtr::ins->StartGame();
+}

@@ -1,0 +1,25 @@
+// What the battle tells the app: its sounds go to the audio, the rewards its fallen enemies
+// drop fly to the top bar as pickups and reach the purse when they land.
+#include "app/audio/audio_ctr.hpp"
+#include "app/shell/g_ctr.hpp"
+#include "app/shell/game.hpp"
+#include "battle/battle_events.hpp"
+#include "battle/main_games_ctr.hpp"
+
+namespace lanehold {
+
+void Game::WireBattle() {
+  BattleEvents& events = *BattleEvents::ins;
+  wiring_.push_back(
+      events.sound.Subscribe([](SoundId sound, float volume) { AudioCtr::Plays(sound, volume); }));
+  wiring_.push_back(events.drop.Subscribe([](Currency currency, double quantity, Vector3 from) {
+    if (currency == Currency::Gem) {
+      GCtr::SetCreateGemsOnScreen(false, quantity, from, {}, false, OrderLayerType::CreateFromChar);
+    } else {
+      GCtr::SetCreateGoldsOnScreen(false, quantity, from, {}, false,
+                                   OrderLayerType::CreateFromChar);
+    }
+  }));
+}
+
+}  // namespace lanehold

@@ -1,0 +1,200 @@
+#include "frontend/headless_run.hpp"
+
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <thread>
+
+#include "app/shell/game.hpp"
+#include "frontend/auto_upgrader.hpp"
+#include "platform/system/data_dir.hpp"
+#include "platform/system/system_device_clock.hpp"
+#include "ui/shell/ui_ctr.hpp"
+#include "util/date_time.hpp"
+
+namespace lanehold {
+
+namespace {
+
+std::string NoticeText(const SaveNotice& notice) {
+  std::string text = LocalizationCtr::GetText(notice.textId);
+  if (text.empty()) text = notice.textId + " (" + notice.fileName + ")";
+  if (notice.movedTo.empty()) return text;
+  const std::string kept = LocalizationCtr::GetText(kSaveDamagedKept);
+  const std::string name = notice.movedTo.filename().string();
+  try {
+    return text + " " + fmt::format(fmt::runtime(kept.empty() ? "{0}" : kept), name);
+  } catch (const fmt::format_error&) {
+    return text + " " + name;
+  }
+}
+
+// A boot that never ends (a step whose work never completes) stops the run after this much
+// simulated time instead of hanging it.
+constexpr double kBootLimitRealSeconds = 600;
+
+bool OnBackendStep(const LCtr& l) {
+  using Step = LCtr::BootStep;
+  return l.ProcessCheck() >= static_cast<int>(Step::Login) &&
+         l.ProcessCheck() <= static_cast<int>(Step::LoadOnlineData);
+}
+
+}  // namespace
+
+void StepHeadlessBootFrame(Game& game) {
+  game.driver()->Step(1);
+  const LCtr& l = game.lctr();
+  if (!l.IsDone() && OnBackendStep(l) && game.backend() && !game.playfab()->IsOffline()) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
+  EnsureDataDir(options.dataDir);
+  GameSetup setup;
+  setup.headless = true;
+  setup.assetsDir = options.assetsDir;
+  setup.dataDir = options.dataDir;
+  setup.seed = options.seed;
+  setup.backendUrl = options.backendUrl;
+  setup.offline = options.offline;
+  setup.link = options.link;
+  setup.screenWidth = options.screenWidth;
+  setup.screenHeight = options.screenHeight;
+  // The calendar of a headless run starts at the machine's present moment.
+  setup.headlessStartTicks = SystemDeviceClock().LocalNowTicks();
+  Game game(setup);
+  // The interface is built (never drawn) so that rewards fly to their counters and reach the
+  // purse when they land, as in a window.
+  UiCtr ui(game);
+
+  HeadlessRunReport report;
+  const Subscription saves = game.progressionEvents().gameDataSaved.Subscribe(
+      [&report](bool isSaveTimeQuit) { report.autoSaves += isSaveTimeQuit ? 0 : 1; });
+  MCtr::SetGameSpeed(options.gameSpeed);
+
+  const auto line = [&](std::string text) {
+    if (options.onBootLine) options.onBootLine(text);
+    report.bootLines.push_back(std::move(text));
+  };
+  LCtr& l = game.lctr();
+  const Subscription announced = l.announced.Subscribe(
+      [&](LCtr::BootStep, std::string_view message) { line(std::string(message)); });
+
+  // The boot, one frame at a time.
+  bool idShown = false;
+  // What the loading screen says about the backend (retrying, offline), once per change.
+  std::string shownStatus;
+  const double realLimit = options.gameMinutes < 0 ? options.realSeconds : kBootLimitRealSeconds;
+  while (!l.IsDone() && game.engine().RealTime() < realLimit) {
+    StepHeadlessBootFrame(game);
+    const std::string status = l.MessageText();
+    if (status == l.StepMessage()) {
+      shownStatus.clear();
+    } else if (status != shownStatus) {
+      shownStatus = status;
+      line(status);
+    }
+    if (!idShown && l.IsIdShown()) {
+      idShown = true;
+      line(l.IdText());
+    }
+  }
+  // The start of the game applies the saved game speed; the run's own speed wins.
+  MCtr::SetGameSpeed(options.gameSpeed);
+  report.bootFrames = game.driver()->FramesRun();
+  report.bootDone = l.IsDone();
+  report.bootProgress = l.Process();
+  for (const SaveNotice& notice : game.dt().TakeNotices()) {
+    report.notices.push_back(NoticeText(notice));
+  }
+  if (PlayfabCtr* p = game.playfab()) {
+    for (const std::string& id : p->TakeNotices()) {
+      const std::string text = LocalizationCtr::GetText(id);
+      report.notices.push_back(text.empty() ? id : text);
+    }
+  }
+
+  if (options.gameMinutes < 0) {
+    const double left = options.realSeconds - game.engine().RealTime();
+    if (left > 0) game.driver()->RunRealSeconds(left);
+  } else if (options.gameMinutes > 0 && options.gameSpeed > 0) {
+    const double until = game.engine().Time() + options.gameMinutes * 60;
+    // A game held paused (the no-connection popup) would never get there: give up after
+    // twice the real time the minutes need.
+    const double realUntil =
+        game.engine().RealTime() + 2 * options.gameMinutes * 60 / options.gameSpeed + 10;
+    BattleRecorder recorder;
+    recorder.onLevel = options.onLevel;
+    recorder.Start(game.engine().Time());
+    AutoUpgrader upgrader;
+    // Whole frames at the game speed; the last one may overshoot by less than a frame.
+    while (game.engine().Time() < until - 1e-9 && game.engine().RealTime() < realUntil) {
+      game.driver()->Step(1);
+      recorder.AfterFrame(game.engine().Time());
+      if (options.autoUpgrade) upgrader.AfterFrame(game.engine().Time());
+    }
+    report.levels = recorder.Levels();
+    report.kills = recorder.Kills();
+    report.goldEarned = recorder.GoldEarned();
+    report.defeats = recorder.Defeats();
+    report.upgradesBought = upgrader.Purchases();
+    report.battleHash = BattleStateHash();
+  }
+
+  if (PlayfabCtr* p = game.playfab()) {
+    report.backendState = p->IsOffline() ? "offline" : "online";
+  } else {
+    report.backendState = "none";
+  }
+  report.playerId = DTCtr::GS().GS_UserProfile.PlayerId;
+  report.deepLinkQuery = ProcessDeepLinkMngr::_idTab;
+  report.layoutFlag = LCtr::CM;
+  report.gold = DTCtr::GD().Gold.GoldValue;
+  report.stage = DTCtr::GD().BattlePage.StageManager.StageCurrent;
+  report.level = DTCtr::GD().BattlePage.StageManager.LevelCurrent;
+
+  game.appEvents().DeliverQuit();
+
+  report.frames = game.driver()->FramesRun();
+  report.gameSeconds = game.engine().Time();
+  report.realSeconds = game.engine().RealTime();
+  return report;
+}
+
+std::string BattleSummaryJson(const HeadlessRunReport& report, float gameSpeed, uint64_t seed) {
+  nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+  for (const BattleRecorder::LevelResult& r : report.levels) {
+    levels.push_back({{"stage", r.stage},
+                      {"level", r.level},
+                      {"gameSeconds", r.gameSeconds},
+                      {"kills", r.kills},
+                      {"goldEarned", r.goldEarned},
+                      {"defeats", r.defeats},
+                      {"troopsAlive", r.troopsAlive},
+                      {"troopsServing", r.troopsServing},
+                      {"wallHp", r.wallHp},
+                      {"wallHpMax", r.wallHpMax}});
+  }
+  nlohmann::ordered_json j = {{"seed", seed},
+                              {"gameSpeed", gameSpeed},
+                              {"gameSeconds", report.gameSeconds},
+                              {"realSeconds", report.realSeconds},
+                              {"frames", report.frames},
+                              {"bootDone", report.bootDone},
+                              {"backend", report.backendState},
+                              {"stage", report.stage + 1},
+                              {"level", report.level + 1},
+                              {"gold", report.gold},
+                              {"kills", report.kills},
+                              {"goldEarned", report.goldEarned},
+                              {"defeats", report.defeats},
+                              {"upgradesBought", report.upgradesBought},
+                              {"battleHash", fmt::format("{:016x}", report.battleHash)},
+                              {"levels", std::move(levels)}};
+  return j.dump(2);
+}
+
+}  // namespace lanehold

@@ -1,0 +1,40 @@
+#include "progression/battle_page/battle_pages.hpp"
+
+#include "progression/config/game_configs.hpp"
+#include "progression/dt_ctr.hpp"
+#include "progression/game_datas.hpp"
+
+namespace GroupPageDatas {
+
+void BattlePages::Ini() {
+  IsUnlock = true;
+  GameSpeedManager.RepairLoaded();
+  StageManager.RepairLoaded();
+  UpgradeManager.RepairLoaded();
+}
+
+void BattlePages::ReIni() {
+  GameSpeedManager.SetChangeGameSpeed(true);
+  UpgradeManager.ReIni();
+  CheckShowRedNoti(false);
+}
+
+const UnlockConditions_0* BattlePages::GetUnlockConditions() const {
+  return &DTCtr::GC().BattlePage.PassStageToUnlock;
+}
+
+float BattlePages::GetIncome() const {
+  const ClientDatas::GameDatas& gd = DTCtr::GD();
+  float income = gd.PrestigePage.Income;
+  // The gold booster's factor is the configured one; it applies while the booster runs.
+  if (PowerBoosterManager.IsOwned || !PowerBoosterManager.Gold.Time.CheckIsFullTimes()) {
+    income *= DTCtr::GC().BattlePage.PowerBooster.BoosterGoldBase;
+  }
+  for (const StorePages::Packs* pack :
+       {&gd.StorePage.StarterPack, &gd.StorePage.MasterPack, &gd.StorePage.LegendaryPack}) {
+    if (pack->IsUnlock) income *= pack->GoldIncome;
+  }
+  return income;
+}
+
+}  // namespace GroupPageDatas

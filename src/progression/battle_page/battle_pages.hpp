@@ -1,0 +1,290 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "progression/config/attack_speeds.hpp"
+#include "progression/config/battle_page_managers.hpp"
+#include "progression/game_enums.hpp"
+#include "progression/page_origin.hpp"
+#include "progression/timerun2_info.hpp"
+#include "progression/timerun_info.hpp"
+#include "state/json_fields.hpp"
+
+namespace GroupPageDatas {
+
+// The battle page: the run's stage counters and upgrades, the game speed, and the quests,
+// power boosters, leaderboard and PvP records shown on it.
+class BattlePages : public PageOrigin {
+ public:
+  class LeaderboardManagers {
+   public:
+    bool IsUnlock = false;
+    bool IsShowRedNoti = false;
+    int OldVaue = 0;
+
+    // Sends the lifetime kill count to the main leaderboard.
+    void SendValueToLeaderboard() const;
+    // The same, at the start of every game.
+    void SendValueToLeaderboardOnStartGame() const;
+    // Opens from prestige level 4, or at once with forceUlock.
+    void CheckSetUnlock(bool forceUlock);
+    // A press lowers the notice; the left button group redraws in every case.
+    void CheckShowRedNoti(bool isBtClick);
+
+    LH_JSON_FIELDS(LeaderboardManagers, IsUnlock, IsShowRedNoti, OldVaue)
+  };
+
+  class QuestManagers {
+   public:
+    // The gem chest bar filled by claimed quests.
+    class BoxGemManagers {
+     public:
+      // Claims counted towards the current milestone.
+      int PointCurrent = 0;
+      // Milestones paid so far.
+      int PointIndex = 0;
+      // The advert replacement of the list is still available in this period.
+      bool IsCanResetWhithVideo = true;
+      // The quest period.
+      TIMERUN_INFO Time;
+
+      // Number of milestones.
+      int _maxPointIndex = 4;
+
+      LH_JSON_FIELDS(BoxGemManagers, PointCurrent, PointIndex, IsCanResetWhithVideo, Time)
+    };
+
+    // The current list of quests.
+    class BoxQuestManagers {
+     public:
+      class Items {
+       public:
+        Items() = default;
+        Items(int idQuestOrigin, int id) : IdQuestOrigin(idQuestOrigin), _id(id) {}
+
+        // Progress.
+        int Point = 0;
+        // Reward taken.
+        bool IsClaim = false;
+        // Index of its quest in the configuration's quest list.
+        int IdQuestOrigin = 0;
+        // Its position in the list; stored although underscored.
+        int _id = 0;
+
+        LH_JSON_FIELDS(Items, Point, IsClaim, IdQuestOrigin, _id)
+      };
+
+      static constexpr int kQuestCount = 5;
+
+      // Filled when the first list is drawn; null until then.
+      std::vector<std::unique_ptr<Items>> TotalQuest =
+          std::vector<std::unique_ptr<Items>>(kQuestCount);
+
+      LH_JSON_FIELDS(BoxQuestManagers, TotalQuest)
+    };
+
+    bool IsUnlock = false;
+    bool IsShowRedNoti = false;
+    BoxGemManagers BoxGem;
+    BoxQuestManagers BoxQuest;
+
+    LH_JSON_FIELDS(QuestManagers, IsUnlock, IsShowRedNoti, BoxGem, BoxQuest)
+  };
+
+  // Stored for a player-versus-player mode that cannot be played.
+  class PvpManagers {
+   public:
+    bool IsUnlock = false;
+    bool IsShowRedNoti = false;
+    int PvpTicket = 5;
+    int Point = 0;
+    TIMERUN2_INFO Time;
+
+    LH_JSON_FIELDS(PvpManagers, IsUnlock, IsShowRedNoti, PvpTicket, Point, Time)
+  };
+
+  // The attack, health and gold boosters.
+  class PowerBoosterManagers {
+   public:
+    class Items {
+     public:
+      // The booster runs while this use counter is not full.
+      TIMERUN2_INFO Time;
+
+      // Its factor, copied from the configuration at start.
+      float _valueBase = 0;
+
+      // Runs while its use counter is not full, or for good once the pack is owned.
+      bool GetIsActive() const;
+
+      LH_JSON_FIELDS(Items, Time)
+    };
+
+    // All three boosters run, or the permanent pack is owned.
+    bool CheckIsAllActive() const;
+
+    bool IsUnlock = false;
+    // The permanent pack: all three boosters count as active forever.
+    bool IsOwned = false;
+    Items Attack;
+    Items Health;
+    Items Gold;
+    bool IsShowRedNoti = false;
+
+    LH_JSON_FIELDS(PowerBoosterManagers, IsUnlock, IsOwned, Attack, Health, Gold, IsShowRedNoti)
+  };
+
+  class GameSpeedManagers {
+   public:
+    // Index of the chosen speed in _speed.
+    int IdSpeedCurrent = 1;
+    int IdSpeedMax = 1;
+
+    std::array<float, 6> _speed = {0.5f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f};
+
+    // Steps to the next allowed speed (unless isFirstLoad), then applies the chosen one to
+    // the game clock and redraws the battle page's top box.
+    void SetChangeGameSpeed(bool isFirstLoad);
+    // The chosen speed plus the lab's game speed bonus.
+    float GetSpeed() const;
+    // 2 while all boosters run (or are owned), else 1.
+    int GetIdMaxSpeed() const;
+    // The fastest allowed table entry, without the lab bonus.
+    float GetMaxSpeedOrigin() const;
+    // Selects the fastest allowed speed and applies it.
+    void SetMaxSpeed();
+    // An index outside the table (from a corrupt save) goes back to the default entry.
+    void RepairLoaded();
+
+    LH_JSON_FIELDS(GameSpeedManagers, IdSpeedCurrent, IdSpeedMax)
+  };
+
+  // Stage, level and wave reached, all counted from 0. The wave is not stored, so a restart
+  // resumes at the first wave of the saved level.
+  class StageManagers {
+   public:
+    int StageCurrent = 0;
+    int LevelCurrent = 0;
+
+    int _waveCurrent = 0;
+    int _levelMax = 10;
+    int _waveMax = 5;
+
+    // A cleared wave: advances wave, level and stage, redraws the stage bar and runs the
+    // unlock sweep.
+    void SetNextWave();
+    // Back to the first wave of the level (a lost level is replayed).
+    void SetResetWave();
+    // Prestige: back to the first wave of the run, then the running battle is forced to end.
+    void SetReset();
+    int GetStage() const { return StageCurrent; }
+    int GetLevel() const { return LevelCurrent; }
+    int GetWave() const { return _waveCurrent; }
+    int GetLevelMax() const { return _levelMax; }
+    int GetWaveMax() const { return _waveMax; }
+    // Levels and waves reached since the start of the run, counted from 0.
+    int64_t GetTotalLevel() const;
+    int64_t GetTotalWave() const;
+    // The current wave is the last of its level (the boss wave).
+    bool GetIsWaveEnd() const { return _waveMax == _waveCurrent + 1; }
+    // Negative counters, a level beyond the stage or a stage too large to count (from a
+    // corrupt save) are brought back into range.
+    void RepairLoaded();
+
+    // Stages beyond this cannot be counted in waves without overflow.
+    static constexpr int kStageLimit = 10'000'000;
+
+    LH_JSON_FIELDS(StageManagers, StageCurrent, LevelCurrent)
+  };
+
+  // The four gold-bought upgrades.
+  class UpgradeManagers {
+   public:
+    class Items final : public AttackSpeeds::UpgradeItem {
+     public:
+      explicit Items(MainUpgradeType type = MainUpgradeType::Attack) : _type(type) {}
+
+      // Levels bought; shown + 1.
+      int64_t Level = 0;
+
+      MainUpgradeType _type;
+      // Levels bought per press.
+      int _quantity = 1;
+
+      // Binds the item to its upgrade kind; the configuration item follows the kind.
+      void ReIni(MainUpgradeType type) { _type = type; }
+      // The configuration item of this upgrade, looked up in the current configuration so
+      // that a replaced configuration is never read through a stale link.
+      const ConfigDatas::BattlePageManagers::UpgradeManagers::Items& GetItemBase() const;
+      int64_t GetLevel() const { return Level + 1; }
+      // The value now, or after the next purchase.
+      float GetValue(bool isNext) const override;
+      // The gold price of buying _quantity levels now.
+      double GetUpgradePrice() const;
+      bool GetIsEnoughGold() const;
+      // Buys _quantity levels when the gold is there.
+      void SetUpgrade();
+      void SetReset() { Level = 0; }
+      MainUpgradeType GetUpgradeType() const { return _type; }
+      void SetXQuantity(int upgradeX) { _quantity = upgradeX < 2 ? 1 : upgradeX; }
+
+      LH_JSON_FIELDS(Items, Level)
+    };
+
+    // Buy quantity: 1, 3 or 10.
+    int UpgradeX = 1;
+    // Highest single-level price met in this run.
+    double BestGoldUpgade = 0;
+    Items Attack{MainUpgradeType::Attack};
+    Items Health{MainUpgradeType::Health};
+    Items Regeneration{MainUpgradeType::Regeneration};
+    Items AttackSpeed{MainUpgradeType::AttackSpeed};
+
+    // Binds each item to its kind.
+    void ReIni();
+    // Steps the buy mode 1 -> 3 -> 10 -> 1 (another stored mode stays) and redraws the bar.
+    void SetChangeUpgradeX();
+    // Copies the buy mode into the items.
+    void SetXQuantity();
+    // Prestige: every level and the best price back to 0; the buy mode stays.
+    void SetReset();
+    void SetBestGoldUpgrade(double value) {
+      if (value > BestGoldUpgade) BestGoldUpgade = value;
+    }
+    double GetBestGoldUpgrade() const { return BestGoldUpgade; }
+    // The item of a kind.
+    Items& GetItem(MainUpgradeType type);
+    // Negative levels, a buy mode outside 1..10 and an impossible best price (from a corrupt
+    // save) are brought back into range.
+    void RepairLoaded();
+
+    // Largest buy mode a press may take; larger stored modes are corrupt.
+    static constexpr int kUpgradeXLimit = 10;
+
+    LH_JSON_FIELDS(UpgradeManagers, UpgradeX, BestGoldUpgade, Attack, Health, Regeneration,
+                   AttackSpeed)
+  };
+
+  LeaderboardManagers LeaderboardManager;
+  QuestManagers QuestManager;
+  PvpManagers PvpManager;
+  PowerBoosterManagers PowerBoosterManager;
+  GameSpeedManagers GameSpeedManager;
+  StageManagers StageManager;
+  UpgradeManagers UpgradeManager;
+
+  // The battle page is always open; Ini also repairs the loaded counters.
+  void Ini() override;
+  void ReIni() override;
+  const UnlockConditions_0* GetUnlockConditions() const override;
+  // The gold income multiplier: prestige income, gold booster and owned gold packs.
+  float GetIncome() const;
+
+  LH_JSON_FIELDS(BattlePages, IsUnlock, LeaderboardManager, QuestManager, PvpManager,
+                 PowerBoosterManager, GameSpeedManager, StageManager, UpgradeManager)
+};
+
+}  // namespace GroupPageDatas

@@ -1,0 +1,31 @@
+#include "progression/game_setting.hpp"
+
+#include "progression/dt_ctr.hpp"
+#include "progression/progression_events.hpp"
+
+void GAME_SETTING::SetOnOffMusic() {
+  const bool wasOn = IsOnMusic;
+  IsOnMusic = !IsOnMusic;
+  lanehold::ProgressionEvents::MuteChanged(wasOn);
+  DTCtr::NotifySaveSetting();
+}
+
+void GAME_SETTING::SetOnOffSound() {
+  IsOnSound = !IsOnSound;
+  DTCtr::NotifySaveSetting();
+}
+
+void GAME_SETTING::SetOnOffVibrate() {
+  IsOnVibrate = !IsOnVibrate;
+  DTCtr::NotifySaveSetting();
+}
+
+void GAME_SETTING::SetChangeLocalization(bool isArrowLeft) {
+  if (isArrowLeft) {
+    if (IdLanguage > 0) --IdLanguage;
+  } else if (IdLanguage < DTCtr::LanguageCount() - 1) {
+    ++IdLanguage;
+  }
+  lanehold::ProgressionEvents::LanguageChanged();
+  DTCtr::NotifySaveSetting();
+}

@@ -1,0 +1,3 @@
+#include "progression/task_scheduler.hpp"
+
+TaskScheduler* TaskScheduler::ins = nullptr;

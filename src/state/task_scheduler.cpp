@@ -1,3 +1,0 @@
-#include "state/task_scheduler.hpp"
-
-TaskScheduler* TaskScheduler::ins = nullptr;

@@ -1,8 +1,0 @@
-#include "state/unlock_conditions_0.hpp"
-
-#include "state/dt_ctr.hpp"
-
-bool UnlockConditions_0::CheckToPassStage() const {
-  const auto& stage = DTCtr::GD().BattlePage.StageManager;
-  return CheckToPassStage(stage.StageCurrent, stage.LevelCurrent);
-}

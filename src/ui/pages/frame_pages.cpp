@@ -1,0 +1,160 @@
+#include "ui/pages/frame_pages.hpp"
+
+#include "app/shell/game.hpp"
+#include "app/shell/localization_ctr.hpp"
+#include "progression/army/army_pages.hpp"
+#include "progression/dt_ctr.hpp"
+#include "progression/lab/lab_pages.hpp"
+#include "progression/prestige/prestige_pages.hpp"
+#include "progression/store/store_pages.hpp"
+#include "ui/shell/ui_ctr.hpp"
+#include "ui/style/ui_style.hpp"
+
+namespace GroupPageUis {
+
+namespace {
+
+lanehold::Color Faded(lanehold::Color c, float alpha) {
+  c.a *= alpha;
+  return c;
+}
+
+// The line under the title until the page's contents exist.
+std::string ComingSoonText() {
+  std::string text = LocalizationCtr::GetText("tx68");
+  return text.empty() ? std::string("Coming soon!") : text;
+}
+
+}  // namespace
+
+FramePages::FramePages(lanehold::Game& game, lanehold::Widget& parent, std::string name,
+                       std::string title, float height)
+    : game_(game), title_(std::move(title)) {
+  ownedBox_ = std::make_unique<lanehold::Widget>(game.engine(), std::move(name), &parent);
+  _box = ownedBox_.get();
+  _box->size = parent.size;
+  _box->SetOrder(UiStyle::kOrderPage);
+
+  lanehold::Widget& bar = _box->Add("BarOrigin", {}, {parent.size.x, height});
+  bar.fill = UiStyle::kPanel;
+  bar.cornerRadius = UiStyle::kCorner * 2;
+  // The panel takes the touches over it, so nothing under the page reacts.
+  bar.raycastTarget = true;
+  // The title and the line follow the panel's height, so they are laid out when drawn.
+  bar.paint = [this](lanehold::DrawList& list, const lanehold::DrawRect& rect, float alpha) {
+    const lanehold::DrawRect head{rect.x + 40, rect.y + 24, rect.w - 80, 90};
+    list.Rect(head, Faded(UiStyle::kPanelLight, alpha), UiStyle::kCorner);
+    list.Text(title_, head, UiStyle::kTextTitle, Faded(UiStyle::kText, alpha),
+              lanehold::TextAlign::Center, true, Faded(UiStyle::kTextOutline, alpha));
+    const lanehold::DrawRect line{rect.x + 40, rect.y + rect.h / 2 - 40, rect.w - 80, 80};
+    list.Text(ComingSoonText(), line, UiStyle::kTextLarge, Faded(UiStyle::kTextDim, alpha),
+              lanehold::TextAlign::Center, false, lanehold::Color{0, 0, 0, 0});
+  };
+  _boxBarOrigin = &bar;
+  Reanchor();
+  _box->SetActive(false);
+}
+
+FramePages::~FramePages() = default;
+
+void FramePages::Reanchor() {
+  if (_box->parent() != nullptr) _box->size = _box->parent()->size;
+  _box->SetPosition({});
+  const float h = _boxBarOrigin->size.y;
+  _boxBarOrigin->size.x = _box->size.x;
+  _boxBarOrigin->SetPosition({0, _box->size.y / 2 - h / 2});
+}
+
+void FramePages::SetTabRedNoti(bool isShow) {
+  if (UiCtr::ins == nullptr) return;
+  if (auto* tab = UiCtr::_UiBottom()._TabManager().GetBtTab(TabIndex())) {
+    tab->SetShowRedNoti(isShow);
+  }
+}
+
+void FramePages::SetShow(bool isShow) {
+  PageOrigin::SetShow(isShow);
+  if (isShow) PageData().CheckShowRedNoti(true);
+}
+
+bool FramePages::GetIsUnlock() const {
+  return PageData().IsUnlock;
+}
+
+const UnlockConditions_0* FramePages::GetUnlockConditions() const {
+  return PageData().GetUnlockConditions();
+}
+
+void FramePages::SetShowRedNoti() {
+  SetTabRedNoti(PageData().GetisShowRedNoti());
+}
+
+// --- Store ---
+
+StorePages::StorePages(lanehold::Game& game, lanehold::Widget& parent)
+    : FramePages(game, parent, "StorePage", "Store", 1574.06f) {}
+
+GroupPageDatas::StorePages& StorePages::data() const {
+  return DTCtr::GD().StorePage;
+}
+
+GroupPageDatas::PageOrigin& StorePages::PageData() const {
+  return data();
+}
+
+void StorePages::Ini() {
+  _originData = &data();
+}
+
+// --- Army ---
+
+ArmyPages::ArmyPages(lanehold::Game& game, lanehold::Widget& parent)
+    : FramePages(game, parent, "ArmyPage", "Army", 1591.11f) {}
+
+GroupPageDatas::ArmyPages& ArmyPages::data() const {
+  return DTCtr::GD().ArmyPage;
+}
+
+GroupPageDatas::PageOrigin& ArmyPages::PageData() const {
+  return data();
+}
+
+void ArmyPages::Ini() {
+  _originData = &data();
+}
+
+// --- Prestige ---
+
+PrestigePages::PrestigePages(lanehold::Game& game, lanehold::Widget& parent)
+    : FramePages(game, parent, "PrestigePage", "Prestige", 1501.37f) {}
+
+GroupPageDatas::PrestigePages& PrestigePages::data() const {
+  return DTCtr::GD().PrestigePage;
+}
+
+GroupPageDatas::PageOrigin& PrestigePages::PageData() const {
+  return data();
+}
+
+void PrestigePages::Ini() {
+  _originData = &data();
+}
+
+// --- Lab ---
+
+LabPages::LabPages(lanehold::Game& game, lanehold::Widget& parent)
+    : FramePages(game, parent, "LabPage", "Lab", 1573.51f) {}
+
+GroupPageDatas::LabPages& LabPages::data() const {
+  return DTCtr::GD().LabPage;
+}
+
+GroupPageDatas::PageOrigin& LabPages::PageData() const {
+  return data();
+}
+
+void LabPages::Ini() {
+  _originData = &data();
+}
+
+}  // namespace GroupPageUis

@@ -1,0 +1,43 @@
+// What the shell listens to: the game start builds and lays out the pages, the rules' changes
+// redraw the widgets they concern, a currency change redraws its counter, an opened tab
+// bursts. The top bar's counters are where flying pickups land.
+#include "app/shell/g_ctr.hpp"
+#include "app/shell/game.hpp"
+#include "ui/shell/ui_ctr.hpp"
+
+using lanehold::Currency;
+using lanehold::PageTab;
+using lanehold::UiRefresh;
+
+void UiCtr::Wire() {
+  lanehold::ProgressionEvents& events = game_.progressionEvents();
+  subscriptions_.push_back(
+      events.refresh.Subscribe([this](UiRefresh what, int arg) { OnRefresh(what, arg); }));
+  subscriptions_.push_back(events.tabUnlocked.Subscribe(
+      [this](PageTab tab) { PlayUnlockBurst(static_cast<int>(tab)); }));
+  subscriptions_.push_back(events.currencyChanged.Subscribe([this](Currency currency) {
+    UiTops::ResourceBars& bars = _uiTop->_resourceBars;
+    switch (currency) {
+      case Currency::Gold:
+        bars.SetUiTextGold();
+        break;
+      case Currency::Gem:
+        bars.SetUiTextGem();
+        break;
+      case Currency::Coin:
+        bars.SetUiTextCoin();
+        break;
+    }
+  }));
+  if (GCtr::ins == nullptr) return;
+  GCtr& g = *GCtr::ins;
+  subscriptions_.push_back(g.uiStarting.Subscribe([] { UiCtr::Ini(); }));
+  subscriptions_.push_back(g.layoutChosen.Subscribe([this](const GCtr::LoadUiLayout& l) {
+    ApplyLayout(l.topBarPosY, l.storePageHeight, l.armyPageHeight, l.battlePageHeight,
+                l.prestigePageHeight, l.labPageHeight);
+  }));
+  const UiTops::ResourceBars& bars = _uiTop->_resourceBars;
+  g.SetCounterTarget(GCtr::PickupCounter::Gold, bars.GetPosBoxGold());
+  g.SetCounterTarget(GCtr::PickupCounter::Gem, bars.GetPosBoxGem());
+  g.SetCounterTarget(GCtr::PickupCounter::Coin, bars.GetPosBoxCoin());
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/draw_list.hpp"
+
+// The game's pictures, drawn from shapes (the game ships no image files): currency icons,
+// tab icons, feature buttons, lock and notice marks. Each fits the rectangle it is given
+// (centred, keeping its proportions) and is multiplied by `alpha`.
+enum class IconId {
+  Gold,
+  Gem,
+  Coin,
+  Lock,
+  RedDot,
+  Close,
+  Settings,
+  // Bottom tabs.
+  TabStore,
+  TabArmy,
+  TabBattle,
+  TabPrestige,
+  TabLab,
+  // Battle page feature buttons.
+  PowerBooster,
+  Leaderboard,
+  Quest,
+  GameSpeed,
+  Pvp,
+  DailyGift,
+  // Battle upgrades.
+  UpgradeAttack,
+  UpgradeHealth,
+  UpgradeRegeneration,
+  UpgradeAttackSpeed,
+  // Arrows for steppers, a tick for confirmations.
+  ArrowLeft,
+  ArrowRight,
+  Tick,
+  Star,
+};
+
+void PaintIcon(lanehold::DrawList& list, IconId icon, const lanehold::DrawRect& rect,
+               float alpha = 1);

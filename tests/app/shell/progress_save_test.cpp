@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/shell/game.hpp"
+#include "common/temp_dir.hpp"
+#include "online/backend/backend_client_factory.hpp"
+#include "platform/system/device_id.hpp"
+#include "state/json_fields.hpp"
+#include "util/date_time.hpp"
+#include "util/f_script.hpp"
+
+namespace lanehold {
+namespace {
+
+using GroupPageDatas::ArmyPages;
+
+class ProgressSaveFiles : public ::testing::Test {
+ protected:
+  std::unique_ptr<Game> BootGame() {
+    GameSetup setup;
+    setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
+    setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+    setup.dataDir = dir.path();
+    auto game = std::make_unique<Game>(setup);
+    // Each frame waits for the backend's answers, so the boot takes the same few frames of
+    // game time on every run (the research below must not end during it).
+    for (int i = 0; i < 1000 && !game->lctr().IsDone(); ++i) {
+      game->playfab()->Client().WaitIdle();
+      game->driver()->Step(1);
+    }
+    EXPECT_TRUE(game->lctr().IsDone());
+    // Past the delayed half of the start: the clock and the unlock sweep run.
+    game->driver()->Step(30);
+    return game;
+  }
+
+  test::TempDir dir;
+};
+
+// The stored form of the game data, without the quit time that every save stamps.
+std::string Stored(const ClientDatas::GameDatas& gd) {
+  json::Json j = gd;
+  j["System"].erase("TimeQuitTick");
+  return j.dump(1);
+}
+
+TEST_F(ProgressSaveFiles, ProgressMadeMidGameComesBackInAFreshGame) {
+  std::string saved;
+  int64_t researchEnd = 0;
+  {
+    auto game = BootGame();
+    auto& gd = DTCtr::GD();
+    gd.Gem.SetGem(5000);
+    gd.Gold.SetGold(1e6);
+
+    // Battle page: stage progress and upgrades.
+    gd.BattlePage.StageManager.LevelCurrent = 6;
+    gd.BattlePage.UpgradeManager.Attack.SetUpgrade();
+    gd.BattlePage.UpgradeManager.SetChangeUpgradeX();
+    gd.BattlePage.UpgradeManager.Health.SetUpgrade();
+
+    // Army: two new troops in bought slots, one levelled.
+    auto& army = gd.ArmyPage.ArmyTroopsManager;
+    // The first battle start creates and binds the slots.
+    army.SlotManager.Ini();
+    army.SlotManager.SetUnlockSlot(1, false);
+    army.SlotManager.SetUnlockSlot(2, false);
+    ArmyPages::ArmyTroopsManagers::ArmyTroops* archer =
+        army.SetCreateAArmyTroops(ArmyTroopsType::Archer, ArmyTroopsRarity::Epic);
+    ArmyPages::ArmyTroopsManagers::ArmyTroops* mage =
+        army.SetCreateAArmyTroops(ArmyTroopsType::Mage, ArmyTroopsRarity::Rare);
+    ASSERT_NE(archer, nullptr);
+    ASSERT_NE(mage, nullptr);
+    army.SlotManager.SetEquipArmyTroopsToSlot(1, archer->Id);
+    army.SlotManager.SetEquipArmyTroopsToSlot(2, mage->Id);
+    ASSERT_TRUE(archer->Level.SetUpgrade(1));
+
+    // Wall and towers: the tab open, two towers built, the wall levelled.
+    auto& walls = gd.ArmyPage.ArmyWallManager;
+    walls.CheckSetUnlock(true);
+    ASSERT_TRUE(walls.GetWallUnlockNext()->SetUnlockFromSlot());
+    ASSERT_TRUE(walls.GetWallUnlockNext()->SetUnlockFromSlot());
+    ASSERT_TRUE(walls.GetArmyWall(ArmyWallType::Wall)->Level.SetUpgrade(1));
+
+    // Lab: open, a research running in the first slot.
+    gd.LabPage.CheckSetUnlock(true);
+    auto& card = gd.LabPage.CardManager.GetCard(CardLabType::ArcherDoubleShotChance);
+    gd.LabPage.SlotManager.SetEqipACard(card);
+    ASSERT_TRUE(card.IsActiveResearch);
+    researchEnd = gd.LabPage.SlotManager.GetSlot(0)->Time.timeTick;
+    ASSERT_GT(researchEnd, FScript::GetCurrentTime());
+
+    // The sweep that a wave advance runs opens what the new level reaches.
+    game->gctr().CheckUnlockFunctions(false);
+    game->appEvents().DeliverQuit();
+    saved = Stored(DTCtr::GD());
+  }
+
+  auto game = BootGame();
+  const auto& gd = DTCtr::GD();
+  EXPECT_EQ(Stored(gd), saved);
+  const auto& army = gd.ArmyPage.ArmyTroopsManager;
+  ASSERT_EQ(army.SlotManager.TotalSlots.size(), 11u);
+  EXPECT_NE(army.SlotManager.TotalSlots[1].ArmyTroopsOnSlot.IdArmyTroops, -1);
+  EXPECT_NE(army.SlotManager.TotalSlots[2].ArmyTroopsOnSlot.IdArmyTroops, -1);
+  EXPECT_TRUE(gd.ArmyPage.ArmyWallManager.TotalArmyWall[1]->IsUnlock);
+  EXPECT_TRUE(gd.ArmyPage.ArmyWallManager.TotalArmyWall[2]->IsUnlock);
+  EXPECT_FALSE(gd.ArmyPage.ArmyWallManager.TotalArmyWall[3]->IsUnlock);
+  EXPECT_EQ(gd.LabPage.SlotManager.TotalSlot[0]->IdCard,
+            static_cast<int>(CardLabType::ArcherDoubleShotChance));
+  EXPECT_EQ(gd.LabPage.SlotManager.TotalSlot[0]->Time.timeTick, researchEnd);
+  EXPECT_TRUE(gd.LabPage.SlotManager.TotalSlot[0]->Time.CheckRunTime());
+}
+
+TEST_F(ProgressSaveFiles, TheSaveMadeOnQuittingReachesTheBackend) {
+  {
+    auto game = BootGame();
+    // An auto-save's upload is still unanswered when the player quits, so the quit's upload
+    // waits behind it.
+    DTCtr::SaveAllGameData(false);
+    DTCtr::GD().Gold.SetGold(777);
+    game->appEvents().DeliverQuit();
+  }
+  // What the backend keeps, read as a second device with the same id would.
+  auto client = MakeEmbeddedBackendClient(dir.path(), LANEHOLD_TEST_ASSETS_DIR);
+  std::optional<std::string> gdt;
+  client->LoginWithCustomId(
+      LoadOrCreateDeviceId(dir.path()), false,
+      [&](const BackendLogin&) {
+        client->GetUserData([&](const BackendPlayerData& d) { gdt = d.data.at("GDT"); }, nullptr);
+      },
+      nullptr);
+  for (int i = 0; i < 2; ++i) {
+    client->WaitIdle();
+    client->Pump();
+  }
+  ASSERT_TRUE(gdt.has_value());
+  EXPECT_EQ(json::FromText<ClientDatas::GameDatas>(*gdt).Gold.GoldValue, 777);
+}
+
+}  // namespace
+}  // namespace lanehold

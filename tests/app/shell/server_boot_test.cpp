@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/shell/game.hpp"
+#include "common/temp_dir.hpp"
+#include "server/server_process.hpp"
+#include "util/date_time.hpp"
+
+namespace lanehold {
+namespace {
+
+// The same boot as on the embedded backend, against a real lanehold-server.
+TEST(GameServerFiles, BootsAgainstTheServerAndFindsItsAccountAgain) {
+  test::TempDir dir;
+  // The operator publishes the configuration once, on the server's database.
+  ASSERT_EQ(test::RunServerCommand({"title", "import-config",
+                                    LANEHOLD_TEST_ASSETS_DIR "/config/GameConfigs.json",
+                                    "--version", "1", "--db", (dir / "server.sqlite").string()}),
+            0);
+  test::ServerProcess server({"--listen", "127.0.0.1:0", "--db", (dir / "server.sqlite").string()});
+  GameSetup setup;
+  setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
+  setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+  setup.dataDir = dir / "game";
+  std::filesystem::create_directories(setup.dataDir);
+  setup.backendUrl = "http://127.0.0.1:" + std::to_string(server.port());
+
+  std::string firstId;
+  for (int run = 0; run < 2; ++run) {
+    Game game(setup);
+    for (int i = 0; i < 1000 && !game.lctr().IsDone(); ++i) {
+      game.playfab()->Client().WaitIdle();
+      game.driver()->Step(1);
+    }
+    ASSERT_TRUE(game.lctr().IsDone());
+    EXPECT_FALSE(game.playfab()->IsOffline());
+    EXPECT_TRUE(game.playfab()->isLoadDone);
+    const std::string id = DTCtr::GS().GS_UserProfile.PlayerId;
+    EXPECT_EQ(game.lctr().IdText(), "ID: " + id);
+    if (run == 0) {
+      firstId = id;
+      // A new player's display name is its player id.
+      EXPECT_EQ(PlayfabCtr::ins->PLAYERNAME, id);
+    } else {
+      EXPECT_EQ(id, firstId);
+    }
+  }
+  EXPECT_FALSE(firstId.empty());
+}
+
+}  // namespace
+}  // namespace lanehold
