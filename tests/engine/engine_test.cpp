@@ -152,7 +152,8 @@ Sequence Throws() {
 
 TEST_F(EngineTest, ASequenceThatThrowsEndsAndIsReported) {
   std::string error;
-  engine.onError = [&](const std::string& message) { error = message; };
+  const Subscription errors =
+      engine.errors.Subscribe([&](const std::string& message) { error = message; });
   const SequenceHandle h = engine.StartSequence(host, Throws());
   Run(2);
   EXPECT_FALSE(engine.IsRunning(h));
