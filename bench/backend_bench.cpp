@@ -16,6 +16,8 @@
 #include "server/backend_service.hpp"
 #include "server/http_front.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::server::BackendService;
@@ -119,3 +121,5 @@ void BM_BackendConcurrentCloudSaves(benchmark::State& state) {
 BENCHMARK(BM_BackendConcurrentCloudSaves)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
+
+}  // namespace lanehold

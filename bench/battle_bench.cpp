@@ -20,6 +20,8 @@
 #include "util/f_script.hpp"
 #include "version.hpp"
 
+namespace lanehold {
+
 namespace {
 
 // The busiest battle we plan for: 500 living enemies pressing on 11 troops, the wall and all
@@ -77,3 +79,5 @@ void BM_HeadlessLevelPlay(benchmark::State& state) {
 BENCHMARK(BM_HeadlessLevelPlay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+}  // namespace lanehold

@@ -23,6 +23,8 @@
 #include "util/f_script.hpp"
 #include "version.hpp"
 
+namespace lanehold {
+
 namespace {
 
 // A busy battle on screen: 189 enemies and 11 troops (200 units with their bars and texts),
@@ -83,3 +85,5 @@ void BM_BattlefieldViewStill(benchmark::State& state) {
 BENCHMARK(BM_BattlefieldViewStill)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace lanehold

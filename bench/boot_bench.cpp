@@ -8,6 +8,8 @@
 #include "util/date_time.hpp"
 #include "version.hpp"
 
+namespace lanehold {
+
 namespace {
 
 void BM_BootToFirstBattleFrame(benchmark::State& state) {
@@ -39,3 +41,5 @@ void BM_BootToFirstBattleFrame(benchmark::State& state) {
 BENCHMARK(BM_BootToFirstBattleFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
+
+}  // namespace lanehold

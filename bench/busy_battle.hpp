@@ -20,7 +20,9 @@
 #include "util/f_script.hpp"
 #include "version.hpp"
 
-namespace lanehold::bench {
+namespace lanehold {
+
+namespace bench {
 
 // A game for the battle benchmarks: the shipped assets, a fixed calendar and seed, no boot.
 inline GameSetup QuietBattleSetup() {
@@ -107,4 +109,6 @@ class BusyBattle {
   size_t nextTarget_ = 0;
 };
 
-}  // namespace lanehold::bench
+}  // namespace bench
+
+}  // namespace lanehold

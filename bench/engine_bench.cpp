@@ -6,6 +6,8 @@
 #include "allocation_counter.hpp"
 #include "engine/engine.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::Engine;
@@ -60,3 +62,5 @@ void BM_FrameRestartingSequences(benchmark::State& state) {
 BENCHMARK(BM_FrameRestartingSequences)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace lanehold

@@ -3,6 +3,8 @@
 #include "platform/headless/manual_device_clock.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 // Every visible number goes through FormatNumber on every refresh: the target is at least
 // five million calls per second on one core.
 static void BM_FormatNumber(benchmark::State& state) {
@@ -18,3 +20,5 @@ static void BM_FormatNumber(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FormatNumber);
+
+}  // namespace lanehold

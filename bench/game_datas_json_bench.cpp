@@ -6,6 +6,8 @@
 #include "common/sample_game_datas.hpp"
 #include "progression/game_datas.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using ClientDatas::GameDatas;
@@ -34,3 +36,5 @@ void BM_GameDatasJsonRoundTripPlayed(benchmark::State& state) {
 BENCHMARK(BM_GameDatasJsonRoundTripPlayed)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace lanehold

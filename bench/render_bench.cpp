@@ -10,6 +10,8 @@
 #include "platform/sdl/render/sdl_offscreen.hpp"
 #include "platform/system/font_locator.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::Color;
@@ -167,3 +169,5 @@ void BM_BuildSyntheticBusyFrame(benchmark::State& state) {
 BENCHMARK(BM_BuildSyntheticBusyFrame)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace lanehold

@@ -11,6 +11,8 @@
 #include "state/save_codec.hpp"
 #include "state/save_file_store.hpp"
 
+namespace lanehold {
+
 namespace {
 
 const lanehold::SaveKey kKey{"0123456789abcdefghijklmnopqrstuv", "IV-of-16-chars.."};
@@ -66,3 +68,5 @@ void BM_LoadLocalDataPlayed(benchmark::State& state) {
 BENCHMARK(BM_LoadLocalDataPlayed)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace lanehold

@@ -31,6 +31,8 @@
 #include "util/f_script.hpp"
 #include "version.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -238,3 +240,5 @@ void BM_WindowedGamePeakMemory(benchmark::State& state) {
 BENCHMARK(BM_WindowedGamePeakMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
+
+}  // namespace lanehold

@@ -6,6 +6,8 @@
 #include "allocation_counter.hpp"
 #include "engine/skeleton.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::Skeleton;
@@ -120,3 +122,5 @@ void BM_SkeletonBuildPose(benchmark::State& state) {
 BENCHMARK(BM_SkeletonBuildPose)->Unit(benchmark::kNanosecond);
 
 }  // namespace
+
+}  // namespace lanehold

@@ -2,6 +2,8 @@
 
 #include "app/audio/sound_bank.hpp"
 
+namespace lanehold {
+
 namespace {
 
 // Everything the game synthesizes at start: twenty effects, two music loops, the walk loop.
@@ -15,3 +17,5 @@ void BM_SoundBankSynthesize(benchmark::State& state) {
 BENCHMARK(BM_SoundBankSynthesize)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace lanehold

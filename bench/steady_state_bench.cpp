@@ -10,6 +10,8 @@
 #include "util/date_time.hpp"
 #include "version.hpp"
 
+namespace lanehold {
+
 namespace {
 
 // A headless game in steady state: state.range(0) looping battle countdowns (0.1 s, so
@@ -55,3 +57,5 @@ void BM_SteadyStateFrame(benchmark::State& state) {
 BENCHMARK(BM_SteadyStateFrame)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace lanehold

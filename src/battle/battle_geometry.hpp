@@ -4,6 +4,8 @@
 
 #include "engine/vector.hpp"
 
+namespace lanehold {
+
 // Points and distances on the battle plane: z is ignored everywhere in the battle.
 namespace BattleGeometry {
 
@@ -27,3 +29,5 @@ inline float PlanarDistance(lanehold::Vector3 a, lanehold::Vector3 b) {
 }
 
 }  // namespace BattleGeometry
+
+}  // namespace lanehold

@@ -5,6 +5,8 @@
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
 
+namespace lanehold {
+
 // A text shown on the battlefield (a health figure, the crystal tower's gold): a node to
 // place it and the string the renderer draws there.
 struct BattleText {
@@ -14,3 +16,5 @@ struct BattleText {
   lanehold::Node node;
   std::string text;
 };
+
+}  // namespace lanehold

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 namespace lanehold {
+
 namespace {
 
 using Json = nlohmann::json;

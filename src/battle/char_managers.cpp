@@ -7,6 +7,8 @@
 #include "battle/units/enemies_ctr.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 namespace {
 
 template <class Entry>
@@ -99,3 +101,5 @@ std::optional<CharManagers::ArmyTroopsInfors> CharManagers::GetIdTroops() const 
   const int pick = FScript::Rand().Range(0, static_cast<int>(_idTroops.size()));
   return _idTroops[static_cast<size_t>(pick)];
 }
+
+}  // namespace lanehold

@@ -7,6 +7,8 @@
 #include "battle/units/battle_unit.hpp"
 #include "progression/game_enums.hpp"
 
+namespace lanehold {
+
 class EnemiesCtr;
 class ArmyTroopsCtr;
 
@@ -64,3 +66,5 @@ class CharManagers {
   std::vector<ArmyEntry> _armyTroopsLifes;
   std::vector<ArmyTroopsInfors> _idTroops;
 };
+
+}  // namespace lanehold

@@ -10,6 +10,8 @@
 #include "engine/vector.hpp"
 #include "progression/game_enums.hpp"
 
+namespace lanehold {
+
 // Shared battle and page assets: the camera, the unit tints, the projectile looks, the skin
 // name tables and the troop figures the pages show. Sprites are named by the look they stand
 // for; the renderer draws each name as a shape of its own.
@@ -49,3 +51,5 @@ class CommonAssets {
 
   lanehold::Vector2 GetPosCam() const { return cm; }
 };
+
+}  // namespace lanehold

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace lanehold {
+
 Countdowns::~Countdowns() {
   if (destroyedFlag_ != nullptr) *destroyedFlag_ = true;
   if (engine_ != nullptr) engine_->StopSequence(_cro);
@@ -64,3 +66,5 @@ lanehold::Sequence Countdowns::Run(Countdowns* self, uint64_t run) {
     // A loop stopped or restarted by its action ends at the next wait.
   }
 }
+
+}  // namespace lanehold

@@ -7,6 +7,8 @@
 #include "engine/node.hpp"
 #include "engine/sequence.hpp"
 
+namespace lanehold {
+
 // A restartable game-time timer run as a timed sequence on a host node: after `time` seconds
 // it calls its action, once or (looping) once per period until stopped. A time of 0 waits one
 // frame, so a looping countdown of 0 calls every frame. Deactivating the host stops it.
@@ -53,3 +55,5 @@ class Countdowns {
   std::function<void()> pendingAction_;
   bool* destroyedFlag_ = nullptr;
 };
+
+}  // namespace lanehold

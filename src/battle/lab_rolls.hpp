@@ -4,6 +4,8 @@
 #include "progression/game_datas.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 // How the battle reads the lab: a card's value, and a card's chance coming up, which needs
 // the Lab page open.
 namespace LabRolls {
@@ -22,3 +24,5 @@ inline bool RollCard(CardLabType type) {
 }
 
 }  // namespace LabRolls
+
+}  // namespace lanehold

@@ -18,6 +18,8 @@
 #include "progression/progression_events.hpp"
 #include "util/log.hpp"
 
+namespace lanehold {
+
 MainGamesCtr* MainGamesCtr::ins = nullptr;
 
 using Stage = MainGamesCtr::StageManagers;
@@ -356,3 +358,5 @@ lanehold::Sequence MainGamesCtr::DelayToEndBattel(MainGamesCtr* self) {
   DTCtr::GD().ArmyPage.ArmyTroopsManager.SlotManager.ReloadArmy();
   RestartBattle();
 }
+
+}  // namespace lanehold

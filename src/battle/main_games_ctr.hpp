@@ -18,8 +18,8 @@
 #include "progression/game_enums.hpp"
 
 namespace lanehold {
+
 struct BattlefieldLayout;
-}
 class WallMangers;
 class TowerMangers;
 
@@ -178,3 +178,5 @@ class MainGamesCtr {
 
   friend class StageManagers::SpawnEnemiesManagers;
 };
+
+}  // namespace lanehold

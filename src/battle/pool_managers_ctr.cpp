@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace lanehold {
+
 PoolManagersCtr* PoolManagersCtr::ins = nullptr;
 
 PoolManagersCtr::Pools::Pools(lanehold::Engine& engine, lanehold::Node& owner)
@@ -115,3 +117,5 @@ void PoolManagersCtr::ResetAllPool() {
     ins->_enemys.SetReset(static_cast<PoolObjName>(id));
   }
 }
+
+}  // namespace lanehold

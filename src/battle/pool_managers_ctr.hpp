@@ -11,6 +11,8 @@
 #include "engine/node.hpp"
 #include "engine/vector.hpp"
 
+namespace lanehold {
+
 // Hands out reusable scene objects from three pools (common objects, troops, enemies). A
 // request takes the first free copy of the template in creation order and makes a new copy
 // only when every earlier one is in use. Pools grow without limit and never destroy a copy;
@@ -105,3 +107,5 @@ class PoolManagersCtr {
   Pools _armyTroops;
   Pools _enemys;
 };
+
+}  // namespace lanehold

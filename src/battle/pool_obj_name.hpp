@@ -2,6 +2,8 @@
 
 #include "progression/game_enums.hpp"
 
+namespace lanehold {
+
 // The pools of the pool controller; Trap has none.
 enum class PoolType : int { Common = 0, ArmyTroops = 1, Enemies = 2, Trap = 3 };
 
@@ -46,3 +48,5 @@ constexpr PoolObjName TroopPoolName(ArmyTroopsType type) {
 constexpr PoolObjName EnemyPoolName(EnemiesType type) {
   return static_cast<PoolObjName>(10000 + static_cast<int>(type));
 }
+
+}  // namespace lanehold

@@ -6,6 +6,8 @@
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
 
+namespace lanehold {
+
 // The base of every scene object handed out by a pool. It owns its node; its pool owns it.
 // A copy is free again as soon as its owner deactivates the node: deactivation also stops
 // every sequence hosted on it, so nothing from the copy's previous use survives a reuse.
@@ -23,3 +25,5 @@ class PooledObject {
  private:
   lanehold::Node node_;
 };
+
+}  // namespace lanehold

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 namespace lanehold {
+
 namespace {
 
 float Cross(Vector2 o, Vector2 a, Vector2 b) {

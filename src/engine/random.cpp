@@ -1,6 +1,7 @@
 #include "engine/random.hpp"
 
 namespace lanehold {
+
 namespace {
 uint64_t SplitMix64(uint64_t& x) {
   uint64_t z = (x += 0x9E3779B97F4A7C15ULL);

@@ -3,6 +3,8 @@
 #include "online/p_review_ctr.hpp"
 #include "progression/dt_ctr.hpp"
 
+namespace lanehold {
+
 AppReviewCtr* AppReviewCtr::ins = nullptr;
 
 AppReviewCtr::AppReviewCtr(lanehold::Engine& engine)
@@ -31,3 +33,5 @@ lanehold::Sequence AppReviewCtr::ShowAppReview(AppReviewCtr* self) {
   // A yes given meanwhile (another prompt, a cloud copy) is honoured.
   if (!DTCtr::GD().System.IsReview && PReviewCtr::ins) PReviewCtr::ins->Show(true);
 }
+
+}  // namespace lanehold

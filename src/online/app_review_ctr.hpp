@@ -3,6 +3,8 @@
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
 
+namespace lanehold {
+
 // Asks for a store review once the player has not agreed yet: half a second after the
 // request, as soon as no tutorial shows, and another half second later (real time), the
 // review popup opens. Registers itself as AppReviewCtr::ins. The engine must outlive it.
@@ -30,3 +32,5 @@ class AppReviewCtr {
   lanehold::Node node_;
   lanehold::SequenceHandle wait_;
 };
+
+}  // namespace lanehold

@@ -1,10 +1,10 @@
 #pragma once
 
+namespace lanehold {
+
 namespace ClientDatas {
 class GameDatas;
 }
-
-namespace lanehold {
 
 // Which of two copies of the game data is further along. Progress is read from the stage
 // counters (prestige level, then stage, then level) and the lifetime totals (enemies

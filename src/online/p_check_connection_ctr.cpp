@@ -1,5 +1,7 @@
 #include "online/p_check_connection_ctr.hpp"
 
+namespace lanehold {
+
 PCheckConnectionCtr* PCheckConnectionCtr::ins = nullptr;
 bool PCheckConnectionCtr::_isShow = false;
 
@@ -29,3 +31,5 @@ void PCheckConnectionCtr::BtBack() {
   _isShow = false;
   shown.Emit(false);
 }
+
+}  // namespace lanehold

@@ -3,6 +3,8 @@
 #include "engine/signal.hpp"
 #include "platform/reachability.hpp"
 
+namespace lanehold {
+
 // The no-connection popup: every online action asks Show() first and stops when it answers
 // true. It opens only when it is not up already and the device reports no network; while it
 // is up the game is paused and muted (by those listening to `shown`), and only the retry
@@ -36,3 +38,5 @@ class PCheckConnectionCtr {
   const lanehold::Reachability& reachability_;
   bool needsNetwork_;
 };
+
+}  // namespace lanehold

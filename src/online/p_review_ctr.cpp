@@ -3,6 +3,8 @@
 #include "progression/dt_ctr.hpp"
 #include "util/log.hpp"
 
+namespace lanehold {
+
 PReviewCtr* PReviewCtr::ins = nullptr;
 
 PReviewCtr::PReviewCtr(lanehold::LinkOpener& opener, std::string storeLink)
@@ -23,3 +25,5 @@ void PReviewCtr::BtYes() {
   }
   Show(false);
 }
+
+}  // namespace lanehold

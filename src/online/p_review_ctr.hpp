@@ -4,6 +4,8 @@
 
 #include "platform/link_opener.hpp"
 
+namespace lanehold {
+
 // The review popup: yes remembers the answer in the game data and opens the game's page in
 // the app store; no only closes it. Registers itself as PReviewCtr::ins.
 class PReviewCtr {
@@ -28,3 +30,5 @@ class PReviewCtr {
   std::string storeLink_;
   bool isShow_ = false;
 };
+
+}  // namespace lanehold

@@ -19,6 +19,8 @@
 #include "util/log.hpp"
 #include "version.hpp"
 
+namespace lanehold {
+
 PlayfabCtr* PlayfabCtr::ins = nullptr;
 
 namespace {
@@ -606,3 +608,5 @@ void PlayfabCtr::RequestServerTime(std::function<void(int64_t)> onDone,
                           if (fail) fail();
                         }));
 }
+
+}  // namespace lanehold

@@ -13,6 +13,8 @@
 #include "engine/signal.hpp"
 #include "online/backend/backend_client.hpp"
 
+namespace lanehold {
+
 namespace ClientDatas {
 class GameDatas;
 }
@@ -231,3 +233,5 @@ class PlayfabCtr {
   // Answers that arrive after this controller is gone find the token expired.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
+
+}  // namespace lanehold

@@ -10,6 +10,8 @@
 #include "util/date_time.hpp"
 #include "util/log.hpp"
 
+namespace lanehold {
+
 PluginManagersCtr* PluginManagersCtr::ins = nullptr;
 
 namespace {
@@ -150,3 +152,5 @@ void PluginManagersCtr::SetTrackingPassStage(int stage) {
 void PluginManagersCtr::SetTrackinCounterPrestige(int n) {
   SetTracking(Fill(_strTrackCounterPrestige, std::to_string(n)));
 }
+
+}  // namespace lanehold

@@ -8,6 +8,8 @@
 #include "platform/advert_network.hpp"
 #include "platform/analytics_service.hpp"
 
+namespace lanehold {
+
 // The game's side of the advert network and the analytics service: both are started by two
 // boot steps, and the game's analytics events are sent from here. Registers itself as
 // PluginManagersCtr::ins; the static operations do nothing (or answer false) while none is
@@ -78,3 +80,5 @@ class PluginManagersCtr {
   std::vector<std::string> _saveCheck;
   int _videoCount = 0;
 };
+
+}  // namespace lanehold

@@ -1,5 +1,7 @@
 #include "online/process_deep_link_mngr.hpp"
 
+namespace lanehold {
+
 ProcessDeepLinkMngr* ProcessDeepLinkMngr::ins = nullptr;
 std::string ProcessDeepLinkMngr::_idTab;
 
@@ -27,3 +29,5 @@ void ProcessDeepLinkMngr::OnDeepLinkActivated(std::string_view url) {
   if (q == std::string_view::npos) return;
   _idTab = std::string(url.substr(q + 1));
 }
+
+}  // namespace lanehold

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace lanehold {
+
 // Keeps the query of the link the app was opened with: the text after its first "?".
 // Registers itself as ProcessDeepLinkMngr::ins.
 class ProcessDeepLinkMngr {
@@ -28,3 +30,5 @@ class ProcessDeepLinkMngr {
   std::string startLink_;
   bool listening_ = false;
 };
+
+}  // namespace lanehold

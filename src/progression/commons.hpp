@@ -4,6 +4,8 @@
 
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 // Shared records that belong to no page: the daily gift.
@@ -34,3 +36,5 @@ class Commons {
 };
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

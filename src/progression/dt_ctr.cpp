@@ -12,6 +12,8 @@
 #include "util/f_script.hpp"
 #include "util/log.hpp"
 
+namespace lanehold {
+
 DTCtr* DTCtr::ins = nullptr;
 
 DTCtr::DTCtr()
@@ -375,3 +377,5 @@ std::vector<lanehold::SaveNotice> DTCtr::TakeNotices() {
   out.swap(notices_);
   return out;
 }
+
+}  // namespace lanehold

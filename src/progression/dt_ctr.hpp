@@ -16,6 +16,8 @@
 #include "state/save_codec.hpp"
 #include "state/save_notice.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 class GameConfigs;
 }
@@ -152,3 +154,5 @@ class DTCtr {
   bool _oneLoadData = true;
   bool _oneLoadSetting = true;
 };
+
+}  // namespace lanehold

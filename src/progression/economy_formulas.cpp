@@ -8,6 +8,8 @@
 #include "progression/game_datas.hpp"
 #include "util/rounding.hpp"
 
+namespace lanehold {
+
 namespace {
 // max(a, b) as the game defines it: b unless a is greater.
 float MaxOf(float a, float b) {
@@ -71,3 +73,5 @@ std::array<double, 2> EconomyFormulas::CalculateQuantity(double quantity) {
   const double each = quantity <= 20.0 ? 1.0 : quantity / 20.0;
   return {count, each};
 }
+
+}  // namespace lanehold

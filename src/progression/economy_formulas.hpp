@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace lanehold {
+
 // The shared arithmetic of the economy: level formulas of troop stats, troop prices and enemy
 // scaling, the attack-speed and slow formulas, and the splitting of a reward into pickups.
 // float arithmetic is single precision on purpose: the game's numbers are defined that way.
@@ -29,3 +31,5 @@ struct EconomyFormulas {
   // [count, each]: a reward split into at most 20 pickups.
   static std::array<double, 2> CalculateQuantity(double quantity);
 };
+
+}  // namespace lanehold

@@ -6,6 +6,8 @@
 #include "util/f_script.hpp"
 #include "util/rounding.hpp"
 
+namespace lanehold {
+
 namespace ClientDatas {
 
 void StatisticalManagers::SetStartTime() {
@@ -83,3 +85,5 @@ void GameDatas::ReIni() {
 }
 
 }  // namespace ClientDatas
+
+}  // namespace lanehold

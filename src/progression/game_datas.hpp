@@ -11,6 +11,8 @@
 #include "progression/store/store_pages.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace ClientDatas {
 
 // Lifetime counters.
@@ -150,3 +152,5 @@ class GameDatas {
 };
 
 }  // namespace ClientDatas
+
+}  // namespace lanehold

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string_view>
 
+namespace lanehold {
+
 enum class ResourceOfGameType { None = 0, Coin = 1, Gold = 2, Gem = 3 };
 enum class MainUpgradeType { Attack = 0, Health = 1, Regeneration = 2, AttackSpeed = 3 };
 enum class ArmyTroopsType {
@@ -82,8 +84,6 @@ enum class QuestType {
   UpgradeCrystalTower = 20
 };
 enum class PackType { None = 0, UnstoppablePack = 1, StarterPack = 2, ExpertPack = 3 };
-
-namespace lanehold {
 
 // The names of an enumeration's values, indexed from its first value.
 template <class E>

@@ -3,6 +3,8 @@
 #include "progression/dt_ctr.hpp"
 #include "progression/progression_events.hpp"
 
+namespace lanehold {
+
 void GAME_SETTING::SetOnOffMusic() {
   const bool wasOn = IsOnMusic;
   IsOnMusic = !IsOnMusic;
@@ -29,3 +31,5 @@ void GAME_SETTING::SetChangeLocalization(bool isArrowLeft) {
   lanehold::ProgressionEvents::LanguageChanged();
   DTCtr::NotifySaveSetting();
 }
+
+}  // namespace lanehold

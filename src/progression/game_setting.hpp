@@ -6,6 +6,8 @@
 
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 // The player's backend identity.
 class GS_USER_PROFILE {
  public:
@@ -44,3 +46,5 @@ class GAME_SETTING {
   LH_JSON_FIELDS(GAME_SETTING, GS_UserProfile, IsOnMusic, IsOnSound, IsOnVibrate, IdLanguage,
                  VerUpdate)
 };
+
+}  // namespace lanehold

@@ -3,6 +3,8 @@
 #include "progression/config/unlock_conditions_0.hpp"
 #include "progression/progression_events.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 bool PageOrigin::UnlockConditions() const {
@@ -21,3 +23,5 @@ void PageOrigin::CheckSetUnlock(bool forceUlock) {
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

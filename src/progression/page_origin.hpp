@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lanehold {
+
 class UnlockConditions_0;
 
 namespace GroupPageDatas {
@@ -49,3 +51,5 @@ class PageOrigin {
 };
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

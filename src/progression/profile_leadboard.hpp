@@ -2,6 +2,8 @@
 
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 // The profile sent with the leaderboard entries. It has no fields: its JSON form is {}.
 class PROFILE_LEADBOARD {
  public:
@@ -10,3 +12,5 @@ class PROFILE_LEADBOARD {
   }
   friend void from_json(const lanehold::json::Json&, PROFILE_LEADBOARD&) {}
 };
+
+}  // namespace lanehold

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lanehold {
+
 // Background music tracks; the clip of track m sits at index m - 1.
 enum class MusicId : int { none = 0, BgrHome = 1, BgrPlaybattle = 2 };
 
@@ -32,3 +34,5 @@ inline constexpr int kMusicCount = 2;
 
 // Which sound a button press makes.
 enum class SOUND_BUTTON_TYPE : int { Normal = 0, Upgrade = 1, Buy = 2 };
+
+}  // namespace lanehold

@@ -3,6 +3,8 @@
 #include "progression/timer_owner.hpp"
 #include "progression/timetask_info.hpp"
 
+namespace lanehold {
+
 // Where the records' persistent timers reach the per-second tick: owners register under
 // their kind and list their tasks. The clock controller implements it and registers as
 // TaskScheduler::ins; while none is registered the calls do nothing, so records can be
@@ -42,3 +44,5 @@ class TaskScheduler {
   virtual void DoAddTimerOwner(TimerOwnerKind kind, TimerOwner* owner) = 0;
   virtual void DoRemoveTimerOwner(TimerOwner* owner) = 0;
 };
+
+}  // namespace lanehold

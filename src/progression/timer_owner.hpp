@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lanehold {
+
 // Something whose persistent timer the per-second tick serves: a power booster, the free
 // summon, a store item, the quest gem box, the lab. It registers with MCtr under its kind;
 // MCtr asks the kinds in the fixed orders of the game start and of the task refresh.
@@ -27,3 +29,5 @@ enum class TimerOwnerKind {
   QuestGemBox,
   LabSlot,
 };
+
+}  // namespace lanehold

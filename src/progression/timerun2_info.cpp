@@ -5,6 +5,8 @@
 #include "progression/task_scheduler.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 void TIMERUN2_INFO::FirstSetup(int times, int maxTimer, TIMERUN_TYPE tp) {
   SetLoadTime();
   if (timesMax < times) {
@@ -69,3 +71,5 @@ void TIMERUN2_INFO::CheckEndPerTimes(const std::function<void()>& callSetUi) {
     if (callSetUi) callSetUi();
   }
 }
+
+}  // namespace lanehold

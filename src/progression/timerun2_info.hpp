@@ -6,6 +6,8 @@
 #include "progression/timerun_info.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 // A stock of charges (free uses); each used charge comes back after a fixed time, one after
 // the other. Stores the absolute tick at which the stock is full again.
 //
@@ -49,3 +51,5 @@ class TIMERUN2_INFO {
 
   LH_JSON_FIELDS(TIMERUN2_INFO, timeTick, timeSave, times, timesMax)
 };
+
+}  // namespace lanehold

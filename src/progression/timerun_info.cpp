@@ -65,8 +65,6 @@ void ApplySavedTime(int64_t& timeTick, double& timeSave) {
   }
 }
 
-}  // namespace lanehold
-
 namespace {
 
 bool ClockFrozen() {
@@ -107,3 +105,5 @@ void TIMERUN_INFO::SetReduceTime(int timeReduce, TIMERUN_TYPE tp) {
     timeTick = lanehold::SubTicksClamped(timeTick, lanehold::TimerunSpan(timeReduce, tp));
   TaskScheduler::UpdateTasksToList();
 }
+
+}  // namespace lanehold

@@ -4,10 +4,10 @@
 
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 // Unit of a countdown's length.
 enum class TIMERUN_TYPE { AddSeconds = 0, AddMinutes = 1, AddHours = 2, AddDays = 3 };
-
-namespace lanehold {
 
 // A unit outside the enumeration (from a corrupt configuration) moves no deadline: the
 // operations that would set or move one leave it where it is.
@@ -25,8 +25,6 @@ int64_t SubTicksClamped(int64_t tick, int64_t span);
 int64_t TicksFromSavedSeconds(double seconds);
 // Turns a pending remaining time (timeSave > 0) into a deadline from now and clears it.
 void ApplySavedTime(int64_t& timeTick, double& timeSave);
-
-}  // namespace lanehold
 
 // A countdown that survives restarts: it stores an absolute deadline of the game clock, so
 // time keeps running while the app is closed.
@@ -60,3 +58,5 @@ class TIMERUN_INFO {
 
   LH_JSON_FIELDS(TIMERUN_INFO, timeTick, timeSave)
 };
+
+}  // namespace lanehold

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+namespace lanehold {
+
 // One task of the per-second tick. Its identity is its address: the owner keeps it as a
 // member, hands MCtr a pointer and takes it out of the list (MCtr::RemoveTask) before it
 // dies. Not copyable, so a copy can never stand in for the listed task.
@@ -20,3 +22,5 @@ class TIMETASK_INFO {
  private:
   mCB _mcb;
 };
+
+}  // namespace lanehold

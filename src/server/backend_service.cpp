@@ -15,7 +15,9 @@
 #include "server/service_database.hpp"
 #include "server/session_tickets.hpp"
 
-namespace lanehold::server {
+namespace lanehold {
+
+namespace server {
 namespace {
 
 using nlohmann::json;
@@ -411,4 +413,6 @@ std::string BackendService::GetTitleData(const std::string& key) {
   return impl_->database.TitleValue(key).value_or("");
 }
 
-}  // namespace lanehold::server
+}  // namespace server
+
+}  // namespace lanehold

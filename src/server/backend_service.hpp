@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
-namespace lanehold::server {
+namespace lanehold {
+
+namespace server {
 
 // One request to the backend, as the HTTP front or the embedded transport hands it over.
 struct ServiceRequest {
@@ -75,4 +77,6 @@ class BackendService {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace lanehold::server
+}  // namespace server
+
+}  // namespace lanehold

@@ -8,7 +8,9 @@
 
 #include "server/backend_service.hpp"
 
-namespace lanehold::server {
+namespace lanehold {
+
+namespace server {
 namespace {
 
 std::string Lower(std::string text) {
@@ -126,4 +128,6 @@ bool HttpFront::IsRunning() const {
   return impl_->server->is_running();
 }
 
-}  // namespace lanehold::server
+}  // namespace server
+
+}  // namespace lanehold

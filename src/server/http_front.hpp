@@ -5,7 +5,9 @@
 #include <memory>
 #include <string>
 
-namespace lanehold::server {
+namespace lanehold {
+
+namespace server {
 
 class BackendService;
 
@@ -42,4 +44,6 @@ class HttpFront {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace lanehold::server
+}  // namespace server
+
+}  // namespace lanehold

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-namespace lanehold::server {
+namespace lanehold {
+
+namespace server {
 
 RateLimiter::RateLimiter(int requestsPerWindow, int64_t windowMillis)
     : requestsPerWindow_(std::max(1, requestsPerWindow)),
@@ -32,4 +34,6 @@ int64_t RateLimiter::Acquire(const std::string& client, int64_t nowMillis) {
   return 0;
 }
 
-}  // namespace lanehold::server
+}  // namespace server
+
+}  // namespace lanehold

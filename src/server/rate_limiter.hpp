@@ -5,7 +5,9 @@
 #include <string>
 #include <unordered_map>
 
-namespace lanehold::server {
+namespace lanehold {
+
+namespace server {
 
 // A fixed-window request counter per client address. A client that spends its allowance is
 // told how many seconds remain until its window ends.
@@ -29,4 +31,6 @@ class RateLimiter {
   int64_t lastSweepMillis_ = 0;
 };
 
-}  // namespace lanehold::server
+}  // namespace server
+
+}  // namespace lanehold

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
-namespace lanehold::server::request_validation {
+namespace lanehold {
+
+namespace server::request_validation {
 namespace {
 
 // Decodes the code point at text[i], advancing i; false on malformed, overlong or surrogate
@@ -71,4 +73,6 @@ bool IsPrintableOfLength(const std::string& text, std::size_t min, std::size_t m
   return count >= min && count <= max;
 }
 
-}  // namespace lanehold::server::request_validation
+}  // namespace server::request_validation
+
+}  // namespace lanehold

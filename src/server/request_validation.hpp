@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <string>
 
-namespace lanehold::server::request_validation {
+namespace lanehold {
+
+namespace server::request_validation {
 
 // Valid UTF-8 without control characters (C0, DEL, C1). Text that passes can be shown to other
 // players and written to logs safely.
@@ -30,4 +32,6 @@ inline bool IsValidName(const std::string& name) {
   return IsPrintableOfLength(name, 1, 64);
 }
 
-}  // namespace lanehold::server::request_validation
+}  // namespace server::request_validation
+
+}  // namespace lanehold

@@ -6,7 +6,9 @@
 #include <sstream>
 #include <stdexcept>
 
-namespace lanehold::server {
+namespace lanehold {
+
+namespace server {
 namespace {
 
 int64_t IntegerIn(const nlohmann::json& v, const std::string& name, int64_t min, int64_t max) {
@@ -54,4 +56,6 @@ void LoadServerSettings(const std::filesystem::path& file, ServerSettings& setti
   }
 }
 
-}  // namespace lanehold::server
+}  // namespace server
+
+}  // namespace lanehold

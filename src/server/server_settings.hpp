@@ -6,7 +6,9 @@
 #include "server/backend_service.hpp"
 #include "server/http_front.hpp"
 
-namespace lanehold::server {
+namespace lanehold {
+
+namespace server {
 
 // The server's settings file, a JSON object; every member is optional:
 //   "adminKey": string, "ticketLifetimeHours": integer 1-8760,
@@ -22,4 +24,6 @@ struct ServerSettings {
 // Throws std::runtime_error naming the file and the fault.
 void LoadServerSettings(const std::filesystem::path& file, ServerSettings& settings);
 
-}  // namespace lanehold::server
+}  // namespace server
+
+}  // namespace lanehold

@@ -8,7 +8,9 @@
 
 #include "server/session_tickets.hpp"
 
-namespace lanehold::server {
+namespace lanehold {
+
+namespace server {
 namespace {
 
 constexpr const char* kSchema = R"sql(
@@ -455,4 +457,6 @@ std::vector<LeaderboardEntry> ServiceDatabase::LeaderboardAround(const std::stri
   });
 }
 
-}  // namespace lanehold::server
+}  // namespace server
+
+}  // namespace lanehold

@@ -9,7 +9,9 @@
 #include <utility>
 #include <vector>
 
-namespace lanehold::server {
+namespace lanehold {
+
+namespace server {
 
 struct Account {
   std::string playerId;
@@ -103,4 +105,6 @@ class ServiceDatabase {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace lanehold::server
+}  // namespace server
+
+}  // namespace lanehold

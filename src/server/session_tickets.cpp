@@ -7,7 +7,9 @@
 #include <array>
 #include <stdexcept>
 
-namespace lanehold::server::session_tickets {
+namespace lanehold {
+
+namespace server::session_tickets {
 namespace {
 
 std::string ToHex(const unsigned char* bytes, std::size_t size, bool upper) {
@@ -77,4 +79,6 @@ bool SecretsEqual(const std::string& given, const std::string& expected) {
   return CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
-}  // namespace lanehold::server::session_tickets
+}  // namespace server::session_tickets
+
+}  // namespace lanehold

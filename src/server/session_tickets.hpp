@@ -3,7 +3,9 @@
 #include <optional>
 #include <string>
 
-namespace lanehold::server {
+namespace lanehold {
+
+namespace server {
 
 // Session tickets are 256 random bits written as 64 lower-case hex digits. Only their SHA-256
 // digest is stored, so a copy of the database cannot be used to act as a player.
@@ -27,4 +29,6 @@ std::optional<std::string> TicketFromAuthorization(const std::string& header);
 bool SecretsEqual(const std::string& given, const std::string& expected);
 
 }  // namespace session_tickets
-}  // namespace lanehold::server
+}  // namespace server
+
+}  // namespace lanehold

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 namespace lanehold {
+
 namespace {
 // Days from 1970-01-01 to a civil date, and back (Howard Hinnant's algorithms).
 int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {

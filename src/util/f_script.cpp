@@ -13,6 +13,8 @@
 #include "util/rounding.hpp"
 #include "version.hpp"
 
+namespace lanehold {
+
 FScript* FScript::ins = nullptr;
 
 FScript::FScript(const lanehold::DeviceClock& device, uint64_t seed,
@@ -386,3 +388,5 @@ bool FScript::SetSkin(lanehold::Skeleton& skeleton, std::string_view id) {
   skeleton.SetSlotsToSetupPose();
   return true;
 }
+
+}  // namespace lanehold

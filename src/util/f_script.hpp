@@ -19,6 +19,8 @@
 #include "platform/reachability.hpp"
 #include "util/game_clock.hpp"
 
+namespace lanehold {
+
 // The game's static toolbox. One instance registers itself as FScript::ins when created
 // and owns the shared state behind the static operations: the two random generators, the
 // game clock and the folder of text resources.
@@ -165,3 +167,5 @@ void FScript::Shuffle(std::vector<T>& list) {
     std::swap(list[k], list[n]);
   }
 }
+
+}  // namespace lanehold

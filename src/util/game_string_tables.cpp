@@ -1,5 +1,7 @@
 #include "util/game_string_tables.hpp"
 
+namespace lanehold {
+
 const lanehold::StringTable GameStringTables::strTag = {"Player",
                                                         "Enemie",
                                                         "Allies",
@@ -26,3 +28,5 @@ const lanehold::StringTable GameStringTables::strNameAnims = {"show", "hiden", "
 
 const lanehold::StringTable GameStringTables::strNameSpines = {
     "idle", "walk", "move", "run", "attack", "attack2", "skill", "cazy", "hit", "die"};
+
+}  // namespace lanehold

@@ -2,6 +2,8 @@
 
 #include "util/string_table.hpp"
 
+namespace lanehold {
+
 // The literal tables of the game controller: object tags, display formats, widget animation
 // names and skeleton animation names. The game controller exposes them as its own members.
 struct GameStringTables {
@@ -14,3 +16,5 @@ struct GameStringTables {
   // Skeletal animations of the characters.
   static const lanehold::StringTable strNameSpines;
 };
+
+}  // namespace lanehold

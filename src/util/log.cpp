@@ -4,7 +4,9 @@
 #include <fstream>
 #include <mutex>
 
-namespace lanehold::log {
+namespace lanehold {
+
+namespace log {
 namespace {
 struct Sink {
   std::mutex mutex;
@@ -55,4 +57,6 @@ void SetFile(const std::filesystem::path& path) {
   if (!path.empty()) sink.file.open(path, std::ios::app);
 }
 
-}  // namespace lanehold::log
+}  // namespace log
+
+}  // namespace lanehold

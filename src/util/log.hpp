@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <string_view>
 
-namespace lanehold::log {
+namespace lanehold {
+
+namespace log {
 
 enum class Level { Debug = 0, Info = 1, Warning = 2, Error = 3 };
 
@@ -27,4 +29,6 @@ void SetMinimumLevel(Level level);
 // Appends to this file from now on; an empty path closes it.
 void SetFile(const std::filesystem::path& path);
 
-}  // namespace lanehold::log
+}  // namespace log
+
+}  // namespace lanehold

@@ -16,7 +16,9 @@
 #include "progression/game_datas.hpp"
 #include "util/date_time.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 
 // A headless game whose battlefield stands ready but empty: the pages are loaded, the slot
 // positions, wall and towers prepared and the battle root shown, yet no wave spawns and no
@@ -102,4 +104,6 @@ struct BattleFixture : ::testing::Test {
   std::vector<std::unique_ptr<ArmyTroops>> records;
 };
 
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

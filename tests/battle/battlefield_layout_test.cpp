@@ -12,6 +12,8 @@
 
 #include "common/temp_dir.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::BattlefieldLayout;
@@ -240,3 +242,5 @@ TEST(BattlefieldLayout, TextThatIsNotJsonIsAConfigError) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace lanehold {
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
@@ -179,3 +181,5 @@ TEST_F(CountdownsTest, DestroyingACountdownStopsItsSequence) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

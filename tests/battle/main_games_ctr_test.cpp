@@ -8,7 +8,9 @@
 #include "battle/battlefield_layout.hpp"
 #include "battle/wall_towers/wall_mangers.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 using Lineups = ConfigDatas::BattlePageManagers::StageManagers::Lineups;
@@ -258,4 +260,6 @@ TEST(CharManagersTest, FallenKindsAreListedOncePerRarityRunAndNeverForMages) {
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -11,6 +11,8 @@
 #include "engine/node.hpp"
 #include "engine/sequence.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::Engine;
@@ -191,3 +193,5 @@ TEST_F(PoolManagersCtrTest, ReusedCopyDoesNotRunSequencesOfItsPreviousUse) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

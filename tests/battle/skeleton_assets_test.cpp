@@ -9,6 +9,8 @@
 #include "engine/skeleton.hpp"
 #include "engine/skeleton_data.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::Skeleton;
@@ -230,3 +232,5 @@ TEST(SkeletonAssetsFiles, AttackFiresAtkOnceWhenPlayed) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

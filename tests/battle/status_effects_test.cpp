@@ -10,6 +10,8 @@
 #include "progression/config/attack_speeds.hpp"
 #include "progression/config/move_speeds.hpp"
 
+namespace lanehold {
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
@@ -242,3 +244,5 @@ TEST_F(StatusEffectsTest, DeactivatedUnitStopsItsEffectClocks) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -10,7 +10,9 @@
 #include "platform/reachability.hpp"
 #include "util/f_script.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 
 // The engine with manual clocks and the toolbox attached to it: what a controller under test
 // needs below the Game object. The engine is declared first so that it outlives FScript's
@@ -30,4 +32,6 @@ struct HeadlessRuntime {
   HeadlessDriver driver{engine, mono, &device};
 };
 
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

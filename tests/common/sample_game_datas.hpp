@@ -4,7 +4,9 @@
 
 #include "progression/game_datas.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 
 // A game data record as a long session leaves it: every list and array filled, a sold troop.
 inline ClientDatas::GameDatas MakePlayedGameDatas() {
@@ -65,4 +67,6 @@ inline ClientDatas::GameDatas MakePlayedGameDatas() {
   return gd;
 }
 
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

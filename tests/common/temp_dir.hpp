@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <string>
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 
 // A fresh folder under /tmp, removed with everything in it when the object dies.
 class TempDir {
@@ -30,4 +32,6 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -3,7 +3,9 @@
 #include "app/shell/game.hpp"
 #include "util/date_time.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 
 // A headless game as the tests build it: the shipped assets, the calendar at a fixed
 // morning, no data folder (nothing is read or written), the boot on.
@@ -14,4 +16,6 @@ inline GameSetup TestGameSetup() {
   return setup;
 }
 
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -2,9 +2,13 @@
 
 #include "state/save_codec.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 
 // The key the storage tests write with; the shipped settings hold another.
 inline const SaveKey kTestSaveKey{"0123456789abcdefghijklmnopqrstuv", "IV-of-16-chars.."};
 
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

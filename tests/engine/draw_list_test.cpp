@@ -7,6 +7,7 @@
 #include <vector>
 
 namespace lanehold {
+
 namespace {
 
 float ShoelaceArea(const std::vector<Vector2>& p) {
@@ -150,4 +151,5 @@ TEST(DrawListLayer, SubListRoundTripsAndIsKeptBetweenFrames) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

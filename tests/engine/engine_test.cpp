@@ -7,6 +7,7 @@
 #include "platform/headless/headless_driver.hpp"
 
 namespace lanehold {
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
@@ -252,4 +253,5 @@ TEST(HeadlessDriverTest, StepsSixtiethsAndMovesTheCalendarWithoutDrift) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

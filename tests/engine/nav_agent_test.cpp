@@ -6,6 +6,7 @@
 #include "engine/nav_surface.hpp"
 
 namespace lanehold {
+
 namespace {
 
 // Two unit-high boxes side by side with a gap between x = 2 and x = 3.
@@ -107,4 +108,5 @@ TEST(NavAgentTest, RefusesDestinationsOffTheSurfaceOrWhenOffIt) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

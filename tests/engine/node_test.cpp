@@ -5,6 +5,7 @@
 #include "engine/engine.hpp"
 
 namespace lanehold {
+
 namespace {
 
 TEST(NodeTest, ActiveInHierarchyFollowsTheAncestors) {
@@ -73,4 +74,5 @@ TEST(NodeTest, WorldTransformComposesAndSurvivesReparenting) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

@@ -8,6 +8,7 @@
 #include "engine/engine.hpp"
 
 namespace lanehold {
+
 namespace {
 
 class PhysicsQueriesTest : public testing::Test {
@@ -89,4 +90,5 @@ TEST_F(PhysicsQueriesTest, RemovedSlotsAreReusedInOrderAndOldHandlesDie) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

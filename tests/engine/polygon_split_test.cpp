@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace lanehold {
+
 namespace {
 
 float SignedArea(const std::vector<Vector2>& p, const std::vector<uint32_t>& ring) {
@@ -79,4 +80,5 @@ TEST(ConvexPieces, CoverThePolygonWithConvexPiecesTurningItsWay) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

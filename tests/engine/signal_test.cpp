@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace lanehold {
+
 namespace {
 
 TEST(SignalTest, TwoSubscribersRemovedInEitherOrderLeaveTheRemainingOneCalled) {
@@ -101,4 +102,5 @@ TEST(SignalTest, SubscriptionsMoveAndOutliveTheirSignal) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

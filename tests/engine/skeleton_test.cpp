@@ -10,6 +10,7 @@
 #include "common/temp_dir.hpp"
 
 namespace lanehold {
+
 namespace {
 
 // Two bones (the root turned a quarter, the arm one unit along it at double scale), three
@@ -360,4 +361,5 @@ TEST(SkeletonLibraryFiles, LoadsOnceAndRefusesMissingOrUnsafeNames) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

@@ -9,6 +9,7 @@
 #include "engine/widget.hpp"
 
 namespace lanehold {
+
 namespace {
 
 class TextFieldTest : public ::testing::Test {
@@ -106,4 +107,5 @@ TEST_F(TextFieldTest, EnterSubmitsAndTheCaretBlinksInRealTime) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

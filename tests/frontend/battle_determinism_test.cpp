@@ -10,6 +10,7 @@
 #include "util/date_time.hpp"
 
 namespace lanehold {
+
 namespace {
 
 struct Outcome {
@@ -56,4 +57,5 @@ TEST(BattleDeterminism, ASeededBattleEndsInTheSameStateEveryTime) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

@@ -9,6 +9,7 @@
 #include "common/temp_dir.hpp"
 
 namespace lanehold {
+
 namespace {
 
 // The picture a player would see of a fresh game's battle, rendered offscreen: it must be a
@@ -49,4 +50,5 @@ TEST(ScreenshotRender, ABattleFrameIsAPictureNotABlank) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

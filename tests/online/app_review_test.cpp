@@ -6,6 +6,7 @@
 #include "progression/dt_ctr.hpp"
 
 namespace lanehold {
+
 namespace {
 
 struct AppReviewTest : ::testing::Test {
@@ -61,4 +62,5 @@ TEST_F(AppReviewTest, WaitsForTheTutorialToClose) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

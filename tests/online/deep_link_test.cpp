@@ -2,6 +2,8 @@
 
 #include "online/process_deep_link_mngr.hpp"
 
+namespace lanehold {
+
 namespace {
 
 TEST(DeepLink, KeepsTheTextAfterTheFirstQuestionMark) {
@@ -30,3 +32,5 @@ TEST(DeepLink, LaterLinksReplaceTheQueryOnlyOnceListeningAndOnlyWithAQuery) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -11,7 +11,9 @@
 
 #include "online/backend/backend_transport.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 
 // A backend kept in memory that speaks the HTTP API's JSON, for client tests. It can stop
 // answering, forget its tickets and count what it was asked. Safe to use from the client's
@@ -152,9 +154,9 @@ class FakeBackendTransport final : public BackendTransport {
   int ticketSeq_ = 1;
 };
 
-}  // namespace lanehold::test
+}  // namespace test
 
-namespace lanehold::test {
+namespace test {
 
 // Hands the client a transport while the test keeps the fake.
 class TransportRef final : public BackendTransport {
@@ -166,4 +168,6 @@ class TransportRef final : public BackendTransport {
   BackendTransport& target_;
 };
 
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -12,6 +12,8 @@
 #include "progression/game_datas.hpp"
 #include "progression/progression_hooks.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::test::FakeBackendTransport;
@@ -145,3 +147,5 @@ TEST_F(LeaderboardsTest, UnlocksFromPrestigeLevelFourOrWhenForced) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace lanehold {
+
 namespace {
 
 struct PCheckConnectionTest : ::testing::Test {
@@ -69,3 +71,5 @@ TEST(PCheckConnection, NoControllerNoPopup) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

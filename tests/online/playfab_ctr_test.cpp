@@ -23,6 +23,8 @@
 #include "util/date_time.hpp"
 #include "version.hpp"
 
+namespace lanehold {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -377,3 +379,5 @@ TEST_F(PlayfabCtrFiles, OnlyTheNewestServerTimeRequestAnswers) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

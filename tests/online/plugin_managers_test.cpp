@@ -14,6 +14,7 @@
 #include "util/date_time.hpp"
 
 namespace lanehold {
+
 namespace {
 
 struct PluginManagersTest : ::testing::Test {
@@ -134,4 +135,5 @@ TEST(AnalyticsFiles, EventsAreAppendedAsJsonLines) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

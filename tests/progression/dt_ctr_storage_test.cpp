@@ -19,6 +19,8 @@
 #include "state/save_file_store.hpp"
 #include "util/date_time.hpp"
 
+namespace lanehold {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -254,3 +256,5 @@ TEST_F(DTCtrStorageFiles, SettingsChangesReachTheFileWithoutAHook) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

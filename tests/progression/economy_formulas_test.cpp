@@ -7,6 +7,8 @@
 #include "progression/config/unlock_conditions_0.hpp"
 #include "util/game_string_tables.hpp"
 
+namespace lanehold {
+
 namespace {
 
 TEST(EconomyFormulas, TroopStatStepsEveryFiveLevels) {
@@ -98,3 +100,5 @@ TEST(GameStringTables, FetchLiteralsByTheirOwnText) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

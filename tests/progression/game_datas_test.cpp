@@ -15,6 +15,8 @@
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using ClientDatas::GameDatas;
@@ -456,3 +458,5 @@ TEST(DTCtr, ReplacesRecordsAsAWholeAndRefusesNull) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -6,6 +6,8 @@
 
 #include "progression/dt_ctr.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::json::FromText;
@@ -115,3 +117,5 @@ TEST(GameSetting, LeaderboardProfileIsAnEmptyObject) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

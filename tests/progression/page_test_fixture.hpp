@@ -13,7 +13,9 @@
 #include "progression/game_datas.hpp"
 #include "progression/progression_hooks.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 
 // What the page rules asked of the rest of the game, in order.
 struct RecordedHooks {
@@ -63,4 +65,6 @@ class PageTest : public testing::Test {
   RecordedHooks rec;
 };
 
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -5,6 +5,8 @@
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::PageTab;
@@ -155,3 +157,5 @@ TEST_F(PageUnlocksTest, BattlePageIsAlwaysOpenAndHasNoNotice) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

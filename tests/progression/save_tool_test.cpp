@@ -13,6 +13,8 @@
 #include "progression/dt_ctr.hpp"
 #include "state/save_file_store.hpp"
 
+namespace lanehold {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -111,3 +113,5 @@ TEST_F(SaveToolFiles, EncodeRefusesDocumentsTheGameCannotLoad) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -12,6 +12,8 @@
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::kTicksPerDay;
@@ -249,3 +251,5 @@ TEST_F(TimerunTest, ConfiguredCapacityRaisesButNeverLowersTheStock) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

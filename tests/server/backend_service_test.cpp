@@ -9,7 +9,9 @@
 
 #include "server/request_validation.hpp"
 
-namespace lanehold::server {
+namespace lanehold {
+
+namespace server {
 namespace {
 
 using nlohmann::json;
@@ -391,4 +393,6 @@ TEST(RequestValidation, PrintableTextIsWellFormedUtf8WithoutControls) {
 }
 
 }  // namespace
-}  // namespace lanehold::server
+}  // namespace server
+
+}  // namespace lanehold

@@ -12,7 +12,9 @@
 #include "common/temp_dir.hpp"
 #include "server/server_process.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 using nlohmann::json;
@@ -255,4 +257,6 @@ TEST_F(LaneholdServerFiles, ImportConfigStoresTheTextAndVersionAndRefusesBrokenJ
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

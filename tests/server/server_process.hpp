@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 
 // In a forked child: becomes lanehold-server with the given arguments.
 [[noreturn]] inline void ExecServer(const std::vector<std::string>& args) {
@@ -106,4 +108,6 @@ inline int RunServerCommand(const std::vector<std::string>& args) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -6,6 +6,8 @@
 #include <map>
 #include <string>
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::BuildSettingsError;
@@ -72,3 +74,5 @@ TEST(BuildSettingsFiles, ShippedSettingsHoldAUsableKey) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -17,6 +17,8 @@
 #include "progression/save_record.hpp"
 #include "state/save_file_store.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::SaveFormatError;
@@ -187,3 +189,5 @@ TEST(SaveCodecFiles, OpensslCommandLineDecodesAGameFile) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -17,6 +17,8 @@
 #include "progression/save_record.hpp"
 #include "state/save_codec.hpp"
 
+namespace lanehold {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -128,3 +130,5 @@ TEST_F(SaveFileStoreFiles, KillDuringSavesNeverLeavesAnUnreadableFile) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

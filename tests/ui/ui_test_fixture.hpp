@@ -14,7 +14,9 @@
 #include "ui/shell/ui_ctr.hpp"
 #include "util/date_time.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 
 // A headless game with the interface shell on it, booted and started: the battle runs and
 // the Battle tab is open.
@@ -67,4 +69,6 @@ struct ShellFixture : ::testing::Test {
   void TapTab(int i) { Tap(*tabs().GetBtTab(i)->GetPosBt()); }
 };
 
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

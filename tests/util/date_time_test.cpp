@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace lanehold {
+
 namespace {
 
 TEST(DateTime, TicksAndCivilDatesAgree) {
@@ -30,4 +31,5 @@ TEST(DateTime, DayNumberChangesAtMidnight) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

@@ -5,6 +5,8 @@
 #include "engine/engine.hpp"
 #include "engine/node.hpp"
 
+namespace lanehold {
+
 namespace {
 
 TEST(ExtenTest, SetHidenTextParksTheObjectInWorldSpaceAndDeactivatesIt) {
@@ -26,3 +28,5 @@ TEST(ExtenTest, SetHidenTextParksTheObjectInWorldSpaceAndDeactivatesIt) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

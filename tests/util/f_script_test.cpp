@@ -16,6 +16,8 @@
 
 #include <unistd.h>
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::Color;
@@ -231,3 +233,5 @@ TEST(FScriptSkeletonTest, SkinsByKeyAndAnimationsStartedOnlyWhenNotPlaying) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

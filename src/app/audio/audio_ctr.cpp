@@ -5,6 +5,8 @@
 #include "progression/dt_ctr.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 AudioCtr* AudioCtr::ins = nullptr;
 
 namespace {
@@ -140,3 +142,5 @@ int AudioCtr::GetCount(SoundId nameSound) const {
   auto it = _nCount.find(nameSound);
   return it == _nCount.end() ? 0 : it->second;
 }
+
+}  // namespace lanehold

@@ -6,6 +6,8 @@
 #include "platform/audio_device.hpp"
 #include "progression/sound_ids.hpp"
 
+namespace lanehold {
+
 // Plays the background music and the sound effects through an audio device, honours the
 // settings' music and sound switches, and limits how often the busiest battle sounds stack.
 // Registers itself as AudioCtr::ins; the static operations act on that instance and do
@@ -73,3 +75,5 @@ class AudioCtr {
   std::vector<SoundId> _listTemp;
   bool _checkTemp = false;
 };
+
+}  // namespace lanehold

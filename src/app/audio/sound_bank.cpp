@@ -8,6 +8,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace lanehold {
+
 namespace {
 
 constexpr float kRate = static_cast<float>(lanehold::kAudioSampleRate);
@@ -815,3 +817,5 @@ AudioCtr::Clips SoundBank::Register(lanehold::AudioDevice& device) const {
   clips.walk = device.RegisterClip(walk_.samples, walk_.channels);
   return clips;
 }
+
+}  // namespace lanehold

@@ -8,6 +8,8 @@
 #include "platform/audio_device.hpp"
 #include "progression/sound_ids.hpp"
 
+namespace lanehold {
+
 // The game's sounds, synthesized at start so that no recorded audio ships with it: the
 // effects of SoundId, the two music loops of MusicId and the walking loop. Everything is
 // mono 16-bit PCM at lanehold::kAudioSampleRate and the same on every run.
@@ -37,3 +39,5 @@ class SoundBank {
   std::array<Pcm, kMusicCount> music_;
   Pcm walk_;
 };
+
+}  // namespace lanehold

@@ -7,6 +7,8 @@
 #include "battle/common_assets.hpp"
 #include "battle/main_games_ctr.hpp"
 
+namespace lanehold {
+
 namespace {
 
 // The battle's bar size; the shipped one when no battle is registered (page previews).
@@ -103,3 +105,5 @@ void BarValueCtr::Refresh(float deltaTime) {
   _recValue = {_valueTemp * _sz.x, _sz.y};
   _recValueWhite = {_valueTemp1 * _sz1.x, _sz1.y};
 }
+
+}  // namespace lanehold

@@ -6,6 +6,8 @@
 #include "engine/node.hpp"
 #include "engine/vector.hpp"
 
+namespace lanehold {
+
 // A unit's two-layer health bar: the value bar shows the current fraction at once, the
 // trailing bar behind it follows down at one full bar per second of game time, so a blow
 // leaves a visible strip of what was lost. A rise moves both bars at once.
@@ -64,3 +66,5 @@ class BarValueCtr {
   lanehold::UpdateHandle refresh_;
   uint32_t seenDeactivations_ = 0;
 };
+
+}  // namespace lanehold

@@ -6,6 +6,8 @@
 #include "ui/style/ui_style.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 using lanehold::Ease;
 using lanehold::TweenSpec;
 using lanehold::Vector2;
@@ -90,3 +92,5 @@ void FxTextCtr::Show(lanehold::Vector3 pos, double vl, FxTextType textType,
   if (orderType == OrderLayerType::CreateFromPopup) entry._cv->SetOrder(kOrderFromPopup);
   entry.Play(start, target, away);
 }
+
+}  // namespace lanehold

@@ -10,6 +10,8 @@
 #include "engine/view_camera.hpp"
 #include "engine/widget.hpp"
 
+namespace lanehold {
+
 enum class FxTextType : int { Normal = 0 };
 
 // One number of FxTextCtr's ring: it lands on its place with a punch (from three times its
@@ -75,3 +77,5 @@ class FxTextCtr {
   std::array<std::unique_ptr<ObFxTextCtr>, _count> entries_{};
   int next_ = 0;
 };
+
+}  // namespace lanehold

@@ -8,6 +8,8 @@
 #include "progression/dt_ctr.hpp"
 #include "ui/style/ui_style.hpp"
 
+namespace lanehold {
+
 using lanehold::Ease;
 using lanehold::TweenSpec;
 using lanehold::Vector2;
@@ -195,3 +197,5 @@ void RegisterPickupTemplates(PoolManagersCtr& pools) {
                                          return std::make_unique<obFlyCoinCtr>(e);
                                        }});
 }
+
+}  // namespace lanehold

@@ -11,6 +11,8 @@
 #include "engine/widget.hpp"
 #include "ui/style/icon_painter.hpp"
 
+namespace lanehold {
+
 // A reward pickup: it pops up where the reward was earned, pauses, then flies in an arc to a
 // counter of the top bar and credits its amount when it lands. It flies in world units; the
 // counter is a widget of the canvas, mapped into the world every frame (through GCtr's
@@ -106,3 +108,5 @@ class obFlyCoinCtr final : public obFlysCtr {
 // Registers the three pickup templates (C_ObFlyGold, C_ObFlyGem, C_ObFlyCoin) in the common
 // pool.
 void RegisterPickupTemplates(PoolManagersCtr& pools);
+
+}  // namespace lanehold

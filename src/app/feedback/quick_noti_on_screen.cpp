@@ -7,6 +7,8 @@
 #include "ui/style/ui_style.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 using lanehold::Ease;
 using lanehold::TweenSpec;
 
@@ -103,3 +105,5 @@ void QuickNotiOnScreen::Appear(lanehold::Widget& box) {
         raw->SetActive(false);
       }));
 }
+
+}  // namespace lanehold

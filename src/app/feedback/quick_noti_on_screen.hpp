@@ -10,6 +10,8 @@
 #include "engine/engine.hpp"
 #include "engine/widget.hpp"
 
+namespace lanehold {
+
 class LocalizationCtr;
 
 // Short coloured notices that rise on screen ("not enough gems", "copied"): a few boxes
@@ -59,3 +61,5 @@ class QuickNotiOnScreen {
   LocalizationCtr* localization_ = nullptr;
   int listenerId_ = 0;
 };
+
+}  // namespace lanehold

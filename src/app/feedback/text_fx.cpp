@@ -5,6 +5,8 @@
 #include "ui/style/ui_style.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 using lanehold::Ease;
 using lanehold::TweenSpec;
 
@@ -115,3 +117,5 @@ void TextFX::Play(TEXT_INFO& entry) {
     box->SetActive(false);
   }));
 }
+
+}  // namespace lanehold

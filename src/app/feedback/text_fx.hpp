@@ -12,6 +12,8 @@
 #include "engine/view_camera.hpp"
 #include "engine/widget.hpp"
 
+namespace lanehold {
+
 // What a floating number stands for: its colour and its sign.
 enum class TEXT_TYPE : int {
   Normal = 0,
@@ -75,3 +77,5 @@ class TextFX {
   std::array<std::unique_ptr<lanehold::Widget>, _count> boxes_{};
   int next_ = 0;
 };
+
+}  // namespace lanehold

@@ -2,6 +2,8 @@
 
 #include "online/playfab_ctr.hpp"
 
+namespace lanehold {
+
 CommonPopups::CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
                            lanehold::UiCanvas* canvas)
     : changeLog_(std::make_unique<PChangeLogCtr>(engine, uiRoot)),
@@ -16,3 +18,5 @@ CommonPopups::CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
 }
 
 CommonPopups::~CommonPopups() = default;
+
+}  // namespace lanehold

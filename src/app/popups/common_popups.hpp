@@ -12,6 +12,8 @@
 #include "engine/ui_canvas.hpp"
 #include "engine/widget.hpp"
 
+namespace lanehold {
+
 // The shell's own popups, made once under the interface root and reused: the change log,
 // the player card and its rename dialog, and the three small ones. Each registers its `ins`
 // while this lives. Made after the backend controller, so the player card redraws itself
@@ -41,3 +43,5 @@ class CommonPopups {
   std::unique_ptr<PRewardsMCtr> rewards_;
   lanehold::Subscription nameChanged_;
 };
+
+}  // namespace lanehold

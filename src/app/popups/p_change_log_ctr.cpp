@@ -11,6 +11,8 @@
 #include "util/f_script.hpp"
 #include "version.hpp"
 
+namespace lanehold {
+
 using lanehold::Vector2;
 using lanehold::Widget;
 
@@ -192,3 +194,5 @@ void PChangeLogCtr::CallBackWhenHiden() {
   engine_.StopSequence(selfClose_);
   engine_.StopSequence(spacingCall_);
 }
+
+}  // namespace lanehold

@@ -8,6 +8,8 @@
 #include "app/popups/popup.hpp"
 #include "engine/sequence.hpp"
 
+namespace lanehold {
+
 // The change log shown once after an update: the version, then for each of the first
 // _maxLine entries of the text resource "Changelog" a coloured title and its summary, one
 // line per underscore-separated piece. It closes by itself after a while; closing it by hand
@@ -60,3 +62,5 @@ class PChangeLogCtr final : public POPUP {
   lanehold::SequenceHandle spacingCall_;
   lanehold::SequenceHandle selfClose_;
 };
+
+}  // namespace lanehold

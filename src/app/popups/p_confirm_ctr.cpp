@@ -3,6 +3,8 @@
 #include "app/audio/audio_ctr.hpp"
 #include "ui/style/ui_style.hpp"
 
+namespace lanehold {
+
 using lanehold::Widget;
 
 PConfirmCtr* PConfirmCtr::ins = nullptr;
@@ -69,3 +71,5 @@ void PConfirmCtr::CallBackWhenHiden() {
     notificationPermissionRequested.Emit();
   }
 }
+
+}  // namespace lanehold

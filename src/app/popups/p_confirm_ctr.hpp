@@ -6,6 +6,8 @@
 #include "app/popups/popup.hpp"
 #include "engine/signal.hpp"
 
+namespace lanehold {
+
 // A question with two buttons. With sw 0 it asks for the notification permission: the
 // buttons say "not now" and "allow" (layout 0; layout 1 swaps the sides), and once the
 // popup has closed after "allow" the permission is requested. Registers itself as
@@ -54,3 +56,5 @@ class PConfirmCtr final : public POPUP {
   // The two button looks: [0] the neutral one, [1] the inviting one.
   std::array<lanehold::Color, 2> _sprBtn{};
 };
+
+}  // namespace lanehold

@@ -1,5 +1,7 @@
 #include "app/popups/p_ctr.hpp"
 
+namespace lanehold {
+
 PCtr* PCtr::ins = nullptr;
 
 PCtr::PCtr(lanehold::Engine& engine, lanehold::Widget& parent)
@@ -14,3 +16,5 @@ PCtr::~PCtr() {
 void PCtr::Show(bool isShow) {
   if (ins != nullptr) ins->SetShow(isShow);
 }
+
+}  // namespace lanehold

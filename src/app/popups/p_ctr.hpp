@@ -2,6 +2,8 @@
 
 #include "app/popups/popup.hpp"
 
+namespace lanehold {
+
 // A popup with no content of its own: the bare box. Registers itself as PCtr::ins.
 class PCtr final : public POPUP {
  public:
@@ -20,3 +22,5 @@ class PCtr final : public POPUP {
   void CallBackWhenShow() override {}
   void CallBackWhenHiden() override {}
 };
+
+}  // namespace lanehold

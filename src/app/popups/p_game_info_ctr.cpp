@@ -12,6 +12,8 @@
 #include "ui/style/ui_style.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 using lanehold::Vector2;
 using lanehold::Widget;
 
@@ -132,3 +134,5 @@ void PGameInfoCtr::BtRename() {
   PRenameCtr::Show(true);
   AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Normal);
 }
+
+}  // namespace lanehold

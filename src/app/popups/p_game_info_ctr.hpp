@@ -5,6 +5,8 @@
 
 #include "app/popups/popup.hpp"
 
+namespace lanehold {
+
 // The player information card: the backend display name with a rename button, and nine
 // lifetime values (first start, stage, kills, prestige, upgrades, summons, summon level,
 // income multiplier, research). Registers itself as PGameInfoCtr::ins.
@@ -43,3 +45,5 @@ class PGameInfoCtr final : public POPUP {
   lanehold::Widget* _btRename = nullptr;
   std::array<lanehold::Widget*, kValueCount> _txValue{};
 };
+
+}  // namespace lanehold

@@ -11,6 +11,8 @@
 #include "ui/style/ui_style.hpp"
 #include "util/rounding.hpp"
 
+namespace lanehold {
+
 using lanehold::DrawList;
 using lanehold::DrawRect;
 using lanehold::Vector2;
@@ -112,3 +114,5 @@ void PRenameCtr::BtYes() {
 void PRenameCtr::BtNo() {
   BtBack();
 }
+
+}  // namespace lanehold

@@ -8,6 +8,8 @@
 #include "engine/text_field.hpp"
 #include "engine/ui_canvas.hpp"
 
+namespace lanehold {
+
 // The rename dialog: an input field with the current display name, a price in gems, and
 // yes/no buttons. Yes checks, in order: the name is new (else quick notice 8), 4 to 25
 // characters long (else 7), and the gems suffice (else 2); then it sends the new name to the
@@ -60,3 +62,5 @@ class PRenameCtr final : public POPUP {
   lanehold::Widget* _btYes = nullptr;
   lanehold::Widget* _txPrice = nullptr;
 };
+
+}  // namespace lanehold

@@ -9,6 +9,8 @@
 #include "ui/style/ui_style.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 using lanehold::DrawList;
 using lanehold::DrawRect;
 using lanehold::Vector2;
@@ -163,3 +165,5 @@ void PRewardsMCtr::Pay(double amount) {
   }
   CloseWhenReady();
 }
+
+}  // namespace lanehold

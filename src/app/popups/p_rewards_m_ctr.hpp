@@ -5,6 +5,8 @@
 #include "app/popups/popup.hpp"
 #include "progression/game_enums.hpp"
 
+namespace lanehold {
+
 enum class PRewardType : int { BoxGiftPassWave = 0, BoxQuest = 1 };
 
 // A reward with a doubling offer: claim ×1 pays the quantity, claim ×2 plays a rewarded
@@ -56,3 +58,5 @@ class PRewardsMCtr final : public POPUP {
   lanehold::Widget* _btX2 = nullptr;
   bool adPending_ = false;
 };
+
+}  // namespace lanehold

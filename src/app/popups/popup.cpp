@@ -11,6 +11,8 @@
 #include "ui/style/icon_painter.hpp"
 #include "ui/style/ui_style.hpp"
 
+namespace lanehold {
+
 using lanehold::Color;
 using lanehold::DrawList;
 using lanehold::DrawRect;
@@ -225,3 +227,5 @@ std::string POPUP::Tx(std::string_view id, std::string_view fallback) {
   std::string t = LocalizationCtr::GetText(id);
   return t.empty() ? std::string(fallback) : t;
 }
+
+}  // namespace lanehold

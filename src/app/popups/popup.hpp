@@ -11,6 +11,8 @@
 #include "engine/vector.hpp"
 #include "engine/widget.hpp"
 
+namespace lanehold {
+
 // The base of every dialog: a widget covering the canvas whose first child is a black
 // backdrop and whose second is the dialog box, with the round close button as the box's
 // first child. Opening fades the backdrop in and scales the box in with a bounce; closing
@@ -116,3 +118,5 @@ class POPUP : public lanehold::Widget {
   // Opening count at the last SetShow(true): breaks ties between equal orders.
   uint64_t openedStamp_ = 0;
 };
+
+}  // namespace lanehold

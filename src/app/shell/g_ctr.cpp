@@ -9,6 +9,8 @@
 #include "progression/dt_ctr.hpp"
 #include "progression/sound_ids.hpp"
 
+namespace lanehold {
+
 GCtr* GCtr::ins = nullptr;
 
 GCtr::GCtr(lanehold::Engine& engine, const lanehold::ViewCamera& camera)
@@ -143,3 +145,5 @@ void GCtr::SetCreateCoinsOnScreen(int quantity, lanehold::Vector3 pos, lanehold:
   SpawnPickups(PickupCounter::Coin, quantity, PoolObjName::C_ObFlyCoin, pos, isRandomMoveFirst,
                orderType);
 }
+
+}  // namespace lanehold

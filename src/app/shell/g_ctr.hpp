@@ -12,6 +12,8 @@
 #include "progression/economy_formulas.hpp"
 #include "util/game_string_tables.hpp"
 
+namespace lanehold {
+
 // Drawing layer of a flying pickup.
 enum class OrderLayerType : int { None = 0, CreateFromPopup = 1, CreateFromChar = 2 };
 
@@ -103,3 +105,5 @@ class GCtr : public EconomyFormulas, public GameStringTables {
   const LoadUiLayout* layout_ = nullptr;
   bool started_ = false;
 };
+
+}  // namespace lanehold

@@ -12,6 +12,8 @@
 #include "progression/dt_ctr.hpp"
 #include "version.hpp"
 
+namespace lanehold {
+
 LCtr* LCtr::ins = nullptr;
 float LCtr::CM = 1;
 
@@ -126,3 +128,5 @@ void LCtr::DataLoadedSuccessfully() {
   PChangeLogCtr::Show(true);
   if (GCtr::ins != nullptr) GCtr::ins->StartGame();
 }
+
+}  // namespace lanehold

@@ -9,6 +9,8 @@
 #include "engine/node.hpp"
 #include "engine/signal.hpp"
 
+namespace lanehold {
+
 // The loading controller: brings the game from a cold start to the first frame of play. It
 // runs the loading steps one after another, polling the current one once per frame until it
 // reports done, keeps the loading screen's state (progress bar, percentage, step message,
@@ -130,3 +132,5 @@ class LCtr {
   bool idShown_ = false;
   bool boxShown_ = true;
 };
+
+}  // namespace lanehold

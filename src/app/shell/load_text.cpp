@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace lanehold {
+
 namespace {
 // ASCII letters only: bytes of multi-byte UTF-8 characters pass unchanged.
 std::string ToUpper(std::string text) {
@@ -34,3 +36,5 @@ void LoadText::OnLocalizationLoadDone() {
   if (text.empty()) return;
   target_.SetText(_isToUpper ? ToUpper(std::move(text)) : text);
 }
+
+}  // namespace lanehold

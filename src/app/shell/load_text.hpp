@@ -6,6 +6,8 @@
 #include "app/shell/localization_ctr.hpp"
 #include "app/shell/localization_observer.hpp"
 
+namespace lanehold {
+
 // What a text widget offers to LoadText: the text and the font it shows. The labels of
 // the user interface implement it.
 class TextTarget {
@@ -39,3 +41,5 @@ class LoadText final : public LocalizationObserver {
   bool _isToUpper;
   bool registered_ = false;
 };
+
+}  // namespace lanehold

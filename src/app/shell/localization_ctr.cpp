@@ -8,6 +8,8 @@
 #include "util/f_script.hpp"
 #include "util/log.hpp"
 
+namespace lanehold {
+
 LocalizationCtr* LocalizationCtr::ins = nullptr;
 
 namespace {
@@ -225,3 +227,5 @@ LocalizationCtr::ListenerId LocalizationCtr::AddLanguageAppliedListener(
 void LocalizationCtr::RemoveLanguageAppliedListener(ListenerId id) {
   std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
 }
+
+}  // namespace lanehold

@@ -10,6 +10,8 @@
 
 #include "app/shell/localization_observer.hpp"
 
+namespace lanehold {
+
 // The language table: reads the text resource "Localization" (one row per id, one column
 // per language), keeps the lookup of the current language and its font, and pushes the
 // texts into the registered text widgets whenever a language is applied.
@@ -114,3 +116,5 @@ class LocalizationCtr {
   // Downloads that finish after this controller is gone find the token expired.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
+
+}  // namespace lanehold

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lanehold {
+
 // Anything that shows texts of the language table and must redraw when a language is
 // applied. Registered with LocalizationCtr::AddTextObject; whoever registers an observer
 // unregisters it (DelTextObject) before destroying it.
@@ -8,3 +10,5 @@ class LocalizationObserver {
   virtual ~LocalizationObserver() = default;
   virtual void OnLocalizationLoadDone() = 0;
 };
+
+}  // namespace lanehold

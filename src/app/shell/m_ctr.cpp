@@ -18,6 +18,8 @@
 #include "util/log.hpp"
 #include "version.hpp"
 
+namespace lanehold {
+
 MCtr* MCtr::ins = nullptr;
 
 namespace {
@@ -337,3 +339,5 @@ void MCtr::Save(bool isSaveTimeQuit) {
 void MCtr::Trace(std::string_view line) const {
   if (DTCtr::ins && DTCtr::GC().System.IsShowLogView) lanehold::log::Info(line);
 }
+
+}  // namespace lanehold

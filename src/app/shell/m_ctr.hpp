@@ -15,6 +15,8 @@
 #include "progression/timer_owner.hpp"
 #include "progression/timetask_info.hpp"
 
+namespace lanehold {
+
 // The main controller of the running app: pause and game speed (the engine's time scale),
 // the processing overlay state, the once-per-second real-time tick with its task list and
 // the auto-save, the popup drawing order, the version check, and the reaction to the app
@@ -170,3 +172,5 @@ class MCtr final : public lanehold::AppEvents, public TaskScheduler {
   // Answers that arrive after this controller is gone find the token expired.
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
+
+}  // namespace lanehold

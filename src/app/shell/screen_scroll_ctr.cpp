@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace lanehold {
+
 ScreenScrollCtr* ScreenScrollCtr::ins = nullptr;
 lanehold::Vector2 ScreenScrollCtr::_lastMousePosition{};
 lanehold::Vector3 ScreenScrollCtr::_originPosition{};
@@ -54,3 +56,5 @@ void ScreenScrollCtr::Update(float deltaTime) {
   area_.node().localPosition.y = _originPosition.y - offset * pixelsPerUnit_;
   _lastMousePosition = pointer;
 }
+
+}  // namespace lanehold

@@ -6,6 +6,8 @@
 #include "engine/widget.hpp"
 #include "platform/input_events.hpp"
 
+namespace lanehold {
+
 // Vertical drag scrolling of the page area: while the pointer is held, the area follows the
 // drag (scaled by the sensitivity and the frame time) within [minY, maxY]; locked while a
 // popup is open. Registers itself as ScreenScrollCtr::ins.
@@ -51,3 +53,5 @@ class ScreenScrollCtr {
   static lanehold::Vector3 _originPosition;
   static bool _isLock;
 };
+
+}  // namespace lanehold

@@ -2,6 +2,8 @@
 
 #include "engine/node.hpp"
 
+namespace lanehold {
+
 // What the slow and stun workers need from the unit they act on (an enemy or a troop). The
 // effect clocks run on the unit's node, so they die with it when it is deactivated.
 class EffectTarget {
@@ -22,3 +24,5 @@ class EffectTarget {
  protected:
   ~EffectTarget() = default;
 };
+
+}  // namespace lanehold

@@ -4,6 +4,8 @@
 
 #include "engine/engine.hpp"
 
+namespace lanehold {
+
 Feature01_Managers::Feature01_Managers(lanehold::Node& host, Action action)
     : _ins(&host), _callAction(std::move(action)) {
   _duration.Ini(
@@ -30,3 +32,5 @@ void Feature01_Managers::Run() {
   _time -= _ins->GetEngine().DeltaTime();
   if (_time <= 0) SetStop();
 }
+
+}  // namespace lanehold

@@ -6,6 +6,8 @@
 #include "engine/node.hpp"
 #include "progression/config/feature01_effect.hpp"
 
+namespace lanehold {
+
 // Runs a timed effect frame by frame on a host node: burning on an enemy, healing on a troop.
 // Every frame of the effect's duration (game time) the action is called with the effect. The
 // effect record is read at each call, so rewriting it changes a running effect's strength,
@@ -43,3 +45,5 @@ class Feature01_Managers {
   const Feature01_Effect* _effectData = nullptr;
   Action _callAction;
 };
+
+}  // namespace lanehold

@@ -1,5 +1,7 @@
 #include "battle/effects/fx_die.hpp"
 
+namespace lanehold {
+
 FxDie::FxDie(lanehold::Engine& engine) : PooledObject(engine, "FxDie") {
   // An update rather than a timer: the pool re-activates the node for every use, and the
   // age starts again from the first frame it is seen inactive-then-active.
@@ -11,3 +13,5 @@ FxDie::FxDie(lanehold::Engine& engine) : PooledObject(engine, "FxDie") {
     }
   });
 }
+
+}  // namespace lanehold

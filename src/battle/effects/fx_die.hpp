@@ -3,6 +3,8 @@
 #include "battle/pooled_object.hpp"
 #include "engine/engine.hpp"
 
+namespace lanehold {
+
 // The puff left where a unit died: shown for a moment, then back to its pool.
 class FxDie final : public PooledObject {
  public:
@@ -16,3 +18,5 @@ class FxDie final : public PooledObject {
  private:
   float age_ = 0;
 };
+
+}  // namespace lanehold

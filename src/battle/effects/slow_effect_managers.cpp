@@ -1,5 +1,7 @@
 #include "battle/effects/slow_effect_managers.hpp"
 
+namespace lanehold {
+
 using Origins = SlowEffectManagers::Origins;
 
 void Origins::Slows::SetStartSlow(const Feature01_Effect& effect) {
@@ -35,3 +37,5 @@ void Origins::CheckShowColorFx() {
   _ins->SetColor(slowed ? kSlowColor : kNoColor);
   _ins->SetMoveSpeed();
 }
+
+}  // namespace lanehold

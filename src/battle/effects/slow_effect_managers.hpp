@@ -4,6 +4,8 @@
 #include "battle/effects/effect_target.hpp"
 #include "progression/config/feature01_effect.hpp"
 
+namespace lanehold {
+
 // The slows of a unit: one of its movement and one of its attacks, independent of each other.
 // While either runs the unit is tinted; each start and end recomputes its move speed. A
 // running slow ignores new ones of its kind until it ends.
@@ -71,3 +73,5 @@ class SlowEffectManagers {
     }
   };
 };
+
+}  // namespace lanehold

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lanehold {
+
 // One stun carried by a hit: how long, in seconds of game time, the target cannot attack.
 class StunEffects {
  public:
@@ -9,3 +11,5 @@ class StunEffects {
 
   float GetStunDurationValue() const { return StunDurationBase; }
 };
+
+}  // namespace lanehold

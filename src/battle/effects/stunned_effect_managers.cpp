@@ -1,5 +1,7 @@
 #include "battle/effects/stunned_effect_managers.hpp"
 
+namespace lanehold {
+
 void StunnedEffectManagers::Origins::SetStopStun() {
   // Also stops the clock, so that a stun cleared early (at load) calls nothing later.
   _duration.StopCountdown();
@@ -16,3 +18,5 @@ void StunnedEffectManagers::EnemiesOrigins::SetStartStun(const StunEffects* stun
   _ins->SetOffAttack();
   _isStunned = true;
 }
+
+}  // namespace lanehold

@@ -4,6 +4,8 @@
 #include "battle/effects/effect_target.hpp"
 #include "battle/effects/stun_effects.hpp"
 
+namespace lanehold {
+
 // The stun of a unit: while stunned it cannot start an attack. A stun arriving during a
 // running one is ignored.
 class StunnedEffectManagers {
@@ -37,3 +39,5 @@ class StunnedEffectManagers {
     void SetStartStun(const StunEffects* stun);
   };
 };
+
+}  // namespace lanehold

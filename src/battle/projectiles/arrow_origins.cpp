@@ -11,6 +11,8 @@
 #include "battle/units/enemies_ctr.hpp"
 #include "battle/wall_towers/wall_mangers.hpp"
 
+namespace lanehold {
+
 namespace {
 
 constexpr float kRadToDeg = 180.0f / std::numbers::pi_v<float>;
@@ -370,3 +372,5 @@ void ArrowOrigins::Deactivate() {
   _isFly = false;
   node().SetActive(false);
 }
+
+}  // namespace lanehold

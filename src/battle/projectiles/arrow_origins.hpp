@@ -15,6 +15,8 @@
 #include "engine/vector.hpp"
 #include "progression/config/feature01_effect.hpp"
 
+namespace lanehold {
+
 class EnemiesCtr;
 
 // The ballistic shot of archers, crossbowmen and towers. It flies an arc at constant
@@ -161,3 +163,5 @@ class ArrowOrigins : public PooledObject {
   std::array<lanehold::Node, 2> _trailNodes;
   lanehold::UpdateHandle _update;
 };
+
+}  // namespace lanehold

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lanehold {
+
 // The kinds of ballistic shot: archers' and crossbowmen's arrows of both sides, then one per
 // tower. Decides the look, whether a missed shot sticks in the ground, and nothing else.
 enum class ArrowType : int {
@@ -11,3 +13,5 @@ enum class ArrowType : int {
   ArrowTowerFire = 5,
   ArrowTowerCrystal = 6,
 };
+
+}  // namespace lanehold

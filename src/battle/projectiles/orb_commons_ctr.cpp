@@ -4,6 +4,8 @@
 #include "battle/units/army_troops_ctr.hpp"
 #include "battle/units/enemies_ctr.hpp"
 
+namespace lanehold {
+
 Orb_CommonsCtr::Orb_CommonsCtr(lanehold::Engine& engine) : Projectile2Ctr(engine) {
   Ini();
 }
@@ -30,3 +32,5 @@ void Orb_CommonsCtr::FinishTarget() {
   _targetPos = nullptr;
   node().SetActive(false);
 }
+
+}  // namespace lanehold

@@ -2,6 +2,8 @@
 
 #include "battle/projectiles/projectile2_ctr.hpp"
 
+namespace lanehold {
+
 // The Mage's orb: on landing it hurts its target, a troop or an enemy alike (no stun), if the
 // target still fights, and then returns to its pool either way.
 class Orb_CommonsCtr : public Projectile2Ctr {
@@ -14,3 +16,5 @@ class Orb_CommonsCtr : public Projectile2Ctr {
   }
   void FinishTarget() override;
 };
+
+}  // namespace lanehold

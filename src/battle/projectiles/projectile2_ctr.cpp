@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace lanehold {
+
 Projectile2Ctr::Projectile2Ctr(lanehold::Engine& engine)
     : PooledObject(engine, "OrbCommon"),
       _trailBox(engine, "Trails"),
@@ -65,3 +67,5 @@ void Projectile2Ctr::RunFlyCharse() {
 
   node().SetPosition(_flatPosition);
 }
+
+}  // namespace lanehold

@@ -8,6 +8,8 @@
 #include "engine/node.hpp"
 #include "engine/vector.hpp"
 
+namespace lanehold {
+
 // A short homing shot: it curves toward its target's current position and always lands on it
 // after 0.2 to 0.5 s, depending on the distance. What landing does is the kind's FinishTarget.
 //
@@ -56,3 +58,5 @@ class Projectile2Ctr : public PooledObject {
   std::array<lanehold::Node, 2> _trailNodes;
   lanehold::UpdateHandle _update;
 };
+
+}  // namespace lanehold

@@ -19,6 +19,8 @@
 #include "progression/sound_ids.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 using BattleGeometry::PlanarDistance;
 using BattleGeometry::SquaredDistance;
 using LabRolls::CardValue;
@@ -184,10 +186,10 @@ void ArmyTroopsCtr::RegenerationManagers::SetCreateRoot(ArmyTroopsCtr& unit) {
   _root = std::make_unique<Origins>(unit);
 }
 void ArmyTroopsCtr::SlowEffectManagers::SetCreateRoot(ArmyTroopsCtr& unit) {
-  _root = std::make_unique<::SlowEffectManagers::Origins>(unit);
+  _root = std::make_unique<lanehold::SlowEffectManagers::Origins>(unit);
 }
 void ArmyTroopsCtr::StunnedEffectManagers::SetCreateRoot(ArmyTroopsCtr& unit) {
-  _root = std::make_unique<::StunnedEffectManagers::Origins>(unit);
+  _root = std::make_unique<lanehold::StunnedEffectManagers::Origins>(unit);
 }
 void ArmyTroopsCtr::BoxHeadManagers::SetCreateRoot(ArmyTroopsCtr& unit) {
   _root = std::make_unique<Origins>(unit);
@@ -759,3 +761,5 @@ Node* ArmyTroopsCtr::GroupPosManagers::Origins::GetPos() {
   if (_n >= children) _n = 0;
   return _box->GetChild(_n);
 }
+
+}  // namespace lanehold

@@ -27,6 +27,8 @@
 #include "progression/army/army_pages.hpp"
 #include "progression/game_enums.hpp"
 
+namespace lanehold {
+
 class EnemiesCtr;
 
 // One of the player's troops on the battlefield. It seeks the nearest available enemy, walks
@@ -342,14 +344,14 @@ class ArmyTroopsCtr : public PooledObject, public BattleUnit, public EffectTarge
    public:
     void SetCreateRoot(ArmyTroopsCtr& unit) override;
     void SetLoad() override { _root->SetLoad(); }
-    std::unique_ptr<::SlowEffectManagers::Origins> _root;
+    std::unique_ptr<lanehold::SlowEffectManagers::Origins> _root;
   };
 
   class StunnedEffectManagers : public Mains {
    public:
     void SetCreateRoot(ArmyTroopsCtr& unit) override;
     void SetLoad() override { _root->SetLoad(); }
-    std::unique_ptr<::StunnedEffectManagers::Origins> _root;
+    std::unique_ptr<lanehold::StunnedEffectManagers::Origins> _root;
   };
 
   class BoxHeadManagers : public Mains {
@@ -470,3 +472,5 @@ class ArmyTroopsCtr : public PooledObject, public BattleUnit, public EffectTarge
   lanehold::Node fxBlocked_;
   Canvas canvas_;
 };
+
+}  // namespace lanehold

@@ -4,6 +4,8 @@
 
 #include "engine/node.hpp"
 
+namespace lanehold {
+
 // What the battle's registers, targets and projectiles hold: an enemy, an army troop or a
 // wall segment. The tag says which ("Enemie", "Allies", "Wall"), as everywhere in the
 // battle; callers cast to the concrete type by it. Units live as long as the battle (pooled
@@ -28,3 +30,5 @@ inline const std::string kEnemie = "Enemie";
 inline const std::string kAllies = "Allies";
 inline const std::string kWall = "Wall";
 }  // namespace BattleTags
+
+}  // namespace lanehold

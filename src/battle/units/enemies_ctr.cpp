@@ -21,6 +21,8 @@
 #include "util/f_script.hpp"
 #include "util/log.hpp"
 
+namespace lanehold {
+
 using BattleGeometry::PlanarDistance;
 using BattleGeometry::SquaredDistance;
 using LabRolls::CardValue;
@@ -145,10 +147,10 @@ void EnemiesCtr::CombatManagers::SetCreateRoot(EnemiesCtr& unit) {
   _root = std::make_unique<Origins>(unit);
 }
 void EnemiesCtr::SlowEffectManagers::SetCreateRoot(EnemiesCtr& unit) {
-  _root = std::make_unique<::SlowEffectManagers::EnemiesOrigins>(unit);
+  _root = std::make_unique<lanehold::SlowEffectManagers::EnemiesOrigins>(unit);
 }
 void EnemiesCtr::StunnedEffectManagers::SetCreateRoot(EnemiesCtr& unit) {
-  _root = std::make_unique<::StunnedEffectManagers::EnemiesOrigins>(unit);
+  _root = std::make_unique<lanehold::StunnedEffectManagers::EnemiesOrigins>(unit);
 }
 void EnemiesCtr::BoxHeadManagers::SetCreateRoot(EnemiesCtr& unit) {
   _root = std::make_unique<Origins>(unit);
@@ -533,3 +535,5 @@ Node* EnemiesCtr::GroupPosManagers::Origins::GetPos() {
   }
   return index < children ? _box->GetChild(index) : _box->GetChild(children - 1);
 }
+
+}  // namespace lanehold

@@ -25,6 +25,8 @@
 #include "progression/config/enemies_managers.hpp"
 #include "progression/game_enums.hpp"
 
+namespace lanehold {
+
 // One enemy on the battlefield. It looks for the nearest troop or wall segment, walks to it,
 // fights it, takes damage, slows and stuns, and pays out on death. Built from one component
 // per concern; each component holds its worker in `_root`, created at the first load.
@@ -220,14 +222,14 @@ class EnemiesCtr : public PooledObject, public BattleUnit, public EffectTarget {
    public:
     void SetCreateRoot(EnemiesCtr& unit) override;
     void SetLoad() override { _root->SetLoad(); }
-    std::unique_ptr<::SlowEffectManagers::EnemiesOrigins> _root;
+    std::unique_ptr<lanehold::SlowEffectManagers::EnemiesOrigins> _root;
   };
 
   class StunnedEffectManagers : public Mains {
    public:
     void SetCreateRoot(EnemiesCtr& unit) override;
     void SetLoad() override { _root->SetLoad(); }
-    std::unique_ptr<::StunnedEffectManagers::EnemiesOrigins> _root;
+    std::unique_ptr<lanehold::StunnedEffectManagers::EnemiesOrigins> _root;
   };
 
   class BoxHeadManagers : public Mains {
@@ -343,3 +345,5 @@ class EnemiesCtr : public PooledObject, public BattleUnit, public EffectTarget {
   const Enemies::StatsManagers* stats_ = nullptr;
   bool statsFaultLogged_ = false;
 };
+
+}  // namespace lanehold

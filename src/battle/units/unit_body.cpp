@@ -4,6 +4,8 @@
 
 #include "battle/main_games_ctr.hpp"
 
+namespace lanehold {
+
 namespace {
 
 constexpr float kFallbackPointRadius = 0.7f;
@@ -66,3 +68,5 @@ void UnitBody::StartUpdate(std::function<void()> step) {
     skeleton.Update(deltaTime);
   });
 }
+
+}  // namespace lanehold

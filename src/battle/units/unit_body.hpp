@@ -17,6 +17,8 @@
 #include "engine/skeleton_data.hpp"
 #include "engine/vector.hpp"
 
+namespace lanehold {
+
 // What an enemy and an army troop are made of on the battlefield, apart from their rules: the
 // node tree under the unit's own node (child 0 the skeleton graphic, 1 the head box with the
 // health text, 2 the effects box, 3 the box of the attack points), the figure, the navigation
@@ -63,3 +65,5 @@ class UnitBody {
   lanehold::UpdateHandle update_;
   std::function<void()> step_;
 };
+
+}  // namespace lanehold

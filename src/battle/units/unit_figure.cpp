@@ -2,6 +2,8 @@
 
 #include "battle/main_games_ctr.hpp"
 
+namespace lanehold {
+
 UnitFigure::UnitFigure(lanehold::Skeleton& skeleton, lanehold::Node& skgNode)
     : _skeleton(&skeleton),
       _scaleSkg(skgNode.localScale),
@@ -68,3 +70,5 @@ void UnitFigure::SubscribeEvents() {
 void UnitFigure::HandleEvent(lanehold::Skeleton::TrackEntry& entry, std::string_view eventName) {
   if (entry.trackIndex == 0 && eventName == "atk") OnAtk();
 }
+
+}  // namespace lanehold

@@ -6,6 +6,8 @@
 #include "engine/skeleton.hpp"
 #include "engine/vector.hpp"
 
+namespace lanehold {
+
 // The animation operations an enemy's and a troop's skeleton worker share: the looping and
 // one-shot animations of track 0, the hit flash on track 1, the tint, the facing and the
 // "atk" event. What an attack's event and its end mean is the unit's (OnAtk,
@@ -50,3 +52,5 @@ class UnitFigure {
  private:
   lanehold::Node* skgNode_;
 };
+
+}  // namespace lanehold

@@ -15,6 +15,8 @@
 #include "progression/game_datas.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 using Towers = TowerMangers;
 
 namespace {
@@ -345,3 +347,5 @@ Towers::TowerOrigins* Towers::GetTower(ArmyWallType type) {
       return nullptr;
   }
 }
+
+}  // namespace lanehold

@@ -16,8 +16,8 @@
 #include "progression/config/feature01_effect.hpp"
 
 namespace lanehold {
+
 struct BattlefieldLayout;
-}
 class ArrowOrigins;
 class EnemiesCtr;
 
@@ -183,3 +183,5 @@ class TowerMangers {
   FireTower _towerFire;
   CrystalTower _towerCrystal;
 };
+
+}  // namespace lanehold

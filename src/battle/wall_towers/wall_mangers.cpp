@@ -10,6 +10,8 @@
 #include "progression/game_datas.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 using BattleGeometry::At;
 
 // --- WallSegment ---
@@ -104,3 +106,5 @@ void WallMangers::SetDestroy() {
   _box.SetActive(false);
   MainGamesCtr::CheckSetEndBattle(false);
 }
+
+}  // namespace lanehold

@@ -11,8 +11,8 @@
 #include "progression/army/army_pages.hpp"
 
 namespace lanehold {
+
 struct BattlefieldLayout;
-}
 
 // The wall behind the troops: one block of health split into segments that enemies attack
 // like troops. While it stands the battle is not lost. Its health is restored only by a
@@ -88,3 +88,5 @@ class WallMangers {
   BattleText _txHp;
   std::vector<std::unique_ptr<WallSegment>> _segments;
 };
+
+}  // namespace lanehold

@@ -5,11 +5,11 @@
 
 #include "online/backend/backend_transport.hpp"
 
-namespace lanehold::server {
+namespace lanehold {
+
+namespace server {
 class BackendService;
 }
-
-namespace lanehold {
 
 // The backend inside the game's own process: the server's service code on a SQLite file in
 // the data folder, so the game runs fully on one machine with no setup.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 namespace lanehold {
+
 namespace {
 
 constexpr int kMusicChannel = 0;

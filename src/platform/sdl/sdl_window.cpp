@@ -10,6 +10,7 @@
 #include "platform/environment.hpp"
 
 namespace lanehold {
+
 namespace {
 
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_EVENTS;

@@ -4,6 +4,7 @@
 #include <ctime>
 
 namespace lanehold {
+
 namespace {
 // Ticks between 0001-01-01 and the Unix epoch 1970-01-01.
 constexpr int64_t kUnixEpochTicks = 621355968000000000LL;

@@ -5,6 +5,8 @@
 #include "progression/game_datas.hpp"
 #include "progression/progression_events.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 void ArmyPages::Ini() {
@@ -37,3 +39,5 @@ void ArmyPages::CallBackWhenUnclok() {
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

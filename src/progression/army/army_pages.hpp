@@ -15,6 +15,8 @@
 #include "progression/timerun2_info.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 // The battle unit of a serving troop (battle layer).
 class ArmyTroopsCtr;
 
@@ -405,3 +407,5 @@ class ArmyPages : public PageOrigin {
 };
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

@@ -9,6 +9,8 @@
 #include "util/log.hpp"
 #include "util/rounding.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 using Troops = ArmyPages::ArmyTroopsManagers;
@@ -151,3 +153,5 @@ std::string_view Troops::ArmyTroops::GetNameSkin() const {
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

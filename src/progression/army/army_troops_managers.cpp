@@ -8,6 +8,8 @@
 #include "progression/progression_events.hpp"
 #include "util/log.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 using Troops = ArmyPages::ArmyTroopsManagers;
@@ -152,3 +154,5 @@ void Troops::SetResetAllTroops() {
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

@@ -11,6 +11,8 @@
 #include "util/game_string_tables.hpp"
 #include "util/log.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 using lanehold::ProgressionEvents;
@@ -268,3 +270,5 @@ const WallManagers::ArmyWalls* WallManagers::GetArmyWall(ArmyWallType type) cons
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

@@ -8,6 +8,8 @@
 #include "progression/progression_events.hpp"
 #include "util/log.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 using Troops = ArmyPages::ArmyTroopsManagers;
@@ -287,3 +289,5 @@ void Slots::SetIsCanChange(int idArmyTroops, bool forceCancel) {
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

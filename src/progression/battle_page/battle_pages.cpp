@@ -4,6 +4,8 @@
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 void BattlePages::Ini() {
@@ -38,3 +40,5 @@ float BattlePages::GetIncome() const {
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

@@ -13,6 +13,8 @@
 #include "progression/timerun_info.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 // The battle page: the run's stage counters and upgrades, the game speed, and the quests,
@@ -288,3 +290,5 @@ class BattlePages : public PageOrigin {
 };
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

@@ -7,6 +7,8 @@
 #include "progression/progression_events.hpp"
 #include "util/log.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 namespace {
@@ -61,3 +63,5 @@ void BattlePages::GameSpeedManagers::RepairLoaded() {
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

@@ -7,6 +7,8 @@
 #include "progression/game_datas.hpp"
 #include "progression/progression_events.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 void BattlePages::LeaderboardManagers::SendValueToLeaderboard() const {
@@ -37,3 +39,5 @@ void BattlePages::LeaderboardManagers::CheckShowRedNoti(bool isBtClick) {
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

@@ -2,6 +2,8 @@
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 bool BattlePages::PowerBoosterManagers::Items::GetIsActive() const {
@@ -15,3 +17,5 @@ bool BattlePages::PowerBoosterManagers::CheckIsAllActive() const {
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

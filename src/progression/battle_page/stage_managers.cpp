@@ -4,6 +4,8 @@
 #include "progression/progression_events.hpp"
 #include "util/log.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 void BattlePages::StageManagers::SetNextWave() {
@@ -65,3 +67,5 @@ void BattlePages::StageManagers::RepairLoaded() {
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

@@ -10,6 +10,8 @@
 #include "util/log.hpp"
 #include "util/rounding.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 float BattlePageManagers::UpgradeManagers::Items::GetValue(int64_t level) const {
@@ -182,3 +184,5 @@ void BattlePages::UpgradeManagers::RepairLoaded() {
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

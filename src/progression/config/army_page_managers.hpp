@@ -11,6 +11,8 @@
 #include "progression/config/unlock_conditions_0.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 // Army page tuning: troops, slots, summoning, and the wall with its towers.
@@ -56,3 +58,5 @@ class ArmyPageManagers {
 };
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

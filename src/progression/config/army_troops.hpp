@@ -9,6 +9,8 @@
 #include "progression/config/move_speeds.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 class ArmyPages;
 }
@@ -66,3 +68,5 @@ class ArmyTroops {
 };
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

@@ -5,6 +5,8 @@
 #include "progression/config/game_configs.hpp"
 #include "progression/dt_ctr.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 double ArmyWalls::Values::GetValue(int level) const {
@@ -21,3 +23,5 @@ double ArmyWalls::Values::GetValue(int level, float valueX) const {
 }
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

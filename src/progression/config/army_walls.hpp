@@ -3,6 +3,8 @@
 #include "progression/config/feature01_effect.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 // Tuning of the wall or of one tower.
@@ -48,3 +50,5 @@ class ArmyWalls {
 };
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

@@ -2,6 +2,8 @@
 
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 // A unit's reach, held as a squared distance: it is compared with squared distances, so 4
 // means two world units.
 class AttackRangeds {
@@ -12,3 +14,5 @@ class AttackRangeds {
 
   LH_JSON_FIELDS(AttackRangeds, AttackRangedBase)
 };
+
+}  // namespace lanehold

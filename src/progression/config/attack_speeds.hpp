@@ -3,6 +3,8 @@
 #include "progression/config/buff_mores.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 // A unit's attack cadence: the speed factor, the pause between attacks in seconds and the
 // playback speed of its attack animation.
 class AttackSpeeds {
@@ -42,3 +44,5 @@ class AttackSpeeds {
 
   LH_JSON_FIELDS(AttackSpeeds, AttackSpeedBase, AttackCooldownBase, AnimAtkSpeedBase)
 };
+
+}  // namespace lanehold

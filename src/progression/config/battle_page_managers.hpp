@@ -8,6 +8,8 @@
 #include "progression/game_enums.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 // Battle page tuning: enemy lineups, the four gold upgrades, quests, power boosters and the
@@ -141,3 +143,5 @@ class BattlePageManagers {
 };
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lanehold {
+
 // A percentage multiplier a stat can carry. Nothing switches it on yet, so stats read their
 // base values; it lives in memory only.
 class BuffMores {
@@ -10,3 +12,5 @@ class BuffMores {
   // valueBase scaled by the buff while it is on, else valueBase itself.
   float GetValue(float valueBase) const;
 };
+
+}  // namespace lanehold

@@ -4,6 +4,8 @@
 
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 // Tuning shared by features that belong to no page.
@@ -32,3 +34,5 @@ class CommonMangers {
 };
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

@@ -6,6 +6,8 @@
 #include "progression/economy_formulas.hpp"
 #include "progression/game_datas.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 using Stats = EnemiesManagers::Enemies::StatsManagers;
@@ -40,3 +42,5 @@ EnemiesManagers::Enemies* EnemiesManagers::GetEnemies(EnemiesType type) {
 }
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

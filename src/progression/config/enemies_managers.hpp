@@ -9,6 +9,8 @@
 #include "progression/game_enums.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 // Enemy tuning: the growth bases of health and attack and one record per enemy kind.
@@ -85,3 +87,5 @@ class EnemiesManagers {
 };
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

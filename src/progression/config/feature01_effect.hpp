@@ -2,6 +2,8 @@
 
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 // A timed effect: for burning, the total damage over the burn and its length in seconds; for a
 // slow, the amount taken away (a percentage above 1, else a fraction) and its length.
 class Feature01_Effect {
@@ -25,3 +27,5 @@ class Feature01_Effect {
 
   LH_JSON_FIELDS(Feature01_Effect, ValueBase, DurationBase)
 };
+
+}  // namespace lanehold

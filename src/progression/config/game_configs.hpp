@@ -10,6 +10,8 @@
 #include "progression/config/system_mangers.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 // The configuration root: every tuning table of the game. Play never changes it; it is
@@ -31,3 +33,5 @@ class GameConfigs {
 };
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

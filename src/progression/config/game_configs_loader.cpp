@@ -12,6 +12,7 @@
 #include "state/json_fields.hpp"
 
 namespace lanehold {
+
 namespace {
 
 using json::Json;

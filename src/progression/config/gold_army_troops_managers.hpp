@@ -2,6 +2,8 @@
 
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 // The gold price curve of a troop's levels for one rarity.
@@ -14,3 +16,5 @@ class GoldArmyTroopsManagers {
 };
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

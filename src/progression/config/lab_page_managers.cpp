@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 namespace {
@@ -46,3 +48,5 @@ const LabPageManagers::Slots* LabPageManagers::GetSlot(int idSlot) const {
 }
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

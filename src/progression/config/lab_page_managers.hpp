@@ -8,6 +8,8 @@
 #include "progression/game_enums.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 // Lab page tuning: slot prices, the speed-up and the value curve of every research card.
@@ -65,3 +67,5 @@ class LabPageManagers {
 };
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

@@ -3,6 +3,8 @@
 #include "progression/config/buff_mores.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 // A unit's walking speed in world units per second.
 class MoveSpeeds {
  public:
@@ -16,3 +18,5 @@ class MoveSpeeds {
 
   LH_JSON_FIELDS(MoveSpeeds, MoveSpeedBase)
 };
+
+}  // namespace lanehold

@@ -3,6 +3,8 @@
 #include "progression/config/unlock_conditions_0.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 // Prestige page tuning: its opening threshold, whose stage is also the base of the prestige
@@ -15,3 +17,5 @@ class PrestigePageManagers {
 };
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

@@ -4,6 +4,8 @@
 
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 // The battle slots' gem prices by slot index. A price of 0 beyond the leading free slots
@@ -22,3 +24,5 @@ class SlotForArmyTroopsManagers {
 };
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

@@ -4,6 +4,8 @@
 #include "progression/game_datas.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 const std::vector<BattlePageManagers::StageManagers::Lineups::Enemies>&
@@ -20,3 +22,5 @@ BattlePageManagers::StageManagers::GetALineups() const {
 }
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

@@ -4,6 +4,8 @@
 #include "progression/config/move_speeds.hpp"
 #include "progression/economy_formulas.hpp"
 
+namespace lanehold {
+
 float BuffMores::GetValue(float valueBase) const {
   return _isBuff ? _buffPercentage * valueBase : valueBase;
 }
@@ -32,3 +34,5 @@ float Feature01_Effect::GetValue2() const {
   if (!(DurationBase > 0)) return 0;
   return ValueBase / (DurationBase * static_cast<float>(kTargetFrameRate));
 }
+
+}  // namespace lanehold

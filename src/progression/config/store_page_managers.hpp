@@ -3,6 +3,8 @@
 #include "progression/config/unlock_conditions_0.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 // Store page tuning: only its opening threshold.
@@ -14,3 +16,5 @@ class StorePageManagers {
 };
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

@@ -6,6 +6,8 @@
 #include "progression/game_enums.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 // Summoning tuning: rarity odds per summon level, the kinds each rarity may yield and the
@@ -93,3 +95,5 @@ class SummonArmyTroopsMagnagers {
 };
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

@@ -2,6 +2,8 @@
 
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 // System switches delivered with the configuration.
@@ -17,3 +19,5 @@ class SystemMangers {
 };
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

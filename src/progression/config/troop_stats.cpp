@@ -2,6 +2,8 @@
 #include "progression/config/army_troops.hpp"
 #include "progression/economy_formulas.hpp"
 
+namespace lanehold {
+
 namespace ConfigDatas {
 
 namespace {
@@ -37,3 +39,5 @@ float ArmyTroops::StatsManagers::ValueManagers::GetValue(int bonus) const {
 }
 
 }  // namespace ConfigDatas
+
+}  // namespace lanehold

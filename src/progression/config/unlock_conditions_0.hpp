@@ -4,6 +4,8 @@
 
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 // A stage-and-level threshold, both counted from 1: held once the player has cleared level
 // `Level` of stage `Stage` and stands on any later level. Configuration records carry it as
 // PassStageToUnlock.
@@ -26,3 +28,5 @@ class UnlockConditions_0 {
 
   LH_JSON_FIELDS(UnlockConditions_0, Stage, Level)
 };
+
+}  // namespace lanehold

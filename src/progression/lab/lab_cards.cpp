@@ -10,6 +10,8 @@
 #include "util/log.hpp"
 #include "util/rounding.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 using Cards = LabPages::CardManagers::Cards;
@@ -168,3 +170,5 @@ const Cards* LabPages::CardManagers::FindCard(CardLabType cardType) const {
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

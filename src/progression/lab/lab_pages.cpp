@@ -4,6 +4,8 @@
 #include "progression/dt_ctr.hpp"
 #include "progression/progression_events.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 using lanehold::PageTab;
@@ -37,3 +39,5 @@ void LabPages::CallBackWhenUnclok() {
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

@@ -12,6 +12,8 @@
 #include "progression/timetask_info.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 // The lab page: the research cards and the timed research slots. The records reach their
@@ -223,3 +225,5 @@ class LabPages : public PageOrigin {
 };
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

@@ -13,6 +13,8 @@
 #include "util/f_script.hpp"
 #include "util/log.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 using Slots = LabPages::SlotManagers::Slots;
@@ -263,3 +265,5 @@ void LabPages::SlotManagers::AdHandle(bool check) {
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

@@ -8,6 +8,8 @@
 #include "progression/progression_events.hpp"
 #include "util/log.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 void PrestigePages::Ini() {
@@ -40,3 +42,5 @@ void PrestigePages::CallBackWhenUnclok() {
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

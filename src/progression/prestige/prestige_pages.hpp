@@ -3,6 +3,8 @@
 #include "progression/page_origin.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 // The prestige page: the run reset that raises the permanent gold income.
@@ -28,3 +30,5 @@ class PrestigePages : public PageOrigin {
 };
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

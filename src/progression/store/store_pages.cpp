@@ -4,6 +4,8 @@
 #include "progression/dt_ctr.hpp"
 #include "progression/progression_events.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 const UnlockConditions_0* StorePages::GetUnlockConditions() const {
@@ -26,3 +28,5 @@ void StorePages::CallBackWhenUnclok() {
 }
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

@@ -4,6 +4,8 @@
 #include "progression/timerun_info.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 
 // The store page: one-time packs, the daily gem pack and the advert-paid free gems.
@@ -69,3 +71,5 @@ class StorePages : public PageOrigin {
 };
 
 }  // namespace GroupPageDatas
+
+}  // namespace lanehold

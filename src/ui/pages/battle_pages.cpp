@@ -20,6 +20,8 @@
 #include "util/game_string_tables.hpp"
 #include "util/rounding.hpp"
 
+namespace lanehold {
+
 namespace GroupPageUis {
 
 namespace {
@@ -578,3 +580,5 @@ void BattlePages::BoxBarManagers::Items::PlayFxButton() {
 }
 
 }  // namespace GroupPageUis
+
+}  // namespace lanehold

@@ -12,8 +12,8 @@
 #include "ui/shell/page_origin_ui.hpp"
 
 namespace lanehold {
+
 class Game;
-}
 class HoldButtonCtr;
 
 namespace GroupPageUis {
@@ -198,3 +198,5 @@ class BattlePages : public PageOrigin {
 };
 
 }  // namespace GroupPageUis
+
+}  // namespace lanehold

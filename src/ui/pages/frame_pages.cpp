@@ -10,6 +10,8 @@
 #include "ui/shell/ui_ctr.hpp"
 #include "ui/style/ui_style.hpp"
 
+namespace lanehold {
+
 namespace GroupPageUis {
 
 namespace {
@@ -158,3 +160,5 @@ void LabPages::Ini() {
 }
 
 }  // namespace GroupPageUis
+
+}  // namespace lanehold

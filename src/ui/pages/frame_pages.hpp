@@ -7,8 +7,8 @@
 #include "ui/shell/page_origin_ui.hpp"
 
 namespace lanehold {
+
 class Game;
-}
 namespace GroupPageDatas {
 class PageOrigin;
 class StorePages;
@@ -112,3 +112,5 @@ class LabPages : public FramePages {
 };
 
 }  // namespace GroupPageUis
+
+}  // namespace lanehold

@@ -2,6 +2,8 @@
 
 #include "app/audio/audio_ctr.hpp"
 
+namespace lanehold {
+
 namespace GroupPageUis {
 
 void ButtonOrigin::Ini() {
@@ -40,3 +42,5 @@ lanehold::Vector2 ButtonOrigin::GetPosIconLocked() const {
 }
 
 }  // namespace GroupPageUis
+
+}  // namespace lanehold

@@ -3,6 +3,8 @@
 #include "engine/vector.hpp"
 #include "engine/widget.hpp"
 
+namespace lanehold {
+
 namespace GroupPageUis {
 
 // The base of every page button that can be locked or carry a red notice: the button, its
@@ -35,3 +37,5 @@ class ButtonOrigin {
 };
 
 }  // namespace GroupPageUis
+
+}  // namespace lanehold

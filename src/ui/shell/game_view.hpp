@@ -6,10 +6,10 @@
 #include "engine/signal.hpp"
 #include "platform/input_events.hpp"
 
+namespace lanehold {
+
 class UiCtr;
 class ScreenScrollCtr;
-
-namespace lanehold {
 
 class Game;
 class BattlefieldView;

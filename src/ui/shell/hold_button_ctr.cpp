@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace lanehold {
+
 HoldButtonCtr::HoldButtonCtr(lanehold::Engine& engine, lanehold::Widget& button)
     : engine_(engine),
       button_(button),
@@ -82,3 +84,5 @@ void HoldButtonCtr::Update() {
     Click();
   }
 }
+
+}  // namespace lanehold

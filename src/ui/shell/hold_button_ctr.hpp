@@ -6,6 +6,8 @@
 #include "engine/engine.hpp"
 #include "engine/widget.hpp"
 
+namespace lanehold {
+
 // Press-and-hold repeat on a button: the press itself clicks once, then after 0.8 s of real
 // time the click repeats every 0.1 s until the pointer is released or leaves the button.
 // It takes over the button's pointer handlers (any handlers set before still run) and invokes
@@ -46,3 +48,5 @@ class HoldButtonCtr {
   double _timePress = 0;
   double _lastTimeClick = 0;
 };
+
+}  // namespace lanehold

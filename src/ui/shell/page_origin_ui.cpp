@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace lanehold {
+
 namespace GroupPageUis {
 
 void PageOrigin::SetShow(bool isShow) {
@@ -35,3 +37,5 @@ void PageOrigin::SetScroll(float vl) {
 }
 
 }  // namespace GroupPageUis
+
+}  // namespace lanehold

@@ -2,6 +2,8 @@
 
 #include "engine/widget.hpp"
 
+namespace lanehold {
+
 namespace GroupPageDatas {
 class PageOrigin;
 }
@@ -46,3 +48,5 @@ class PageOrigin {
 };
 
 }  // namespace GroupPageUis
+
+}  // namespace lanehold

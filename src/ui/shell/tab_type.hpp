@@ -1,5 +1,7 @@
 #pragma once
 
+namespace lanehold {
+
 // The bottom tabs. The tab buttons are listed in this order, so the button of a tab is at
 // index TabType - 1 (Store 0 ... Lab 4).
 enum class TabType : int {
@@ -10,3 +12,5 @@ enum class TabType : int {
   PrestigeTab = 4,
   LabTab = 5
 };
+
+}  // namespace lanehold

@@ -29,6 +29,8 @@
 #include "util/game_string_tables.hpp"
 #include "util/log.hpp"
 
+namespace lanehold {
+
 using lanehold::Color;
 using lanehold::DrawList;
 using lanehold::DrawRect;
@@ -868,3 +870,5 @@ void UiCtr::OnRefresh(lanehold::UiRefresh what, int arg) {
       break;
   }
 }
+
+}  // namespace lanehold

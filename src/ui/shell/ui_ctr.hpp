@@ -16,8 +16,8 @@
 #include "ui/shell/tab_type.hpp"
 
 namespace lanehold {
+
 class Game;
-}
 namespace GroupPageDatas {
 class PageOrigin;
 }
@@ -335,3 +335,5 @@ class UiCtr {
   lanehold::Vector2 laidOut_;
   std::vector<lanehold::Subscription> subscriptions_;
 };
+
+}  // namespace lanehold

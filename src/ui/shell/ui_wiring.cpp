@@ -5,6 +5,8 @@
 #include "app/shell/game.hpp"
 #include "ui/shell/ui_ctr.hpp"
 
+namespace lanehold {
+
 using lanehold::Currency;
 using lanehold::PageTab;
 using lanehold::UiRefresh;
@@ -41,3 +43,5 @@ void UiCtr::Wire() {
   g.SetCounterTarget(GCtr::PickupCounter::Gem, bars.GetPosBoxGem());
   g.SetCounterTarget(GCtr::PickupCounter::Coin, bars.GetPosBoxCoin());
 }
+
+}  // namespace lanehold

@@ -8,6 +8,8 @@
 
 #include "ui/style/ui_style.hpp"
 
+namespace lanehold {
+
 using lanehold::Color;
 using lanehold::DrawList;
 using lanehold::DrawRect;
@@ -495,3 +497,5 @@ void PaintIcon(DrawList& list, IconId icon, const DrawRect& rect, float alpha) {
       break;
   }
 }
+
+}  // namespace lanehold

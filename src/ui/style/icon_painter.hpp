@@ -2,6 +2,8 @@
 
 #include "engine/draw_list.hpp"
 
+namespace lanehold {
+
 // The game's pictures, drawn from shapes (the game ships no image files): currency icons,
 // tab icons, feature buttons, lock and notice marks. Each fits the rectangle it is given
 // (centred, keeping its proportions) and is multiplied by `alpha`.
@@ -40,3 +42,5 @@ enum class IconId {
 
 void PaintIcon(lanehold::DrawList& list, IconId icon, const lanehold::DrawRect& rect,
                float alpha = 1);
+
+}  // namespace lanehold

@@ -2,6 +2,8 @@
 
 #include "engine/color.hpp"
 
+namespace lanehold {
+
 // The look shared by every screen of the game: colours, text sizes, corners, and the bands
 // of sorting orders the layers of the screen draw in. Pages, popups and effects take their
 // values from here so that they match.
@@ -63,3 +65,5 @@ constexpr int kOrderQuickNotice = 7000;
 constexpr int kOrderLoading = 9000;
 
 }  // namespace UiStyle
+
+}  // namespace lanehold

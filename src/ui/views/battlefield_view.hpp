@@ -13,12 +13,12 @@
 #include "ui/views/figure_painter.hpp"
 #include "ui/views/scenery_painter.hpp"
 
+namespace lanehold {
+
 class ArmyTroopsCtr;
 class EnemiesCtr;
 class ArrowOrigins;
 class MainGamesCtr;
-
-namespace lanehold {
 
 struct BattlefieldLayout;
 

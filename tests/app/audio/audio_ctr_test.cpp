@@ -14,6 +14,8 @@
 #include "progression/dt_ctr.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::AudioClipId;
@@ -233,3 +235,5 @@ TEST_F(AudioCtrTest, WalkLoopStartsOnceAndStopsEvenWithSoundOff) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -9,6 +9,8 @@
 
 #include "platform/headless/silent_audio_device.hpp"
 
+namespace lanehold {
+
 namespace {
 
 struct Named {
@@ -127,3 +129,5 @@ TEST_F(SoundBankTest, RegisterLaysClipsOutByTheirIds) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

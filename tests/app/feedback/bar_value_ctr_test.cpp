@@ -5,6 +5,8 @@
 #include "battle/common_assets.hpp"
 #include "engine/engine.hpp"
 
+namespace lanehold {
+
 namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
@@ -117,3 +119,5 @@ TEST_F(BarValueCtrTest, IdleTriggerPopsBriefly) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

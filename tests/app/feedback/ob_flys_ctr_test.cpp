@@ -12,6 +12,7 @@
 #include "util/date_time.hpp"
 
 namespace lanehold {
+
 namespace {
 
 struct ObFlysCtrTest : ::testing::Test {
@@ -152,4 +153,5 @@ TEST_F(ObFlysCtrTest, WithoutACameraCreditsAtOnce) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

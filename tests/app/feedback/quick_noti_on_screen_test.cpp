@@ -10,6 +10,7 @@
 #include "util/date_time.hpp"
 
 namespace lanehold {
+
 namespace {
 
 struct QuickNotiOnScreenTest : ::testing::Test {
@@ -94,4 +95,5 @@ TEST_F(QuickNotiOnScreenTest, UnknownNoticeOrColourShowsNothing) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

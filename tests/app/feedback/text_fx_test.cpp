@@ -10,6 +10,7 @@
 #include "util/date_time.hpp"
 
 namespace lanehold {
+
 namespace {
 
 GameSetup MakeSetup() {
@@ -97,4 +98,5 @@ TEST(FxTextCtr, LandsOnItsPlaceThenLeaves) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

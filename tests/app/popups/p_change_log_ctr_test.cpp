@@ -13,6 +13,7 @@
 #include "version.hpp"
 
 namespace lanehold {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -125,4 +126,5 @@ TEST_F(PChangeLogCtrFiles, ClosesByItselfInGameTimeOrByHandMarkingTheFirstStart)
 }
 
 }  // namespace
+
 }  // namespace lanehold

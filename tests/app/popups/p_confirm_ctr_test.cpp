@@ -6,6 +6,7 @@
 #include "app/shell/localization_ctr.hpp"
 
 namespace lanehold {
+
 namespace {
 
 using PConfirmCtrTest = test::PopupFixture;
@@ -40,4 +41,5 @@ TEST_F(PConfirmCtrTest, AllowRequestsThePermissionOnceClosedNotNowDoesNot) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

@@ -7,6 +7,7 @@
 #include "util/f_script.hpp"
 
 namespace lanehold {
+
 namespace {
 
 using PGameInfoCtrTest = test::PopupFixture;
@@ -40,4 +41,5 @@ TEST_F(PGameInfoCtrTest, ShowsTheNineValuesInOrder) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

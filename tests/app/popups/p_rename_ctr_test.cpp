@@ -12,6 +12,7 @@
 #include "progression/dt_ctr.hpp"
 
 namespace lanehold {
+
 namespace {
 
 class PRenameCtrTest : public test::PopupFixture {
@@ -108,4 +109,5 @@ TEST_F(PRenameCtrTest, EnterSubmitsAndNothingIsSpentWithoutABackend) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

@@ -9,6 +9,7 @@
 #include "util/f_script.hpp"
 
 namespace lanehold {
+
 namespace {
 
 class PRewardsMCtrTest : public test::PopupFixture {
@@ -96,4 +97,5 @@ TEST_F(PRewardsMCtrTest, WithoutAdvertsOnlyTheSingleClaimIsOffered) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

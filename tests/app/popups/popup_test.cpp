@@ -7,6 +7,7 @@
 #include "app/shell/screen_scroll_ctr.hpp"
 
 namespace lanehold {
+
 namespace {
 
 using PopupTest = test::PopupFixture;
@@ -133,4 +134,5 @@ TEST_F(PopupTest, NewerPopupDrawsAboveAndTheEscapeKeyClosesTopmostFirst) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

@@ -11,7 +11,9 @@
 #include "platform/input_events.hpp"
 #include "util/date_time.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 
 inline GameSetup PopupGameSetup() {
   GameSetup setup = test::TestGameSetup();
@@ -53,4 +55,6 @@ class PopupFixture : public ::testing::Test {
   DrawList list;
 };
 
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -10,6 +10,7 @@
 #include "util/date_time.hpp"
 
 namespace lanehold {
+
 namespace {
 
 struct GCtrTest : ::testing::Test {
@@ -124,4 +125,5 @@ TEST_F(GCtrTest, PickupsCreditEachShareAndComeFromThePool) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

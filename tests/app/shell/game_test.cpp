@@ -11,6 +11,7 @@
 #include "util/date_time.hpp"
 
 namespace lanehold {
+
 namespace {
 
 GameSetup HeadlessSetup() {
@@ -94,9 +95,7 @@ TEST_F(GameFiles, AutoSavesOnScheduleAndSavesTheQuitTimeWhenLeaving) {
 }
 
 }  // namespace
-}  // namespace lanehold
 
-namespace lanehold {
 namespace {
 
 TEST_F(GameFiles, BootsOnTheEmbeddedBackendAndStartsTheGame) {
@@ -126,9 +125,7 @@ TEST_F(GameFiles, BootsOnTheEmbeddedBackendAndStartsTheGame) {
 }
 
 }  // namespace
-}  // namespace lanehold
 
-namespace lanehold {
 namespace {
 
 TEST_F(GameFiles, TheReviewPromptOpensTheStoreLinkOfTheBuildSettings) {
@@ -151,4 +148,5 @@ TEST_F(GameFiles, TheReviewPromptOpensTheStoreLinkOfTheBuildSettings) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

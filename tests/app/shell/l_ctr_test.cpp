@@ -9,6 +9,7 @@
 #include "progression/dt_ctr.hpp"
 
 namespace lanehold {
+
 namespace {
 
 struct LCtrTest : ::testing::Test {
@@ -146,4 +147,5 @@ TEST(LCtrAspect, TallScreensGetTheTallLayout) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

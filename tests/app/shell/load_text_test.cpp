@@ -7,6 +7,8 @@
 
 #include "progression/dt_ctr.hpp"
 
+namespace lanehold {
+
 namespace {
 
 // A label that remembers what it was given.
@@ -96,3 +98,5 @@ TEST_F(LoadTextTest, DestroyedWidgetIsNoLongerTold) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+namespace lanehold {
+
 namespace {
 
 using Font = LocalizationCtr::Font;
@@ -303,3 +305,5 @@ TEST_F(LocalizationCtrFiles, MissingTableDoesNotHoldTheBoot) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

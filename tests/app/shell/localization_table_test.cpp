@@ -16,6 +16,8 @@
 #include "state/save_notice.hpp"
 #include "util/f_script.hpp"
 
+namespace lanehold {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -158,3 +160,5 @@ TEST(LocalizationTableFiles, ChangelogHoldsTheShownEntries) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

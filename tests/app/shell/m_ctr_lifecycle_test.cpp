@@ -22,6 +22,8 @@
 
 #include <unistd.h>
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::kTicksPerMinute;
@@ -270,3 +272,5 @@ TEST_F(MCtrTraceFiles, TraceLinesOnlyWhenTheConfigurationAsks) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -18,6 +18,8 @@
 #include "util/f_script.hpp"
 #include "version.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::kTicksPerMinute;
@@ -418,3 +420,5 @@ TEST_F(MCtrTest, TenGameMinutesAtSpeedTwo) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -13,6 +13,7 @@
 #include "util/f_script.hpp"
 
 namespace lanehold {
+
 namespace {
 
 using GroupPageDatas::ArmyPages;
@@ -142,4 +143,5 @@ TEST_F(ProgressSaveFiles, TheSaveMadeOnQuittingReachesTheBackend) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

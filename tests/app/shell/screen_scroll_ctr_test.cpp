@@ -7,6 +7,7 @@
 #include "util/date_time.hpp"
 
 namespace lanehold {
+
 namespace {
 
 struct ScreenScrollCtrTest : ::testing::Test {
@@ -71,4 +72,5 @@ TEST_F(ScreenScrollCtrTest, LockedWhileAPopupIsOpen) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

@@ -8,6 +8,7 @@
 #include "util/date_time.hpp"
 
 namespace lanehold {
+
 namespace {
 
 // The same boot as on the embedded backend, against a real lanehold-server.
@@ -50,4 +51,5 @@ TEST(GameServerFiles, BootsAgainstTheServerAndFindsItsAccountAgain) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

@@ -8,7 +8,9 @@
 #include "battle/battle_fixture.hpp"
 #include "battle/wall_towers/wall_mangers.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 struct ArrowOriginsTest : BattleFixture {
@@ -259,4 +261,6 @@ TEST_F(ArrowOriginsTest, ReusedArrowsAlternateTrailsAndForgetTheirExtras) {
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -6,7 +6,9 @@
 
 #include "battle/battle_fixture.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 struct OrbCommonsTest : BattleFixture {
@@ -93,4 +95,6 @@ TEST_F(OrbCommonsTest, AnOrbAtAFallenTargetVanishesWithoutAHit) {
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

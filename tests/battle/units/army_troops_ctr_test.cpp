@@ -10,7 +10,9 @@
 #include "progression/config/game_configs.hpp"
 #include "progression/config/lab_page_managers.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 struct ArmyTroopsCtrTest : BattleFixture {
@@ -366,4 +368,6 @@ TEST_F(ArmyTroopsCtrTest, AttackPointsCycleThroughAllChildren) {
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

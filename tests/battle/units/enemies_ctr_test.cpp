@@ -9,7 +9,9 @@
 #include "battle/effects/stun_effects.hpp"
 #include "battle/units/army_troops_ctr.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 struct EnemiesCtrTest : BattleFixture {
@@ -306,4 +308,6 @@ TEST_F(EnemiesCtrTest, SlowsTintTheFigureWhileEitherRunsAndSlowTheWalk) {
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

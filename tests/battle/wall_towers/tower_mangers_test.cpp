@@ -9,7 +9,9 @@
 #include "battle/battle_fixture.hpp"
 #include "battle/projectiles/arrow_origins.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 using Towers = TowerMangers;
@@ -293,4 +295,6 @@ TEST_F(TowerMangersTest, FireTowerBurnSpreadsOverFramesSoFasterGameSpeedBurnsLes
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

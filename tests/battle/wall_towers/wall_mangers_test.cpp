@@ -6,7 +6,9 @@
 
 #include "battle/battle_fixture.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 struct WallMangersTest : BattleFixture {
@@ -96,4 +98,6 @@ TEST_F(WallMangersTest, ABlowPastTheRemainingHealthFellsTheWallAndLaterBlowsAreI
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -17,6 +17,8 @@
 #include "server/backend_service.hpp"
 #include "server/http_front.hpp"
 
+namespace lanehold {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -155,3 +157,5 @@ TEST(BackendClientFiles, HttpTransportReportsAMissingServerAndRefusesBadUrls) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

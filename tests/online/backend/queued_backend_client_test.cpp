@@ -8,6 +8,8 @@
 
 #include "online/fake_backend_transport.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::BackendError;
@@ -130,3 +132,5 @@ TEST_F(QueuedBackendClientTest, LeaderboardEntriesAreParsed) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

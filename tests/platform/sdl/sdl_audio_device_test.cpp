@@ -8,6 +8,8 @@
 
 #include "app/audio/sound_bank.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::SdlAudioDevice;
@@ -81,3 +83,5 @@ TEST_F(SdlAudioDeviceTest, OnlyOneDeviceOwnsTheMixerAndItReopensAfterClosing) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

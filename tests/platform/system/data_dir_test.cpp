@@ -9,6 +9,8 @@
 #include "common/temp_dir.hpp"
 #include "platform/system/data_dir.hpp"
 
+namespace lanehold {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,3 +47,5 @@ TEST(DataDirFiles, CreatedOnDemandAndRefusedWhenNotAFolder) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -7,6 +7,8 @@
 
 #include "common/temp_dir.hpp"
 
+namespace lanehold {
+
 namespace {
 
 TEST(DeviceIdFiles, IsCreatedOnceAndThenStable) {
@@ -30,3 +32,5 @@ TEST(DeviceIdFiles, ADamagedFileIsKeptAsideAndReplaced) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::FontLocator;
@@ -80,3 +82,5 @@ TEST_F(FontLocatorFiles, FindsTheInstalledDejaVuSans) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -4,7 +4,9 @@
 
 #include "progression/army/army_test_fixture.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 class ArmyPagesTest : public ArmyFixture {};
@@ -40,4 +42,6 @@ TEST_F(ArmyPagesTest, NoticeCheckDoesNothingWhileLocked) {
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -13,7 +13,9 @@
 #include "progression/game_datas.hpp"
 #include "progression/progression_hooks.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 
 // The shipped configuration, fresh game data, and recorders on the hooks the troop rules
 // reach out through.
@@ -68,4 +70,6 @@ class ArmyFixture : public ::testing::Test {
   char unitTokens[32] = {};
 };
 
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -6,7 +6,9 @@
 
 #include "progression/army/army_test_fixture.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 class ArmyTroopsManagersTest : public ArmyFixture {};
@@ -131,4 +133,6 @@ TEST_F(ArmyTroopsManagersTest, PrestigeResetLeavesOneFreshSwordman) {
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -10,7 +10,9 @@
 #include "progression/army/p_troops_info_ctr.hpp"
 #include "progression/economy_formulas.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 class ArmyTroopsTest : public ArmyFixture {};
@@ -194,4 +196,6 @@ TEST_F(ArmyTroopsTest, InfoPopupSellAndUpgrade) {
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -11,6 +11,8 @@
 #include "progression/game_datas.hpp"
 #include "progression/progression_hooks.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using GroupPageDatas::ArmyPages;
@@ -384,3 +386,5 @@ TEST_F(ArmyWallManagersTest, SavedWallsRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

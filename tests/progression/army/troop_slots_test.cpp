@@ -6,7 +6,9 @@
 
 #include "progression/army/army_test_fixture.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 class TroopSlotsTest : public ArmyFixture {
@@ -185,4 +187,6 @@ TEST_F(TroopSlotsTest, SelectionTogglesAndSwitches) {
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

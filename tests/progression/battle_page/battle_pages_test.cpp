@@ -7,6 +7,8 @@
 #include "progression/page_test_fixture.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::json::Json;
@@ -109,3 +111,5 @@ TEST_F(BattlePagesTest, CorruptSavedCountersLoadIntoAPlayableState) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

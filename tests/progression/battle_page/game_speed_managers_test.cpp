@@ -3,6 +3,8 @@
 #include "progression/lab/lab_pages.hpp"
 #include "progression/page_test_fixture.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::UiRefresh;
@@ -81,3 +83,5 @@ TEST_F(GameSpeedManagersTest, LabResearchAddsToEverySpeed) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -4,6 +4,8 @@
 
 #include "progression/page_test_fixture.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::UiRefresh;
@@ -94,3 +96,5 @@ TEST_F(StageManagersTest, ShippedLineupsCoverTheFirstWaves) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -4,6 +4,8 @@
 #include "progression/config/attack_speeds.hpp"
 #include "progression/page_test_fixture.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::UiRefresh;
@@ -159,3 +161,5 @@ TEST_F(UpgradeManagersTest, EachUpgradeCountsItsOwnQuestAndOnlyHealthHeals) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

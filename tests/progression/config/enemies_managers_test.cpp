@@ -6,6 +6,8 @@
 
 #include "progression/page_test_fixture.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::test::PageTest;
@@ -61,3 +63,5 @@ TEST_F(EnemiesManagersTest, HealthAndAttackGrowWithStageAndLevelButNotWave) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -12,6 +12,8 @@
 #include "progression/game_enums.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace {
 
 using lanehold::AllValues;
@@ -502,3 +504,5 @@ TEST(GameConfigsFiles, MissingFileIsNamed) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

@@ -6,6 +6,8 @@
 #include "progression/config/move_speeds.hpp"
 #include "state/json_fields.hpp"
 
+namespace lanehold {
+
 namespace {
 
 class FixedUpgrade final : public AttackSpeeds::UpgradeItem {
@@ -105,3 +107,5 @@ TEST(StatValues, MemoryOnlyMembersStayOutOfJson) {
 }
 
 }  // namespace
+
+}  // namespace lanehold

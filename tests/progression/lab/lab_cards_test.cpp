@@ -4,7 +4,9 @@
 
 #include "lab_test_fixture.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 using Items = ConfigDatas::LabPageManagers::Items;
@@ -130,4 +132,6 @@ TEST_F(LabCardsTest, DisplaysOfValueAndTime) {
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

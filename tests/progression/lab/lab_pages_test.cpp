@@ -9,7 +9,9 @@
 #include "state/json_fields.hpp"
 #include "util/log.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 using json::Json;
@@ -142,4 +144,6 @@ TEST_F(LabTest, DamagedSavesLoadPlayableAndAreLogged) {
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -6,7 +6,9 @@
 #include "state/json_fields.hpp"
 #include "util/f_script.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 class LabSlotsTest : public LabTest {
@@ -205,4 +207,6 @@ TEST_F(LabSlotsTest, SpeedUpOfAnEmptySlotDoesNothing) {
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -17,7 +17,9 @@
 #include "progression/progression_hooks.hpp"
 #include "util/date_time.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 
 // The shipped configuration, a fresh game data, the headless clock with the clock controller,
 // and recording hooks for what the lab asks of the interface, the adverts and the delays.
@@ -84,4 +86,6 @@ class LabTest : public testing::Test {
   std::vector<int> adRequests;
 };
 
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

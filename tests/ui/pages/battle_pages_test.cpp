@@ -20,6 +20,7 @@
 #include "util/f_script.hpp"
 
 namespace lanehold {
+
 namespace {
 
 using Page = GroupPageUis::BattlePages;
@@ -279,4 +280,5 @@ TEST(BattlePagesUiShell, LockedButtonsAnswerWithTheirNotice) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

@@ -10,7 +10,9 @@
 #include "ui/style/ui_style.hpp"
 #include "ui/ui_test_fixture.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 using FramePagesTest = ShellFixture;
@@ -54,4 +56,6 @@ TEST_F(FramePagesTest, EachOpensToItsTitledFrameOnceUnlocked) {
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

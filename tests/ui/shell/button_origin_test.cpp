@@ -5,7 +5,9 @@
 #include "engine/engine.hpp"
 #include "engine/ui_canvas.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 struct CountingButton : GroupPageUis::ButtonOrigin {
@@ -65,4 +67,6 @@ TEST_F(ButtonOriginTest, UnlockedAnswersOnClickLockedOnThePressItself) {
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

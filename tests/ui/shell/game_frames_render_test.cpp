@@ -13,6 +13,7 @@
 #include "ui/shell/game_view.hpp"
 
 namespace lanehold {
+
 namespace {
 
 // The software renderer keeps the bands of rows that did not change since the last frame.
@@ -63,4 +64,5 @@ TEST(GameFramesRender, FramesKeptBandByBandEqualFreshDrawings) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

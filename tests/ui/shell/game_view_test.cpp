@@ -17,6 +17,7 @@
 #include "util/date_time.hpp"
 
 namespace lanehold {
+
 namespace {
 
 // A whole game on screen: booted (no data folder, so no backend and no files), past the
@@ -179,4 +180,5 @@ TEST_F(GameViewTest, NothingOfTheWorldDrawsOverTheInterface) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

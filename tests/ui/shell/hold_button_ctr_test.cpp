@@ -9,6 +9,7 @@
 #include "util/date_time.hpp"
 
 namespace lanehold {
+
 namespace {
 
 struct HoldButtonCtrTest : ::testing::Test {
@@ -102,4 +103,5 @@ TEST_F(HoldButtonCtrTest, DestroyingItRestoresThePlainButton) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

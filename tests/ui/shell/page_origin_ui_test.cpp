@@ -7,7 +7,9 @@
 
 #include "engine/engine.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 struct RecordingPage : GroupPageUis::PageOrigin {
@@ -69,4 +71,6 @@ TEST_F(PageOriginUiTest, ShowingScrollsBackToTheTop) {
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -14,7 +14,9 @@
 #include "ui/ui_test_fixture.hpp"
 #include "util/f_script.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 using UiCtrTest = ShellFixture;
@@ -313,4 +315,6 @@ INSTANTIATE_TEST_SUITE_P(UiCtrProfiles, UiCtrLayout,
                                            LayoutCase{1080, 1920, -188, 1501.37f, 1137}));
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

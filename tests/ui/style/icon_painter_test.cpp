@@ -5,6 +5,8 @@
 #include <set>
 #include <vector>
 
+namespace lanehold {
+
 using lanehold::DrawList;
 using lanehold::DrawRect;
 
@@ -80,3 +82,5 @@ TEST(IconPainter, AlphaScalesEveryColour) {
   PaintIcon(none, IconId::Gem, {0, 0, 0, 100});
   EXPECT_TRUE(none.Commands().empty());
 }
+
+}  // namespace lanehold

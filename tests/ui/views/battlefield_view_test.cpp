@@ -14,7 +14,9 @@
 #include "ui/style/ui_style.hpp"
 #include "ui/views/scenery_painter.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 using Kind = DrawList::Kind;
@@ -279,4 +281,6 @@ TEST(BattlefieldViewScenery, TreesSwayAndNowAndThenShakeTheSameWayForTheSameSeed
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -7,7 +7,9 @@
 #include "ui/style/ui_style.hpp"
 #include "util/date_time.hpp"
 
-namespace lanehold::test {
+namespace lanehold {
+
+namespace test {
 namespace {
 
 DrawList Frame(Game& game) {
@@ -54,4 +56,6 @@ TEST(LoadingScreenViewTest, FollowsTheBootAndHidesWhenItEnds) {
 }
 
 }  // namespace
-}  // namespace lanehold::test
+}  // namespace test
+
+}  // namespace lanehold

@@ -15,9 +15,11 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
-#endif
 
 namespace lanehold {
+
+#endif
+
 namespace {
 
 // Opaque rectangles at least this big (in pixels) are filled as rectangles: the software

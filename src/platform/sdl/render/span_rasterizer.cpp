@@ -8,9 +8,11 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
-#endif
 
 namespace lanehold {
+
+#endif
+
 namespace {
 
 constexpr int kFixedShift = 16;

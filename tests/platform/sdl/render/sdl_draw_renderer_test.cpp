@@ -17,6 +17,7 @@
 #include "platform/system/font_locator.hpp"
 
 namespace lanehold {
+
 namespace {
 
 constexpr Color kRed{1, 0, 0, 1};
@@ -576,4 +577,5 @@ TEST(SdlOffscreen, MissingFontIsReportedByPath) {
 }
 
 }  // namespace
+
 }  // namespace lanehold

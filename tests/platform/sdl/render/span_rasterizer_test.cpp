@@ -8,6 +8,7 @@
 #include "platform/sdl/render/pixel_blend.hpp"
 
 namespace lanehold {
+
 namespace {
 
 // Spans of every length from 1 to 13 pixels, opaque and translucent, at the left edge, in the
@@ -41,4 +42,5 @@ TEST(SpanRasterizer, SpansOfAnyLengthTouchTheirPixelsOnly) {
 }
 
 }  // namespace
+
 }  // namespace lanehold
