@@ -1,4 +1,5 @@
 #include "progression/dt_ctr.hpp"
+#include "progression/progression_events.hpp"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -185,29 +186,32 @@ TEST_F(DTCtrStorageFiles, LostFileIsRefilledFromItsBackup) {
   EXPECT_TRUE(dt->PendingNotices()[0].movedTo.empty());
 }
 
-TEST_F(DTCtrStorageFiles, CombinedSaveWritesLocallyEvenOfflineAndHoldsBackOnlyTheBackend) {
+TEST_F(DTCtrStorageFiles, CombinedSaveWritesTheFileThenTellsWhoCopiesItToTheBackend) {
+  // The backend copies follow the file (their connectivity gate belongs to the game's online
+  // wiring): the listeners hear of a save only once the file holds it.
+  ProgressionEvents events;
+  ProgressionEvents::ins = &events;
   std::vector<std::string> calls;
-  bool offline = true;
-  dt->hooks.connectionBlocked = [&] {
-    calls.push_back("check");
-    return offline;
-  };
-  dt->hooks.uploadGameData = [&] { calls.push_back("upload"); };
-  dt->hooks.sendLeaderboardProfile = [&] { calls.push_back("profile"); };
+  const Subscription saved = events.gameDataSaved.Subscribe([&](bool isSaveTimeQuit) {
+    const auto onDisk =
+        lanehold::ParseGameDataRecord(lanehold::DecodeSaveFile(Bytes(dir / "GD.jto"), kKey));
+    calls.push_back(std::string(isSaveTimeQuit ? "quit " : "") + "saved " +
+                    std::to_string(onDisk.Statistical.EnemyKillCount));
+  });
 
   DTCtr::GD().Statistical.EnemyKillCount = 9;
   DTCtr::SaveAllGameData(true);
-  EXPECT_EQ(calls, (std::vector<std::string>{"check"}));
   const auto stored =
       lanehold::ParseGameDataRecord(lanehold::DecodeSaveFile(Bytes(dir / "GD.jto"), kKey));
   EXPECT_EQ(stored.Statistical.EnemyKillCount, 9);
   EXPECT_EQ(stored.System.TimeQuitTick, clock.LocalNowTicks());
 
-  offline = false;
   clock.AdvanceSeconds(5);
+  DTCtr::GD().Statistical.EnemyKillCount = 10;
   DTCtr::SaveAllGameData(false);
-  EXPECT_EQ(calls, (std::vector<std::string>{"check", "check", "upload", "profile"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"quit saved 9", "saved 10"}));
   EXPECT_EQ(DTCtr::GD().System.TimeQuitTick, stored.System.TimeQuitTick) << "not a quit save";
+  ProgressionEvents::ins = nullptr;
 }
 
 TEST_F(DTCtrStorageFiles, FailedSaveThrowsWithThePathAndKeepsTheOldFile) {

@@ -1,4 +1,5 @@
 #include "progression/game_datas.hpp"
+#include "progression/progression_events.hpp"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,9 @@ class GameDatasTest : public ::testing::Test {
   lanehold::ManualDeviceClock clock{lanehold::TicksFromDateTime({2026, 3, 5}, 10, 30, 0)};
   FScript script{clock, 1, LANEHOLD_TEST_ASSETS_DIR};
   DTCtr dt;
+  ProgressionEvents events;
+  GameDatasTest() { ProgressionEvents::ins = &events; }
+  ~GameDatasTest() override { ProgressionEvents::ins = nullptr; }
 };
 
 std::vector<std::string> Keys(const Json& object) {
@@ -42,29 +46,29 @@ std::vector<std::string> Keys(const Json& object) {
 
 // --- Currencies ---
 
-struct Currency {
+struct CurrencyCase {
   const char* name;
   std::function<double&(GameDatas&)> balance;
   std::function<double&(GameDatas&)> total;
   std::function<void(GameDatas&, double)> change;
   std::function<double(const GameDatas&)> rounded;
-  std::function<void()> DTCtr::Hooks::*hook;
+  Currency currency;
 };
 
-const std::vector<Currency>& Currencies() {
-  static const std::vector<Currency> all = {
+const std::vector<CurrencyCase>& Currencies() {
+  static const std::vector<CurrencyCase> all = {
       {"gold", [](GameDatas& g) -> double& { return g.Gold.GoldValue; },
        [](GameDatas& g) -> double& { return g.Gold.TotalGold; },
        [](GameDatas& g, double d) { g.Gold.SetGold(d); },
-       [](const GameDatas& g) { return g.Gold.GetValueGold(); }, &DTCtr::Hooks::goldChanged},
+       [](const GameDatas& g) { return g.Gold.GetValueGold(); }, Currency::Gold},
       {"coin", [](GameDatas& g) -> double& { return g.Coin._coin; },
        [](GameDatas& g) -> double& { return g.Coin.TotalCoin; },
        [](GameDatas& g, double d) { g.Coin.SetCoin(d); },
-       [](const GameDatas& g) { return g.Coin.GetValueCoin(); }, &DTCtr::Hooks::coinChanged},
+       [](const GameDatas& g) { return g.Coin.GetValueCoin(); }, Currency::Coin},
       {"gem", [](GameDatas& g) -> double& { return g.Gem.GemValue; },
        [](GameDatas& g) -> double& { return g.Gem.TotalGem; },
        [](GameDatas& g, double d) { g.Gem.SetGem(d); },
-       [](const GameDatas& g) { return g.Gem.GetValueGem(); }, &DTCtr::Hooks::gemChanged},
+       [](const GameDatas& g) { return g.Gem.GetValueGem(); }, Currency::Gem},
   };
   return all;
 }
@@ -78,14 +82,14 @@ TEST_F(GameDatasTest, CurrencyChangeClampsAtZeroAndCountsOnlyGains) {
       {30, -30, 0, 0},  // exactly spent
       {30, -10.5, 19.5, 0}, {30, 5, 35, 5}, {0, 0.25, 0.25, 0.25}, {10, 0, 10, 0},
   };
-  for (const Currency& c : Currencies()) {
+  for (const CurrencyCase& c : Currencies()) {
     for (const Case& k : cases) {
       GameDatas& gd = DTCtr::GD();
       c.balance(gd) = k.start;
       c.total(gd) = 100;
       int refreshes = 0;
-      dt.hooks = {};
-      dt.hooks.*c.hook = [&] { ++refreshes; };
+      const Subscription counted = events.currencyChanged.Subscribe(
+          [&](Currency changed) { refreshes += changed == c.currency ? 1 : 100; });
       c.change(gd, k.delta);
       EXPECT_EQ(c.balance(gd), k.balance) << c.name << " " << k.start << " " << k.delta;
       EXPECT_EQ(c.total(gd), 100 + k.totalGrowth) << c.name << " " << k.start << " " << k.delta;
@@ -96,9 +100,11 @@ TEST_F(GameDatasTest, CurrencyChangeClampsAtZeroAndCountsOnlyGains) {
 
 TEST_F(GameDatasTest, EachCurrencyRefreshesOnlyItsOwnDisplays) {
   int gold = 0, coin = 0, gem = 0;
-  dt.hooks.goldChanged = [&] { ++gold; };
-  dt.hooks.coinChanged = [&] { ++coin; };
-  dt.hooks.gemChanged = [&] { ++gem; };
+  const Subscription counted = events.currencyChanged.Subscribe([&](Currency c) {
+    gold += c == Currency::Gold;
+    coin += c == Currency::Coin;
+    gem += c == Currency::Gem;
+  });
   DTCtr::GD().Gem.SetGem(5);
   DTCtr::GD().Gem.SetGem(5);
   EXPECT_EQ(DTCtr::GD().Gem.GemValue, 10);
@@ -119,7 +125,7 @@ TEST_F(GameDatasTest, RoundedBalanceGoesHalfToEvenAndDecidesAffordability) {
       {99.5, 100, 100, true}, {98.5, 98, 99, false}, {100.5, 100, 100, true},
       {2.5, 2, 3, false},     {3.5, 4, 4, true},     {99.49, 99, 100, false},
   };
-  for (const Currency& c : Currencies()) {
+  for (const CurrencyCase& c : Currencies()) {
     for (const Case& k : cases) {
       GameDatas& gd = DTCtr::GD();
       c.balance(gd) = k.balance;

@@ -2,9 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "common/temp_dir.hpp"
+#include "common/test_save_key.hpp"
 #include "progression/dt_ctr.hpp"
+#include "progression/progression_events.hpp"
+#include "progression/save_record.hpp"
+#include "state/save_codec.hpp"
 
 namespace lanehold {
 
@@ -13,43 +21,64 @@ namespace {
 using lanehold::json::FromText;
 using lanehold::json::ToText;
 
-// Records what the settings ask of the audio, the language tables and the settings file.
+// Records what the settings tell the audio and the language tables, and reads back what
+// they wrote to the settings file (and to its backup, which holds the save before).
 class GameSettingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dt.hooks.setMute = [this](bool isMute) { mutes.push_back(isMute); };
-    dt.hooks.saveSetting = [this] { ++saves; };
-    dt.hooks.applyLanguage = [this] { ++applies; };
-    dt.hooks.languageCount = [this] { return languages; };
+    dt.SetDataDir(dir.path());
+    dt.SetSaveKey(test::kTestSaveKey);
+    ProgressionEvents::ins = &events;
+    listen.push_back(
+        events.muteChanged.Subscribe([this](bool isMute) { mutes.push_back(isMute); }));
+    listen.push_back(events.languageChanged.Subscribe([this] { ++applies; }));
   }
+  void TearDown() override { ProgressionEvents::ins = nullptr; }
 
+  GAME_SETTING Read(const std::string& name) const {
+    std::ifstream in(dir / name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return ParseGameSettingRecord(DecodeSaveFile(bytes.str(), test::kTestSaveKey));
+  }
+  GAME_SETTING Stored() const { return Read("GS.jto"); }
+  GAME_SETTING StoredBefore() const { return Read("GS.jto.bak"); }
+
+  test::TempDir dir{"lanehold-settings"};
   DTCtr dt;
+  ProgressionEvents events;
+  std::vector<Subscription> listen;
   std::vector<bool> mutes;
-  int saves = 0;
   int applies = 0;
-  int languages = 3;
 };
 
 TEST_F(GameSettingTest, MusicFlipMutesWhenItWasOnAndUnmutesWhenOff) {
   GAME_SETTING& gs = DTCtr::GS();
   gs.SetOnOffMusic();
   EXPECT_FALSE(gs.IsOnMusic);
+  EXPECT_FALSE(Stored().IsOnMusic);
   gs.SetOnOffMusic();
   EXPECT_TRUE(gs.IsOnMusic);
   EXPECT_EQ(mutes, (std::vector<bool>{true, false}));
-  EXPECT_EQ(saves, 2);
+  // Each flip saved: the file holds the second, its backup the first.
+  EXPECT_TRUE(Stored().IsOnMusic);
+  EXPECT_FALSE(StoredBefore().IsOnMusic);
 }
 
 TEST_F(GameSettingTest, SoundAndVibrationFlipAndSave) {
   GAME_SETTING& gs = DTCtr::GS();
   gs.SetOnOffSound();
+  EXPECT_FALSE(Stored().IsOnSound);
   gs.SetOnOffVibrate();
   EXPECT_FALSE(gs.IsOnSound);
   EXPECT_FALSE(gs.IsOnVibrate);
   EXPECT_TRUE(gs.IsOnMusic);
+  EXPECT_FALSE(Stored().IsOnVibrate);
+  EXPECT_TRUE(StoredBefore().IsOnVibrate);
   gs.SetOnOffSound();
   EXPECT_TRUE(gs.IsOnSound);
-  EXPECT_EQ(saves, 3);
+  EXPECT_TRUE(Stored().IsOnSound);
+  EXPECT_FALSE(StoredBefore().IsOnSound);
   EXPECT_TRUE(mutes.empty());  // only the music touches the mute
 }
 
@@ -66,22 +95,22 @@ TEST_F(GameSettingTest, LanguageStepsWithoutWrappingAndAlwaysAppliesAndSaves) {
       {1, 0, true, 0},
   };
   for (const Case& k : cases) {
-    languages = k.languages;
+    DTCtr::SetLanguageCount(k.languages);
     GAME_SETTING& gs = DTCtr::GS();
     gs.IdLanguage = k.start;
-    saves = applies = 0;
+    applies = 0;
     gs.SetChangeLocalization(k.isArrowLeft);
     EXPECT_EQ(gs.IdLanguage, k.expected) << k.languages << " " << k.start << " " << k.isArrowLeft;
     EXPECT_EQ(applies, 1);
-    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(Stored().IdLanguage, k.expected);
   }
 }
 
 TEST_F(GameSettingTest, WithoutLanguageTablesOnlyTheFirstLanguageExists) {
-  dt.hooks.languageCount = nullptr;
   DTCtr::GS().SetChangeLocalization(false);
   EXPECT_EQ(DTCtr::GS().IdLanguage, 0);
-  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(Stored().IdLanguage, 0);
+  EXPECT_EQ(applies, 1);
 }
 
 TEST(GameSetting, StoredDocumentKeepsEverySetting) {

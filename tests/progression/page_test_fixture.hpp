@@ -11,7 +11,7 @@
 #include "progression/config/game_configs_loader.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
-#include "progression/progression_hooks.hpp"
+#include "progression/progression_events.hpp"
 
 namespace lanehold {
 
@@ -35,22 +35,30 @@ struct RecordedHooks {
 };
 
 // A fresh game data and the shipped configuration, the headless clock and random service,
-// and recording hooks in place of the interface, battle and clock controller.
+// and recorders listening to the rules' events in place of the interface, battle and clock
+// controller.
 class PageTest : public testing::Test {
  protected:
   PageTest() {
     DTCtr::SetGC(std::make_unique<ConfigDatas::GameConfigs>(
         LoadGameConfigsFile(LANEHOLD_TEST_ASSETS_DIR "/config/GameConfigs.json")));
-    hooks.refresh = [this](UiRefresh what, int arg) { rec.refreshes.emplace_back(what, arg); };
-    hooks.unlockEffectAtTab = [this](PageTab tab) { rec.unlockEffects.push_back(tab); };
-    hooks.checkUnlockFunctions = [this](bool force) { rec.sweeps.push_back(force); };
-    hooks.setGameSpeed = [this](float speed) { rec.speeds.push_back(speed); };
-    hooks.endBattle = [this](bool force) { rec.battleEnds.push_back(force); };
-    hooks.trackPassStage = [this](int stage) { rec.passedStages.push_back(stage); };
-    hooks.addQuestProgress = [this](QuestType type) { rec.questProgress.push_back(type); };
-    ProgressionHooks::ins = &hooks;
+    ProgressionEvents::ins = &events;
+    listen.push_back(events.refresh.Subscribe(
+        [this](UiRefresh what, int arg) { rec.refreshes.emplace_back(what, arg); }));
+    listen.push_back(
+        events.tabUnlocked.Subscribe([this](PageTab tab) { rec.unlockEffects.push_back(tab); }));
+    listen.push_back(
+        events.unlockSweepRequested.Subscribe([this](bool force) { rec.sweeps.push_back(force); }));
+    listen.push_back(
+        events.gameSpeedChosen.Subscribe([this](float speed) { rec.speeds.push_back(speed); }));
+    listen.push_back(events.battleEndRequested.Subscribe(
+        [this](bool force) { rec.battleEnds.push_back(force); }));
+    listen.push_back(
+        events.stagePassed.Subscribe([this](int stage) { rec.passedStages.push_back(stage); }));
+    listen.push_back(events.questProgress.Subscribe(
+        [this](QuestType type) { rec.questProgress.push_back(type); }));
   }
-  ~PageTest() override { ProgressionHooks::ins = nullptr; }
+  ~PageTest() override { ProgressionEvents::ins = nullptr; }
 
   static ClientDatas::GameDatas& GD() { return DTCtr::GD(); }
   static ConfigDatas::GameConfigs& GC() { return DTCtr::GC(); }
@@ -61,8 +69,9 @@ class PageTest : public testing::Test {
 
   HeadlessRuntime rt;
   DTCtr dt;
-  ProgressionHooks hooks;
+  ProgressionEvents events;
   RecordedHooks rec;
+  std::vector<Subscription> listen;
 };
 
 }  // namespace test

@@ -13,7 +13,8 @@ class ArmyPagesTest : public ArmyFixture {};
 
 TEST_F(ArmyPagesTest, OpensOnTheFirstDefeatWithTheEffectAtTabOne) {
   std::vector<PageTab> effects;
-  hooks.unlockEffectAtTab = [&](PageTab tab) { effects.push_back(tab); };
+  const Subscription effect =
+      events.tabUnlocked.Subscribe([&](PageTab tab) { effects.push_back(tab); });
   auto& page = DTCtr::GD().ArmyPage;
   ASSERT_NE(page.GetUnlockConditions(), nullptr);
   EXPECT_EQ(page.GetUnlockConditions()->Stage, DTCtr::GC().ArmyPage.PassStageToUnlock.Stage);
@@ -33,7 +34,8 @@ TEST_F(ArmyPagesTest, OpensOnTheFirstDefeatWithTheEffectAtTabOne) {
 
 TEST_F(ArmyPagesTest, NoticeCheckDoesNothingWhileLocked) {
   int redraws = 0;
-  hooks.refresh = [&](UiRefresh what, int) { redraws += what == UiRefresh::TabNotice; };
+  const Subscription refresh = events.refresh.Subscribe(
+      [&](UiRefresh what, int) { redraws += what == UiRefresh::TabNotice; });
   auto& page = DTCtr::GD().ArmyPage;
   page.CheckShowRedNoti(true);
   EXPECT_EQ(redraws, 0);

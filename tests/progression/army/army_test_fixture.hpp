@@ -6,19 +6,18 @@
 
 #include <gtest/gtest.h>
 
-#include "progression/army/army_unit_hooks.hpp"
 #include "progression/config/game_configs.hpp"
 #include "progression/config/game_configs_loader.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
-#include "progression/progression_hooks.hpp"
+#include "progression/progression_events.hpp"
 
 namespace lanehold {
 
 namespace test {
 
-// The shipped configuration, fresh game data, and recorders on the hooks the troop rules
-// reach out through.
+// The shipped configuration, fresh game data, and recorders on the events the troop rules
+// tell the battle and the interface.
 class ArmyFixture : public ::testing::Test {
  protected:
   using Troops = GroupPageDatas::ArmyPages::ArmyTroopsManagers;
@@ -26,22 +25,24 @@ class ArmyFixture : public ::testing::Test {
   void SetUp() override {
     DTCtr::SetGC(std::make_unique<ConfigDatas::GameConfigs>(
         LoadGameConfigsFile(LANEHOLD_TEST_ASSETS_DIR "/config/GameConfigs.json")));
-    hooks.quickNotice = [this](int id, int) { notices.push_back(id); };
-    hooks.createGoldsOnScreen = [this](double q) { goldsOnScreen.push_back(q); };
-    hooks.addQuestProgress = [this](QuestType t) { quests.push_back(t); };
-    ProgressionHooks::ins = &hooks;
-    units.createArmyOb = [this](Troops::ArmyTroops& troop, Vector3) {
+    ProgressionEvents::ins = &events;
+    listen.push_back(events.quickNotice.Subscribe([this](int id, int) { notices.push_back(id); }));
+    listen.push_back(
+        events.goldPaidOut.Subscribe([this](double q) { goldsOnScreen.push_back(q); }));
+    listen.push_back(events.questProgress.Subscribe([this](QuestType t) { quests.push_back(t); }));
+    // A stand-in for the battle: every placed troop gets a unit token.
+    listen.push_back(events.troopPlaced.Subscribe([this](ProgressionEvents::SlotItem& item) {
       ++liveUnits;
-      createdFor.push_back(troop.Id);
-      return reinterpret_cast<ArmyTroopsCtr*>(&unitTokens[troop.Id % 32]);
-    };
-    units.destroyArmyOb = [this](ArmyTroopsCtr*, const Troops::ArmyTroops*) { --liveUnits; };
-    units.healAllArmyTroops = [this] { ++heals; };
-    ArmyUnitHooks::ins = &units;
+      createdFor.push_back(item._armyTroopsOrigin->Id);
+      item._armyOb = reinterpret_cast<ArmyTroopsCtr*>(&unitTokens[item._armyTroopsOrigin->Id % 32]);
+    }));
+    listen.push_back(events.troopRemoved.Subscribe(
+        [this](ArmyTroopsCtr*, const Troops::ArmyTroops*) { --liveUnits; }));
+    listen.push_back(events.troopsHealed.Subscribe([this] { ++heals; }));
   }
   void TearDown() override {
-    ProgressionHooks::ins = nullptr;
-    ArmyUnitHooks::ins = nullptr;
+    listen.clear();
+    ProgressionEvents::ins = nullptr;
   }
 
   Troops& troops() { return DTCtr::GD().ArmyPage.ArmyTroopsManager; }
@@ -59,8 +60,8 @@ class ArmyFixture : public ::testing::Test {
   }
 
   DTCtr dt;
-  ProgressionHooks hooks;
-  ArmyUnitHooks units;
+  ProgressionEvents events;
+  std::vector<Subscription> listen;
   std::vector<int> notices;
   std::vector<double> goldsOnScreen;
   std::vector<QuestType> quests;

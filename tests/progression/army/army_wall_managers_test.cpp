@@ -9,33 +9,34 @@
 #include "progression/config/game_configs_loader.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
-#include "progression/progression_hooks.hpp"
+#include "progression/progression_events.hpp"
 
 namespace lanehold {
 
 namespace {
 
 using GroupPageDatas::ArmyPages;
-using lanehold::ProgressionHooks;
 using lanehold::UiRefresh;
 using Walls = ArmyPages::ArmyWallManagers;
 
-// Records what the rules ask of the rest of the game.
+// Records what the rules tell the rest of the game.
 struct RecordingHooks {
   RecordingHooks() {
-    hooks.reloadBattleWall = [this] { ++reloads; };
-    hooks.refresh = [this](UiRefresh what, int) {
+    ProgressionEvents::ins = &events;
+    listen.push_back(events.wallChanged.Subscribe([this] { ++reloads; }));
+    listen.push_back(events.refresh.Subscribe([this](UiRefresh what, int) {
       if (what == UiRefresh::WallTab) ++wallTabRefreshes;
-    };
-    hooks.quickNotice = [this](int id, int) { notices.push_back(id); };
-    hooks.addQuestProgress = [this](QuestType type) { quests.push_back(type); };
-    ProgressionHooks::ins = &hooks;
+    }));
+    listen.push_back(events.quickNotice.Subscribe([this](int id, int) { notices.push_back(id); }));
+    listen.push_back(
+        events.questProgress.Subscribe([this](QuestType type) { quests.push_back(type); }));
   }
-  ~RecordingHooks() { ProgressionHooks::ins = nullptr; }
+  ~RecordingHooks() { ProgressionEvents::ins = nullptr; }
   RecordingHooks(const RecordingHooks&) = delete;
   RecordingHooks& operator=(const RecordingHooks&) = delete;
 
-  ProgressionHooks hooks;
+  ProgressionEvents events;
+  std::vector<Subscription> listen;
   int reloads = 0;
   int wallTabRefreshes = 0;
   std::vector<int> notices;

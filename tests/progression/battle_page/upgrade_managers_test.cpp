@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "progression/army/army_unit_hooks.hpp"
 #include "progression/config/attack_speeds.hpp"
 #include "progression/page_test_fixture.hpp"
 
@@ -141,9 +140,7 @@ TEST_F(UpgradeManagersTest, TroopAttackSpeedReadsTheUpgrade) {
 
 TEST_F(UpgradeManagersTest, EachUpgradeCountsItsOwnQuestAndOnlyHealthHeals) {
   int heals = 0;
-  lanehold::ArmyUnitHooks units;
-  units.healAllArmyTroops = [&] { ++heals; };
-  lanehold::ArmyUnitHooks::ins = &units;
+  const Subscription healed = events.troopsHealed.Subscribe([&] { ++heals; });
   GD().Gold.GoldValue = 1e6;
   upgrades().Attack.SetUpgrade();
   EXPECT_EQ(heals, 0);
@@ -157,7 +154,6 @@ TEST_F(UpgradeManagersTest, EachUpgradeCountsItsOwnQuestAndOnlyHealthHeals) {
             (std::vector<QuestType>{QuestType::UpgradeHealth, QuestType::UpgradeRegeneration,
                                     QuestType::UpgradeAttackSpeed}));
   EXPECT_EQ(heals, 1);
-  lanehold::ArmyUnitHooks::ins = nullptr;
 }
 
 }  // namespace
