@@ -49,12 +49,11 @@ TEST_F(AppReviewTest, NoOnlyClosesAndTheNextRequestAsksAgain) {
 }
 
 TEST_F(AppReviewTest, WaitsForTheTutorialToClose) {
-  bool tutorial = true;
-  review.isTutorialShowing = [&] { return tutorial; };
+  review.isTutorialShowing = true;
   review.CheckShowAppReview();
   rt.driver.RunRealSeconds(10);
   EXPECT_FALSE(popup.IsShown());
-  tutorial = false;
+  review.isTutorialShowing = false;
   rt.driver.RunRealSeconds(0.4);
   EXPECT_FALSE(popup.IsShown());
   rt.driver.RunRealSeconds(0.2);

@@ -10,7 +10,7 @@
 #include "online/playfab_ctr.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
-#include "progression/progression_hooks.hpp"
+#include "progression/progression_events.hpp"
 
 namespace lanehold {
 
@@ -26,15 +26,20 @@ class LeaderboardsTest : public ::testing::Test {
   lanehold::QueuedBackendClient client{std::make_unique<lanehold::test::TransportRef>(fake)};
   DTCtr dt;
   PlayfabCtr pf{rt.engine, client, "me"};
-  lanehold::ProgressionHooks hooks;
-  std::vector<lanehold::UiRefresh> refreshed;
+  ProgressionEvents events;
+  std::vector<UiRefresh> refreshed;
+  std::vector<Subscription> listen;
 
   void SetUp() override {
-    hooks.refresh = [this](lanehold::UiRefresh what, int) { refreshed.push_back(what); };
-    lanehold::ProgressionHooks::ins = &hooks;
+    ProgressionEvents::ins = &events;
+    listen.push_back(
+        events.refresh.Subscribe([this](UiRefresh what, int) { refreshed.push_back(what); }));
+    // As the game wires it: the rules' kill count goes to the main board.
+    listen.push_back(events.leaderboardValue.Subscribe(
+        [this](int value) { pf.MainLeaderboard_->SendValueToLeaderboard(value); }));
     while (!PlayfabCtr::CheckLoadLogin()) Frames(1);
   }
-  void TearDown() override { lanehold::ProgressionHooks::ins = nullptr; }
+  void TearDown() override { ProgressionEvents::ins = nullptr; }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) {
       client.WaitIdle();

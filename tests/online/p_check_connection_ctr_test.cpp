@@ -11,23 +11,16 @@ namespace {
 struct PCheckConnectionTest : ::testing::Test {
   lanehold::FixedReachability net{false};
   PCheckConnectionCtr popup{net, true};
-  std::vector<bool> pauses;
-  std::vector<bool> mutes;
-  void SetUp() override {
-    popup.pauseGame = [this](bool isPause) {
-      pauses.push_back(isPause);
-      return true;
-    };
-    popup.setMute = [this](bool isMute) { mutes.push_back(isMute); };
-  }
+  // What the popup told its listeners (the game pauses and mutes on true).
+  std::vector<bool> shown;
+  Subscription listen = popup.shown.Subscribe([this](bool isShow) { shown.push_back(isShow); });
 };
 
 TEST_F(PCheckConnectionTest, TwoActionsWithoutAConnectionOpenThePopupOnce) {
   EXPECT_TRUE(PCheckConnectionCtr::Show());
   EXPECT_FALSE(PCheckConnectionCtr::Show());
   EXPECT_TRUE(PCheckConnectionCtr::_isShow);
-  EXPECT_EQ(pauses, std::vector<bool>{true});
-  EXPECT_EQ(mutes, std::vector<bool>{true});
+  EXPECT_EQ(shown, std::vector<bool>{true});
 }
 
 TEST_F(PCheckConnectionTest, RetryDoesNothingUntilTheConnectionReturns) {
@@ -35,28 +28,18 @@ TEST_F(PCheckConnectionTest, RetryDoesNothingUntilTheConnectionReturns) {
   popup.BtBack();
   popup.BtBack();
   EXPECT_TRUE(PCheckConnectionCtr::_isShow);
-  EXPECT_EQ(pauses.size(), 1u);
+  EXPECT_EQ(shown.size(), 1u);
   net.reachable = true;
   popup.BtBack();
   EXPECT_FALSE(PCheckConnectionCtr::_isShow);
-  EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
-  EXPECT_EQ(mutes, (std::vector<bool>{true, false}));
+  EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+  popup.BtBack();
+  EXPECT_EQ(shown.size(), 2u) << "a closed popup closes once";
   // With the connection back the next action goes through.
   EXPECT_FALSE(PCheckConnectionCtr::Show());
   // Losing it again opens the popup again.
   net.reachable = false;
   EXPECT_TRUE(PCheckConnectionCtr::Show());
-}
-
-TEST_F(PCheckConnectionTest, ResumesOnlyAGameThePopupPaused) {
-  popup.pauseGame = [this](bool isPause) {
-    pauses.push_back(isPause);
-    return false;  // the game was not running
-  };
-  ASSERT_TRUE(PCheckConnectionCtr::Show());
-  net.reachable = true;
-  popup.BtBack();
-  EXPECT_EQ(pauses, std::vector<bool>{true});
 }
 
 TEST(PCheckConnection, AGameWithoutARemoteBackendNeverBlocks) {

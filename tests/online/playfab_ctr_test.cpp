@@ -19,6 +19,7 @@
 #include "progression/config/game_configs_loader.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
+#include "progression/progression_events.hpp"
 #include "progression/save_record.hpp"
 #include "util/date_time.hpp"
 #include "version.hpp"
@@ -57,12 +58,23 @@ class PlayfabCtrFiles : public ::testing::Test {
   std::unique_ptr<DTCtr> dt;
   std::unique_ptr<PlayfabCtr> pf;
   std::string shownId;
+  Subscription idShown;
+  // As the game wires it: a full save is copied to the backend.
+  ProgressionEvents events;
+  Subscription copies = events.gameDataSaved.Subscribe([](bool) {
+    PlayfabCtr::SaveCloudData();
+    PlayfabCtr::SaveProfileLeadboard();
+  });
 
   void SetUp() override {
+    ProgressionEvents::ins = &events;
     fake.titleData = {{"VER", "1"}, {"CF", ShippedConfigText()}};
     fake.unixMillis = UnixMillisOfDevice();
   }
-  void TearDown() override { Stop(); }
+  void TearDown() override {
+    Stop();
+    ProgressionEvents::ins = nullptr;
+  }
 
   int64_t UnixMillisOfDevice() const {
     return (rt.device.UtcNowTicks() - lanehold::TicksFromDate({1970, 1, 1})) / 10'000;
@@ -81,13 +93,12 @@ class PlayfabCtrFiles : public ::testing::Test {
     dt->SetSaveKey(lanehold::test::kTestSaveKey);
     dt->SetDefaultConfig(ShippedConfig());
     dt->SetDeviceClock(&rt.device);
-    dt->hooks.uploadGameData = &PlayfabCtr::SaveCloudData;
-    dt->hooks.sendLeaderboardProfile = &PlayfabCtr::SaveProfileLeadboard;
+
     PlayfabCtr::Options options;
     options.bootWaitSeconds = 15;
     options.reloginSeconds = 30;
     pf = std::make_unique<PlayfabCtr>(rt.engine, *client, deviceId, options);
-    pf->setTxPlayerId = [this](const std::string& id) { shownId = id; };
+    idShown = pf->playerIdKnown.Subscribe([this](const std::string& id) { shownId = id; });
   }
   // Frames until the whole boot reported done; -1 when it did not within maxFrames.
   int Boot(int maxFrames = 60 * 60) {

@@ -21,11 +21,6 @@ struct PluginManagersTest : ::testing::Test {
   JsonLinesAnalytics analytics;
   SimulatedAdvertNetwork adverts;
   PluginManagersCtr plugins{analytics, adverts, AdvertSettings{"app", "inter", "rew", "games"}};
-  int64_t runtime = 0;
-
-  void SetUp() override {
-    plugins.gameRuntimeTicks = [this] { return runtime; };
-  }
   // The event names sent, without the service's login event.
   std::vector<std::string> Events() const {
     std::vector<std::string> names;
@@ -79,8 +74,7 @@ TEST_F(PluginManagersTest, EventsAreDroppedWithoutAUsableAnalyticsService) {
 TEST_F(PluginManagersTest, NinetyMinutesSendEveryPlayTimeEventOnce) {
   Boot();
   for (int64_t s = 0; s <= 90 * 60; ++s) {
-    runtime = s * kTicksPerSecond;
-    PluginManagersCtr::SetTrackingPlayTime();
+    PluginManagersCtr::SetTrackingPlayTime(s * kTicksPerSecond);
   }
   EXPECT_EQ(Events(),
             (std::vector<std::string>{"PlayTime_30s", "PlayTime_45s", "PlayTime_1m", "PlayTime_2m",
@@ -89,7 +83,7 @@ TEST_F(PluginManagersTest, NinetyMinutesSendEveryPlayTimeEventOnce) {
                                       "PlayTime_30m", "PlayTime_60m", "PlayTime_90m"}));
   EXPECT_EQ(plugins.SentPlayTimeKeys().front(), "30s");
   // Later ticks send nothing more in this run.
-  PluginManagersCtr::SetTrackingPlayTime();
+  PluginManagersCtr::SetTrackingPlayTime(91 * 60 * kTicksPerSecond);
   EXPECT_EQ(Events().size(), 14u);
 }
 
