@@ -28,6 +28,13 @@ inline float PlanarDistance(lanehold::Vector3 a, lanehold::Vector3 b) {
   return std::sqrt(SquaredDistance(a, b));
 }
 
+// Where a unit's arrow or orb leaves it: a little in front of it, towards the target, at the
+// height of its hands.
+inline lanehold::Vector3 ShotOrigin(lanehold::Vector3 shooter, lanehold::Vector3 target) {
+  const float dx = target.x > shooter.x ? 0.2f : -0.2f;
+  return {shooter.x + dx, shooter.y + 0.5f, shooter.z};
+}
+
 }  // namespace BattleGeometry
 
 }  // namespace lanehold

@@ -16,6 +16,7 @@
 #include "engine/vector.hpp"
 #include "progression/config/battle_page_managers.hpp"
 #include "progression/game_enums.hpp"
+#include "util/registered.hpp"
 
 namespace lanehold {
 
@@ -122,11 +123,11 @@ class MainGamesCtr {
   static void CheckSetNextWave();
   static void CheckSetEndBattle(bool forceEndBattle);
 
-  static StageManagers& GetStageManagers() { return *ins->_stage; }
-  static CharManagers& GetCharManagers() { return ins->_charManager; }
-  static CommonAssets& GetCommonAssets() { return ins->_commonAsset; }
-  static WallMangers& GetWall() { return *ins->_stage->_wallManager; }
-  static TowerMangers& GetTowers() { return *ins->_stage->_towerManager; }
+  static StageManagers& GetStageManagers() { return *Self()._stage; }
+  static CharManagers& GetCharManagers() { return Self()._charManager; }
+  static CommonAssets& GetCommonAssets() { return Self()._commonAsset; }
+  static WallMangers& GetWall() { return *Self()._stage->_wallManager; }
+  static TowerMangers& GetTowers() { return *Self()._stage->_towerManager; }
 
   // Units fight only while the game is started and not paused; the clock controller says
   // when that changes. A battle on its own (tests, tools) is always active.
@@ -136,13 +137,13 @@ class MainGamesCtr {
   }
 
   // What the units share.
-  static lanehold::Engine& GetEngine() { return *ins->engine_; }
-  static lanehold::PhysicsQueries& GetPhysics() { return ins->physics_; }
-  static const lanehold::NavSurface& GetNavSurface() { return ins->navSurface_; }
-  static lanehold::SkeletonLibrary& GetSkeletons() { return *ins->skeletons_; }
-  static const lanehold::BattlefieldLayout& GetLayout() { return *ins->layout_; }
+  static lanehold::Engine& GetEngine() { return *Self().engine_; }
+  static lanehold::PhysicsQueries& GetPhysics() { return Self().physics_; }
+  static const lanehold::NavSurface& GetNavSurface() { return Self().navSurface_; }
+  static lanehold::SkeletonLibrary& GetSkeletons() { return *Self().skeletons_; }
+  static const lanehold::BattlefieldLayout& GetLayout() { return *Self().layout_; }
   // The controller's own node: sequences "on the battle controller" run here.
-  static lanehold::Node& GetHost() { return ins->node_; }
+  static lanehold::Node& GetHost() { return Self().node_; }
 
   // From the moment the current wave's last enemy is gone until the next wave is loaded.
   bool _isEndWave = false;
@@ -155,6 +156,8 @@ class MainGamesCtr {
   lanehold::Node _box;
 
  private:
+  // The registered controller, for the accessors above (none registered throws).
+  static MainGamesCtr& Self() { return Registered(ins, "MainGamesCtr"); }
   static lanehold::Sequence DelayToEndBattel(MainGamesCtr* self);
   void ListenToTheRules(lanehold::ProgressionEvents& events);
   void OnLineupEmpty();

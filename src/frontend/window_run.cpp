@@ -108,12 +108,10 @@ int RunWindow(const FrontendOptions& options) {
       screenshotWanted = false;
       const auto file =
           options.dataDir / fmt::format("screenshot-{}.png", game.engine().FrameCount());
-      try {
+      log::Attempt("screenshot failed", [&] {
         window.SaveScreenshot(file);
         log::Info("screenshot saved to " + file.string());
-      } catch (const std::exception& e) {
-        log::Error(std::string("screenshot failed: ") + e.what());
-      }
+      });
     }
   }
   game.appEvents().DeliverQuit();

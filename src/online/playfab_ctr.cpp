@@ -58,11 +58,7 @@ std::string GameDataText() {
 }
 
 void SaveSettingLogged() {
-  try {
-    DTCtr::SaveSetting();
-  } catch (const std::exception& e) {
-    lanehold::log::Error(std::string("backend: cannot save the settings: ") + e.what());
-  }
+  log::Attempt("backend: cannot save the settings", [] { DTCtr::SaveSetting(); });
 }
 
 }  // namespace
@@ -338,11 +334,7 @@ void PlayfabCtr::OnLoadConfigCloudData(const std::map<std::string, std::string>&
         lanehold::ParseGameConfigs(cf->second, "the backend's configuration (CF)"));
     _strFileConfigJson = cf->second;
     DTCtr::SetGC(std::move(config));
-    try {
-      DTCtr::SaveLocalConfig();
-    } catch (const std::exception& e) {
-      lanehold::log::Error(std::string("backend: cannot save the configuration: ") + e.what());
-    }
+    log::Attempt("backend: cannot save the configuration", [] { DTCtr::SaveLocalConfig(); });
     // The version counts as seen only once its document is in place, so that a lost
     // answer is fetched again at the next start.
     DTCtr::GS().GS_UserProfile.SetVerCheckConfig(pendingConfigVer_);
@@ -403,22 +395,14 @@ void PlayfabCtr::CheckAndLoadGameData() {
   uploadLocal_ = false;
   const bool localExists = DTCtr::CheckFileDataLocal();
   if (localExists) {
-    try {
-      DTCtr::LoadLocalData();
-    } catch (const std::exception& e) {
-      lanehold::log::Error(std::string("backend: cannot rewrite the local game data: ") + e.what());
-    }
+    log::Attempt("backend: cannot rewrite the local game data", [] { DTCtr::LoadLocalData(); });
   }
   if (dataCloud && (!localExists || lanehold::CloudCopyWins(*dataCloud, DTCtr::GD()))) {
     const bool replacedProgress = localExists && lanehold::HasProgress(DTCtr::GD()) &&
                                   lanehold::IsFurtherAlong(*dataCloud, DTCtr::GD());
     DTCtr::SetGD(
         std::make_unique<ClientDatas::GameDatas>(lanehold::ParseGameDataRecord(cloudText_)));
-    try {
-      DTCtr::SaveLocalData();
-    } catch (const std::exception& e) {
-      lanehold::log::Error(std::string("backend: cannot save the cloud copy locally: ") + e.what());
-    }
+    log::Attempt("backend: cannot save the cloud copy locally", [] { DTCtr::SaveLocalData(); });
     if (replacedProgress) notices_.push_back(kTextCloudRestored);
     return;
   }
@@ -430,11 +414,7 @@ void PlayfabCtr::CheckAndLoadGameData() {
     return;
   }
   if (!localExists) {
-    try {
-      DTCtr::LoadLocalData();
-    } catch (const std::exception& e) {
-      lanehold::log::Error(std::string("backend: cannot write the local game data: ") + e.what());
-    }
+    log::Attempt("backend: cannot write the local game data", [] { DTCtr::LoadLocalData(); });
   }
 }
 

@@ -1,6 +1,5 @@
 #include "progression/dt_ctr.hpp"
 
-#include <cassert>
 #include <cstdio>
 #include <exception>
 
@@ -11,6 +10,7 @@
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
 #include "util/log.hpp"
+#include "util/registered.hpp"
 
 namespace lanehold {
 
@@ -29,23 +29,19 @@ DTCtr::~DTCtr() {
 }
 
 ConfigDatas::GameConfigs& DTCtr::GC() {
-  assert(ins != nullptr);
-  return *ins->gc_;
+  return *Registered(ins, "DTCtr").gc_;
 }
 
 ClientDatas::GameDatas& DTCtr::GD() {
-  assert(ins != nullptr);
-  return *ins->gd_;
+  return *Registered(ins, "DTCtr").gd_;
 }
 
 GAME_SETTING& DTCtr::GS() {
-  assert(ins != nullptr);
-  return *ins->gs_;
+  return *Registered(ins, "DTCtr").gs_;
 }
 
 PROFILE_LEADBOARD& DTCtr::profileLeadboard() {
-  assert(ins != nullptr);
-  return *ins->profileLeadboard_;
+  return *Registered(ins, "DTCtr").profileLeadboard_;
 }
 
 void DTCtr::SetGC(std::unique_ptr<ConfigDatas::GameConfigs> gc) {
@@ -68,11 +64,7 @@ void DTCtr::NotifySaveSetting() {
   // The settings go to their file once storage is set up. A settings change comes from a
   // button: a failed write is logged, not thrown into the frame.
   if (ins == nullptr || ins->dataDir_.empty() || !ins->saveKey_) return;
-  try {
-    SaveSetting();
-  } catch (const std::exception& e) {
-    lanehold::log::Error(std::string("settings not saved: ") + e.what());
-  }
+  log::Attempt("settings not saved", [] { SaveSetting(); });
 }
 
 void DTCtr::SetLanguageCount(int count) {
@@ -95,8 +87,7 @@ constexpr size_t Index(SaveRecordKind kind) {
 }
 
 DTCtr& Ins() {
-  assert(DTCtr::ins != nullptr);
-  return *DTCtr::ins;
+  return Registered(DTCtr::ins, "DTCtr");
 }
 
 // "20261222-215105": sorts by time and is safe in a file name.

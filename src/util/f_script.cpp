@@ -81,7 +81,7 @@ lanehold::Sequence FScript::VibratePhone(uint8_t sw, uint8_t n) {
 }
 
 int64_t FScript::GetCurrentTime() {
-  return ins->clock_.Now();
+  return Clock().Now();
 }
 
 namespace {

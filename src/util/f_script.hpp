@@ -18,6 +18,7 @@
 #include "platform/haptics.hpp"
 #include "platform/reachability.hpp"
 #include "util/game_clock.hpp"
+#include "util/registered.hpp"
 
 namespace lanehold {
 
@@ -42,7 +43,7 @@ class FScript {
   // --- Time ---
   // Ticks of the game clock (device local time plus the backend offset, or the frozen time).
   static int64_t GetCurrentTime();
-  static lanehold::GameClock& Clock() { return ins->clock_; }
+  static lanehold::GameClock& Clock() { return Registered(ins, "FScript").clock_; }
 
   // Runs task at once and then after every further second of real time, for as long as the
   // app runs (paused or not).
@@ -112,8 +113,8 @@ class FScript {
   static const std::vector<std::string>& SkinNames();
 
   // Random sources: rand for weighted picks, rand2 for percentage rolls.
-  static lanehold::Random& Rand() { return ins->rand_; }
-  static lanehold::Random& Rand2() { return ins->rand2_; }
+  static lanehold::Random& Rand() { return Registered(ins, "FScript").rand_; }
+  static lanehold::Random& Rand2() { return Registered(ins, "FScript").rand2_; }
 
  private:
   // A byte, and four bytes, from the cryptographic random source.

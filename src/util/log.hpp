@@ -1,6 +1,8 @@
 #pragma once
 
+#include <exception>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace lanehold {
@@ -23,6 +25,20 @@ inline void Warning(std::string_view m) {
 }
 inline void Error(std::string_view m) {
   Write(Level::Error, m);
+}
+
+// Runs action; what it throws is logged as an error, "<failure>: <reason>", and goes no
+// further. True when the action ran through. For work at a boundary whose failure must not
+// stop the frame: a save made from a button or on a backend answer.
+template <class Action>
+bool Attempt(std::string_view failure, Action&& action) {
+  try {
+    action();
+    return true;
+  } catch (const std::exception& e) {
+    Error(std::string(failure) + ": " + e.what());
+    return false;
+  }
 }
 
 void SetMinimumLevel(Level level);

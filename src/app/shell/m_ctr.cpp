@@ -328,12 +328,8 @@ void MCtr::Update() {
 void MCtr::Save(bool isSaveTimeQuit) {
   // Without a data folder the game keeps its state in memory only.
   if (!DTCtr::ins || DTCtr::ins->DataDir().empty()) return;
-  try {
-    if (isSaveTimeQuit) obFlysCtr::LandAll();
-    DTCtr::SaveAllGameData(isSaveTimeQuit);
-  } catch (const std::exception& e) {
-    lanehold::log::Error(std::string("saving the game failed: ") + e.what());
-  }
+  if (isSaveTimeQuit) obFlysCtr::LandAll();
+  log::Attempt("saving the game failed", [&] { DTCtr::SaveAllGameData(isSaveTimeQuit); });
 }
 
 void MCtr::Trace(std::string_view line) const {

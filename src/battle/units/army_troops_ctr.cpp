@@ -14,6 +14,7 @@
 #include "battle/projectiles/arrow_type.hpp"
 #include "battle/projectiles/orb_commons_ctr.hpp"
 #include "battle/units/enemies_ctr.hpp"
+#include "battle/units/unit_health.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
 #include "progression/sound_ids.hpp"
@@ -241,14 +242,7 @@ void ArmyTroopsCtr::LifeManagers::Origins::SetHit(double dmg) {
 void ArmyTroopsCtr::LifeManagers::Origins::SetHealth(double delta) {
   if (!_isLife) return;
   _hpMax = _ins->GetMaxHealth();
-  const float v = static_cast<float>(_hp) + static_cast<float>(delta);
-  if (v < 0) {
-    _hp = 0;
-    SetDead();
-  } else {
-    _hp = std::min(v, static_cast<float>(_hpMax));
-    if (_hp <= 0) SetDead();
-  }
+  if (ApplyHealthChange(_hp, _hpMax, delta)) SetDead();
   _ins->_boxHead._root->_txHealth->text = FScript::FormatNumber(_hp, 3, -1);
 }
 
@@ -565,9 +559,7 @@ void ArmyTroopsCtr::CombatManagers::Origins::ShootArrow() {
   EnemiesCtr* target = _ins->_movement._root->_obTarget;
   if (!target) return;
   lanehold::BattleEvents::PlaySound(SoundId::banCung, 0.5f);
-  const Vector3 pos = _ins->node().position();
-  const float dx = target->GetPosition().x > pos.x ? 0.2f : -0.2f;
-  _posArrow = {pos.x + dx, pos.y + 0.5f, pos.z};
+  _posArrow = BattleGeometry::ShotOrigin(_ins->node().position(), target->GetPosition());
   if (auto* arrow = PoolManagersCtr::CallObjAs<ArrowOrigins>(
           PoolType::Common, PoolObjName::C_ArrowCommon, _posArrow, {1, 1})) {
     arrow->SetLoad(ArrowType::ArrowCommons, &_ins->node(), GetDamage(), target, -1)
@@ -581,9 +573,7 @@ void ArmyTroopsCtr::CombatManagers::Origins::ShootOrb() {
   EnemiesCtr* target = _ins->_movement._root->_obTarget;
   if (!target) return;
   lanehold::BattleEvents::PlaySound(SoundId::mageShoot, 0.5f);
-  const Vector3 pos = _ins->node().position();
-  const float dx = target->GetPosition().x > pos.x ? 0.2f : -0.2f;
-  _posArrow = {pos.x + dx, pos.y + 0.5f, pos.z};
+  _posArrow = BattleGeometry::ShotOrigin(_ins->node().position(), target->GetPosition());
   if (auto* orb = PoolManagersCtr::CallObjAs<Orb_CommonsCtr>(
           PoolType::Common, PoolObjName::C_OrbCommon, _posArrow, {1, 1}))
     orb->SetLoad(GetDamage(), &_ins->node(), target);

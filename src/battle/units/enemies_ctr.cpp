@@ -13,6 +13,7 @@
 #include "battle/projectiles/arrow_origins.hpp"
 #include "battle/projectiles/arrow_type.hpp"
 #include "battle/units/army_troops_ctr.hpp"
+#include "battle/units/unit_health.hpp"
 #include "battle/wall_towers/wall_mangers.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
@@ -195,14 +196,7 @@ void EnemiesCtr::LifeManagers::Origins::ShowFxHit() {
 
 void EnemiesCtr::LifeManagers::Origins::SetHealth(double delta) {
   if (!_isLife) return;
-  const float v = static_cast<float>(_hp) + static_cast<float>(delta);
-  if (v < 0) {
-    _hp = 0;
-    SetDead();
-  } else {
-    _hp = std::min(v, static_cast<float>(_hpMax));
-    if (_hp <= 0) SetDead();
-  }
+  if (ApplyHealthChange(_hp, _hpMax, delta)) SetDead();
   _ins->_boxHead._root->_txHealth->text = FScript::FormatNumber(_hp, 3, -1);
 }
 
@@ -487,9 +481,7 @@ void EnemiesCtr::CombatManagers::Origins::ShootArrow() {
   BattleUnit* target = _ins->_movement._root->_obTarget;
   if (!target) return;
   lanehold::BattleEvents::PlaySound(SoundId::banCung, 0.5f);
-  const Vector3 pos = _ins->node().position();
-  const float dx = target->GetPosition().x > pos.x ? 0.2f : -0.2f;
-  _posArrow = {pos.x + dx, pos.y + 0.5f, pos.z};
+  _posArrow = BattleGeometry::ShotOrigin(_ins->node().position(), target->GetPosition());
   const auto* stats = _ins->GetStats();
   const double dmg = stats ? static_cast<double>(stats->Attack.GetValueWithY()) : 0.0;
   if (auto* arrow = PoolManagersCtr::CallObjAs<ArrowOrigins>(

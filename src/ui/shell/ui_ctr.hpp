@@ -14,6 +14,7 @@
 #include "ui/shell/button_origin.hpp"
 #include "ui/shell/page_origin_ui.hpp"
 #include "ui/shell/tab_type.hpp"
+#include "util/registered.hpp"
 
 namespace lanehold {
 
@@ -297,9 +298,9 @@ class UiCtr {
   static void Ini();
   // Redraws the shared widgets and every page.
   static void SetUi();
-  static UiCommons& _UiCommon() { return *ins->_uiCommon; }
-  static UiTops& _UiTop() { return *ins->_uiTop; }
-  static UiBottoms& _UiBottom() { return *ins->_uiBottom; }
+  static UiCommons& _UiCommon() { return *Registered(ins, "UiCtr")._uiCommon; }
+  static UiTops& _UiTop() { return *Registered(ins, "UiCtr")._uiTop; }
+  static UiBottoms& _UiBottom() { return *Registered(ins, "UiCtr")._uiBottom; }
 
   // Esc with no popup open: the shell has nothing to back out of.
   // The area the pages stand in, above the bottom bar: what the page scrolling moves.
