@@ -5,72 +5,71 @@
 #include <memory>
 #include <vector>
 
-#include "app/shell/game.hpp"
-#include "battle/battle_hooks.hpp"
+#include "battle/battle_events.hpp"
+#include "battle/battlefield_layout.hpp"
 #include "battle/main_games_ctr.hpp"
 #include "battle/pool_managers_ctr.hpp"
 #include "battle/units/army_troops_ctr.hpp"
 #include "battle/units/enemies_ctr.hpp"
+#include "common/headless_runtime.hpp"
+#include "engine/signal.hpp"
+#include "engine/skeleton_data.hpp"
 #include "progression/config/game_configs.hpp"
+#include "progression/config/game_configs_loader.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
+#include "progression/progression_events.hpp"
 #include "util/date_time.hpp"
 
 namespace lanehold {
 
 namespace test {
 
-// A headless game whose battlefield stands ready but empty: the pages are loaded, the slot
-// positions, wall and towers prepared and the battle root shown, yet no wave spawns and no
-// troop is placed, so a test puts exactly the units it needs where it wants them. The
-// battle's sounds and pickups are recorded instead of played. StartBattle() instead runs
-// the real start: the player's troops in their slots and the first wave coming.
+// The battle on its own, built as the Game builds it but with nothing above the battle
+// layer: the headless engine and toolbox, the records with the shipped configuration, the
+// rules' events, the pools, the skeletons, the battlefield and the battle controller.
+//
+// SetUp leaves the battlefield ready but empty: the pages are loaded, the slot positions,
+// wall and towers prepared and the battle root shown, yet no wave spawns and no troop is
+// placed, so a test puts exactly the units it needs where it wants them. The battle's
+// sounds and drops are recorded from its events. StartBattle() instead runs the real start:
+// the player's troops in their slots and the first wave coming.
 struct BattleFixture : ::testing::Test {
   using ArmyTroops = GroupPageDatas::ArmyPages::ArmyTroopsManagers::ArmyTroops;
 
-  static GameSetup Setup(uint64_t seed) {
-    GameSetup setup;
-    setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
-    setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
-    setup.boot = false;
-    setup.seed = seed;
-    return setup;
-  }
-
-  explicit BattleFixture(uint64_t seed = 7) : game(Setup(seed)) {
-    recorded.isGameActive = [this] { return gameActive; };
-    recorded.playSound = [this](SoundId s, float) { sounds.push_back(s); };
-    recorded.createGoldsOnScreen = [this](double q, Vector3) { golds += q; };
-    recorded.createGemsOnScreen = [this](double q, Vector3) { gems += q; };
-    savedHooks = BattleHooks::ins;
-    BattleHooks::ins = &recorded;
+  BattleFixture() {
+    ProgressionEvents::ins = &events;
+    DTCtr::SetGC(std::make_unique<ConfigDatas::GameConfigs>(
+        LoadGameConfigsFile(LANEHOLD_TEST_ASSETS_DIR "/config/GameConfigs.json")));
+    BattleEvents& heard = *BattleEvents::ins;
+    listening.push_back(heard.sound.Subscribe([this](SoundId s, float) { sounds.push_back(s); }));
+    listening.push_back(heard.drop.Subscribe(
+        [this](Currency c, double q, Vector3) { (c == Currency::Gem ? gems : golds) += q; }));
   }
   ~BattleFixture() override {
-    if (BattleHooks::ins == &recorded) BattleHooks::ins = savedHooks;
+    if (ProgressionEvents::ins == &events) ProgressionEvents::ins = nullptr;
   }
 
-  // The quiet battlefield (called by SetUp; StartBattle replaces it).
+  // The quiet battlefield (StartBattle replaces it).
   void SetUp() override {
     DTCtr::GD().Ini();
     MainGamesCtr::Ini();
     DTCtr::GD().ReIni();
-    MCtr::SetPlayGame(true);
-    game.battle()._box.SetActive(true);
+    battle._box.SetActive(true);
   }
 
   // The real start of play: troops placed, the first lineup loading. Use on a fresh fixture
   // whose SetUp ran (the pages are loaded once either way).
-  void StartBattle() {
-    BattleHooks::ins = savedHooks;
-    gameActive = true;
+  static void StartBattle() {
+    MainGamesCtr::SetGameActive(true);
     MainGamesCtr::PlayBattle();
   }
 
-  void Step(int frames = 1) { game.driver()->Step(frames); }
+  void Step(int frames = 1) { rt.driver.Step(frames); }
   // Whole frames of 1/60 s covering `seconds` of game time at the current speed.
   void RunGameSeconds(double seconds) {
-    const double until = game.engine().Time() + seconds;
-    while (game.engine().Time() < until - 1e-9) game.driver()->Step(1);
+    const double until = rt.engine.Time() + seconds;
+    while (rt.engine.Time() < until - 1e-9) rt.driver.Step(1);
   }
 
   EnemiesCtr* SpawnEnemy(EnemiesType type, Vector2 pos) {
@@ -92,16 +91,24 @@ struct BattleFixture : ::testing::Test {
     return troop;
   }
 
-  CharManagers& chars() { return MainGamesCtr::GetCharManagers(); }
+  static CharManagers& chars() { return MainGamesCtr::GetCharManagers(); }
 
-  Game game;
-  BattleHooks recorded;
-  BattleHooks* savedHooks = nullptr;
-  bool gameActive = true;
+  // In the Game's order: what owns a node goes before the engine, the units' skeleton data
+  // outlives the pools holding them, and the battle goes before the units.
+  HeadlessRuntime rt{TicksFromDateTime({2026, 12, 22}, 9, 0, 0)};
+  ProgressionEvents events;
+  SkeletonLibrary skeletons{LANEHOLD_TEST_ASSETS_DIR "/skeletons"};
+  BattlefieldLayout layout =
+      LoadBattlefieldLayout(LANEHOLD_TEST_ASSETS_DIR "/layout/battlefield.json");
+  DTCtr dt;
+  PoolManagersCtr pools{rt.engine};
+  MainGamesCtr battle{rt.engine, skeletons, layout, events};
   std::vector<SoundId> sounds;
   double golds = 0;
   double gems = 0;
   std::vector<std::unique_ptr<ArmyTroops>> records;
+  // Last, so that nobody records while the battle goes.
+  std::vector<Subscription> listening;
 };
 
 }  // namespace test

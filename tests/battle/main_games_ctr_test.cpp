@@ -175,8 +175,8 @@ TEST_F(MainGamesCtrTest, TheFirstBattlePlacesTheServingTroopsInTheirSlots) {
   const auto* troop = static_cast<ArmyTroopsCtr*>(chars().GetArmyTroopsLifes().front().second);
   const Node* slot0 = MainGamesCtr::GetStageManagers()._slotPosManager.GetSlotPosWithId(0);
   EXPECT_FLOAT_EQ(troop->node().position().x, slot0->position().x);
-  EXPECT_FLOAT_EQ(troop->node().position().x, game.layout().slotsFront[0].x);
-  EXPECT_TRUE(game.battle()._box.activeSelf());
+  EXPECT_FLOAT_EQ(troop->node().position().x, layout.slotsFront[0].x);
+  EXPECT_TRUE(battle._box.activeSelf());
   EXPECT_TRUE(spawner().IsSpawning());
 }
 

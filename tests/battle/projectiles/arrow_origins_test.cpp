@@ -17,7 +17,7 @@ struct ArrowOriginsTest : BattleFixture {
   void SetUp() override {
     BattleFixture::SetUp();
     // Units hold still (they advance only while the game is active); projectiles fly anyway.
-    gameActive = false;
+    MainGamesCtr::SetGameActive(false);
   }
 
   static ArrowOrigins* Take(Vector2 from) {

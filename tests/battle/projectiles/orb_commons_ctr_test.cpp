@@ -14,7 +14,7 @@ namespace {
 struct OrbCommonsTest : BattleFixture {
   void SetUp() override {
     BattleFixture::SetUp();
-    gameActive = false;
+    MainGamesCtr::SetGameActive(false);
   }
   static Orb_CommonsCtr* Launch(Vector2 from, BattleUnit* target, double dmg) {
     auto* orb = PoolManagersCtr::CallObjAs<Orb_CommonsCtr>(
@@ -25,9 +25,9 @@ struct OrbCommonsTest : BattleFixture {
   }
   // Game seconds until the orb has gone back to its pool.
   double FlightTime(Orb_CommonsCtr* orb) {
-    const double start = game.engine().Time();
+    const double start = rt.engine.Time();
     for (int i = 0; i < 120 && orb->node().activeSelf(); ++i) Step();
-    return game.engine().Time() - start;
+    return rt.engine.Time() - start;
   }
 };
 

@@ -306,9 +306,9 @@ TEST_F(ArmyTroopsCtrTest, RegenerationHealsOncePerGameSecond) {
     t->_life._root->SetHealth();
     t->_life._root->SetHealth(-1000);
     const double hp = t->_life._root->_hp;
-    game.engine().SetTimeScale(c.speed);
+    rt.engine.SetTimeScale(c.speed);
     Step(c.realFrames);
-    game.engine().SetTimeScale(1);
+    rt.engine.SetTimeScale(1);
     EXPECT_NEAR(t->_life._root->_hp - hp, 6.0 * heal, 0.05) << c.speed;
     t->_life._root->SetDestroy();
   }

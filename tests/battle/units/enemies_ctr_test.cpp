@@ -278,10 +278,10 @@ TEST_F(EnemiesCtrTest, SkinFollowsTheStageBand) {
 TEST_F(EnemiesCtrTest, NothingHappensWhileTheGameIsInactive) {
   StillTroop(SpawnTroop(ArmyTroopsType::Swordman, {1, 1.5f}));
   EnemiesCtr* e = StillEnemy(EnemiesType::Swordman, {5, 1.5f});
-  gameActive = false;
+  MainGamesCtr::SetGameActive(false);
   Step(5);
   EXPECT_EQ(e->_movement._root->_obTarget, nullptr);
-  gameActive = true;
+  MainGamesCtr::SetGameActive(true);
   Step();
   EXPECT_NE(e->_movement._root->_obTarget, nullptr);
 }

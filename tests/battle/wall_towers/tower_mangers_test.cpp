@@ -23,7 +23,7 @@ struct TowerMangersTest : BattleFixture {
   void SetUp() override {
     BattleFixture::SetUp();
     // Enemies hold still; towers and projectiles run regardless.
-    gameActive = false;
+    MainGamesCtr::SetGameActive(false);
     // Towers take their fire rate once, at their first load.
     for (int k = 1; k <= 6; ++k) Record(static_cast<ArmyWallType>(k))._armyWall.FireRate = 1;
     // Out of every tower's reach, it keeps the wave from ending when a test's enemy dies.
@@ -70,14 +70,14 @@ struct TowerMangersTest : BattleFixture {
     // A new attack may follow the last one directly: its clock starting again shows it.
     std::string last = Anim(t);
     float lastTime = 0;
-    const double until = game.engine().Time() + seconds;
-    while (game.engine().Time() < until) {
+    const double until = rt.engine.Time() + seconds;
+    while (rt.engine.Time() < until) {
       Step();
       const std::string now = Anim(t);
       const auto* entry = t.Skeleton().GetCurrent(0);
       const float time = entry ? entry->trackTime : 0;
       if (now == "attack" && (last != "attack" || time < lastTime))
-        starts.push_back(game.engine().Time());
+        starts.push_back(rt.engine.Time());
       last = now;
       lastTime = time;
     }
@@ -85,8 +85,8 @@ struct TowerMangersTest : BattleFixture {
   }
   // The first arrow in flight from the pool, stepping up to `seconds` for one.
   ArrowOrigins* NextArrow(double seconds) {
-    const double until = game.engine().Time() + seconds;
-    while (game.engine().Time() < until) {
+    const double until = rt.engine.Time() + seconds;
+    while (rt.engine.Time() < until) {
       Step();
       const auto* pool =
           PoolManagersCtr::ins->GetPools(PoolType::Common)->Find(PoolObjName::C_ArrowCommon);
@@ -155,7 +155,7 @@ TEST_F(TowerMangersTest, AWonDoubleShotFiresOnTheNextCycleWithoutTheWait) {
     EXPECT_EQ(t.GetCountAttack(), c.chance > 0 ? 1 : 0);
     const Vector2 r = Root(t);
     EnemiesCtr* e = Available({r.x + 2, r.y});
-    const double t0 = game.engine().Time();
+    const double t0 = rt.engine.Time();
     const auto starts = AttackStarts(t, 3);
     ASSERT_GE(starts.size(), 2u) << c.chance;
     EXPECT_NEAR(starts[0] - t0, 1.0, 2.5 / 60) << c.chance;
@@ -277,7 +277,7 @@ TEST_F(TowerMangersTest, FireTowerBurnSpreadsOverFramesSoFasterGameSpeedBurnsLes
   ASSERT_GT(burn, 0);
   ASSERT_GT(duration, 0);
   for (float speed : {1.0f, 2.0f}) {
-    game.engine().SetTimeScale(speed);
+    rt.engine.SetTimeScale(speed);
     towers().SetLoad();
     auto& t = towers()._towerFire;
     const Vector2 r = Root(t);

@@ -79,18 +79,18 @@ TEST_F(WallMangersTest, ABlowPastTheRemainingHealthFellsTheWallAndLaterBlowsAreI
   EXPECT_DOUBLE_EQ(wall()._hp, 6);
   EXPECT_EQ(wall().GetHpText().text, FScript::FormatNumber(6, 3, -1));
   EXPECT_EQ(wall().GetSegments()[0]->GetIdleTriggers(), 1);
-  const int defeats = game.battle().DefeatsSeen();
+  const int defeats = battle.DefeatsSeen();
   wall().SetHit(25);
   EXPECT_DOUBLE_EQ(wall()._hp, 0);
   EXPECT_FALSE(wall().GetIsActive());
   EXPECT_FALSE(wall()._box.activeSelf());
   EXPECT_EQ(RegisteredSegments(), 0);
   // No troop and no wall: the battle is lost.
-  EXPECT_EQ(game.battle().DefeatsSeen(), defeats + 1);
+  EXPECT_EQ(battle.DefeatsSeen(), defeats + 1);
   wall().SetHit(25);
   EXPECT_DOUBLE_EQ(wall()._hp, 0);
   EXPECT_EQ(wall().GetSegments()[0]->GetIdleTriggers(), 2);
-  EXPECT_EQ(game.battle().DefeatsSeen(), defeats + 1);
+  EXPECT_EQ(battle.DefeatsSeen(), defeats + 1);
   // A heal-like negative blow cannot push past the maximum either.
   wall().SetLoad();
   wall().SetHit(-1e9);
