@@ -13,6 +13,7 @@
 #include "battle/wall_towers/tower_mangers.hpp"
 #include "battle/wall_towers/wall_mangers.hpp"
 #include "busy_battle.hpp"
+#include "frontend/headless_game.hpp"
 #include "progression/config/game_configs.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
@@ -62,9 +63,11 @@ void BM_BattleFrameBusy(benchmark::State& state) {
 BENCHMARK(BM_BattleFrameBusy)->Unit(benchmark::kMicrosecond);
 
 // Headless play of the first levels as they are configured, at game speed 1, from a fresh
-// game: how many game seconds one real second simulates.
+// game played as a headless run plays it (the rewards fly): how many game seconds one real
+// second simulates.
 void BM_HeadlessLevelPlay(benchmark::State& state) {
-  lanehold::Game game(lanehold::bench::QuietBattleSetup());
+  lanehold::HeadlessGame headless(lanehold::bench::QuietBattleSetup());
+  lanehold::Game& game = headless.game();
   game.gctr().StartGame();
   game.driver()->Step(12);
   int64_t frames = 0;

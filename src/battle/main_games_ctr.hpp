@@ -139,6 +139,10 @@ class MainGamesCtr {
   // What the units share.
   static lanehold::Engine& GetEngine() { return *Self().engine_; }
   static lanehold::PhysicsQueries& GetPhysics() { return Self().physics_; }
+  // The battle's query layer, or null while no battle is registered.
+  static lanehold::PhysicsQueries* FindPhysics() {
+    return ins != nullptr ? &ins->physics_ : nullptr;
+  }
   static const lanehold::NavSurface& GetNavSurface() { return Self().navSurface_; }
   static lanehold::SkeletonLibrary& GetSkeletons() { return *Self().skeletons_; }
   static const lanehold::BattlefieldLayout& GetLayout() { return *Self().layout_; }

@@ -104,7 +104,11 @@ class Reader {
   }
 
   static std::string Join(const std::string& where, const std::string& key) {
-    return where.empty() ? key : where + "." + key;
+    if (where.empty()) return key;
+    std::string path = where;
+    path += '.';
+    path += key;
+    return path;
   }
 
  private:
@@ -215,12 +219,12 @@ std::shared_ptr<const SkeletonData> SkeletonData::Parse(std::string_view text,
     Skin skin;
     skin.name = skinName;
     for (const auto& [slotName, attachments] : slotMap.items()) {
-      const std::string slotWhere = where + "." + slotName;
+      const std::string slotWhere = Reader::Join(where, slotName);
       const int slot = data->FindSlot(slotName);
       if (slot < 0) r.Fail(slotWhere, "unknown slot " + Quoted(slotName));
       if (!attachments.is_object()) r.Fail(slotWhere, "must be an object");
       for (const auto& [attachmentName, a] : attachments.items()) {
-        const std::string aWhere = slotWhere + "." + attachmentName;
+        const std::string aWhere = Reader::Join(slotWhere, attachmentName);
         if (attachmentName.empty()) r.Fail(slotWhere, "an attachment needs a non-empty name");
         if (!a.is_object()) r.Fail(aWhere, "must be an object");
         Attachment attachment;
@@ -278,7 +282,7 @@ std::shared_ptr<const SkeletonData> SkeletonData::Parse(std::string_view text,
                                 const char* yKey, float fallback) {
         const json& list = r.Array(t, kind, tWhere);
         for (size_t k = 0; k < list.size(); ++k) {
-          const std::string kWhere = tWhere + "." + kind + "[" + std::to_string(k) + "]";
+          const std::string kWhere = Reader::Join(tWhere, kind) + "[" + std::to_string(k) + "]";
           if (!list[k].is_object()) r.Fail(kWhere, "must be an object");
           Keyframe key;
           key.time = r.Time(list[k], kWhere);
@@ -298,7 +302,7 @@ std::shared_ptr<const SkeletonData> SkeletonData::Parse(std::string_view text,
 
     const json& slotTimelines = r.Object(a, "slots", where);
     for (const auto& [slotName, t] : slotTimelines.items()) {
-      const std::string tWhere = where + ".slots." + slotName;
+      const std::string tWhere = Reader::Join(where + ".slots", slotName);
       SlotTimeline timeline;
       timeline.slot = data->FindSlot(slotName);
       if (timeline.slot < 0) r.Fail(tWhere, "unknown slot " + Quoted(slotName));

@@ -9,9 +9,9 @@
 
 #include "app/shell/game.hpp"
 #include "frontend/auto_upgrader.hpp"
+#include "frontend/headless_game.hpp"
 #include "platform/system/data_dir.hpp"
 #include "platform/system/system_device_clock.hpp"
-#include "ui/shell/ui_ctr.hpp"
 #include "util/date_time.hpp"
 
 namespace lanehold {
@@ -65,10 +65,8 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
   setup.screenHeight = options.screenHeight;
   // The calendar of a headless run starts at the machine's present moment.
   setup.headlessStartTicks = SystemDeviceClock().LocalNowTicks();
-  Game game(setup);
-  // The interface is built (never drawn) so that rewards fly to their counters and reach the
-  // purse when they land, as in a window.
-  UiCtr ui(game);
+  HeadlessGame headless(setup);
+  Game& game = headless.game();
 
   HeadlessRunReport report;
   const Subscription saves = game.progressionEvents().gameDataSaved.Subscribe(

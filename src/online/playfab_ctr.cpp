@@ -527,10 +527,10 @@ void PlayfabCtr::CheckLocalTimeOffset(std::function<void(bool ok)> callBack) {
     if (callBack) callBack(false);
     return;
   }
-  ins->SyncClock(std::move(callBack));
+  ins->SyncClock(callBack);
 }
 
-void PlayfabCtr::SyncClock(std::function<void(bool ok)> callBack) {
+void PlayfabCtr::SyncClock(const std::function<void(bool ok)>& callBack) {
   SetFake(true);
   RequestServerTime(
       [this, callBack](int64_t utcTicks) {

@@ -184,7 +184,7 @@ class PlayfabCtr {
   void UploadFinished();
 
   void Rename(std::string strName);
-  void SyncClock(std::function<void(bool ok)> callBack);
+  void SyncClock(const std::function<void(bool ok)>& callBack);
   void SetFake(bool ch);
   void RequestServerTime(std::function<void(int64_t)> onDone, std::function<void()> onFail);
 

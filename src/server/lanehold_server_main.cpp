@@ -1,7 +1,7 @@
 // lanehold-server: the game backend over HTTP/JSON, and the administrator's commands on its
 // database.
 #include <pthread.h>
-#include <signal.h>
+#include <csignal>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -84,6 +84,8 @@ int Serve(const std::string& listen, const std::string& db, const std::string& s
     front.Stop();
   });
   const bool ok = front.Run();
+  // Wakes our own waiting thread: SIGTERM is blocked and only waited for, it ends nothing.
+  // NOLINTNEXTLINE(bugprone-bad-signal-to-kill-thread)
   if (!signalled) pthread_kill(waiter.native_handle(), SIGTERM);
   waiter.join();
   if (!ok && !signalled) {

@@ -170,7 +170,7 @@ std::string EncryptText(std::string_view plain, const SaveKey& key) {
       EVP_EncryptFinal_ex(ctx.get(), out + len1, &len2) != 1) {
     throw std::runtime_error("the record cannot be encrypted");
   }
-  cipher.resize(static_cast<size_t>(len1 + len2));
+  cipher.resize(static_cast<size_t>(len1) + static_cast<size_t>(len2));
   return EncodeBase64(cipher);
 }
 
@@ -197,7 +197,7 @@ std::string DecryptText(std::string_view base64, const SaveKey& key) {
   if (EVP_DecryptFinal_ex(ctx.get(), out + len1, &len2) != 1) {
     throw SaveFormatError(SaveStep::Decryption, "bad padding (wrong key or damaged data)");
   }
-  plain.resize(static_cast<size_t>(len1 + len2));
+  plain.resize(static_cast<size_t>(len1) + static_cast<size_t>(len2));
   return ToAscii(plain);
 }
 

@@ -20,7 +20,8 @@ class NotRegisteredError : public std::logic_error {
 // nothing without one, so that the rules also run with part of the game absent.
 template <class T>
 T& Registered(T* ins, const char* name) {
-  if (ins == nullptr) [[unlikely]] throw NotRegisteredError(name);
+  if (ins == nullptr) [[unlikely]]
+    throw NotRegisteredError(name);
   return *ins;
 }
 

@@ -44,7 +44,7 @@ constexpr std::array<Label, PGameInfoCtr::kValueCount> kLabels{{
 // A table text with one argument; a text whose placeholders do not fit is shown as it is.
 template <class T>
 std::string FormatText(std::string_view id, const T& arg) {
-  const std::string format = LocalizationCtr::GetText(id);
+  std::string format = LocalizationCtr::GetText(id);
   try {
     return fmt::format(fmt::runtime(format), arg);
   } catch (const fmt::format_error&) {

@@ -104,7 +104,7 @@ std::string LCtr::MessageText() const {
     // A backend status (retrying, offline) in the player's language.
     const PlayfabCtr::BackendStatus& status = PlayfabCtr::ins->Status();
     if (!status.textId.empty()) {
-      const std::string text = LocalizationCtr::GetText(status.textId);
+      std::string text = LocalizationCtr::GetText(status.textId);
       if (text.empty()) return status.textId;
       try {
         return fmt::format(fmt::runtime(text), status.arg);

@@ -56,8 +56,7 @@ UnitBody::UnitBody(lanehold::Node& root, const lanehold::SkeletonData& skeletonD
 UnitBody::~UnitBody() {
   if (!update_.IsNone()) root_->GetEngine().RemoveUpdate(update_);
   // The battle may have gone (and its query layer with it) before the pools.
-  if (physics_ && MainGamesCtr::ins && &MainGamesCtr::GetPhysics() == physics_)
-    physics_->Remove(collider_);
+  if (physics_ != nullptr && MainGamesCtr::FindPhysics() == physics_) physics_->Remove(collider_);
 }
 
 void UnitBody::StartUpdate(std::function<void()> step) {

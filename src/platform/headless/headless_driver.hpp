@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include <cstdint>
 
 #include "engine/engine.hpp"
@@ -21,9 +23,7 @@ class HeadlessDriver {
 
   void Step(int64_t frames = 1);
   // Steps whole frames until `seconds` of real time have passed.
-  void RunRealSeconds(double seconds) {
-    Step(static_cast<int64_t>(seconds * kFramesPerSecond + 0.5));
-  }
+  void RunRealSeconds(double seconds) { Step(std::llround(seconds * kFramesPerSecond)); }
 
   int64_t FramesRun() const { return frames_; }
 

@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace lanehold {
@@ -135,7 +136,7 @@ void SdlAudioDevice::PlayEffect(AudioClipId clip, float volume) {
   const int ch = FreeEffectChannel();
   // The volume is set before the channel starts, so no buffer mixes at a stale level.
   const float v = std::clamp(volume, 0.0f, 1.0f);
-  Mix_Volume(ch, static_cast<int>(v * MIX_MAX_VOLUME + 0.5f));
+  Mix_Volume(ch, static_cast<int>(std::lround(v * MIX_MAX_VOLUME)));
   if (Mix_PlayChannel(ch, chunk, 0) == ch) {
     effectStartedAt_[static_cast<size_t>(ch)] = ++effectStarts_;
   }

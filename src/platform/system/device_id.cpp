@@ -52,7 +52,7 @@ std::string LoadOrCreateDeviceId(const std::filesystem::path& dataDir) {
     if (in && IsDeviceId(id)) return id;
     std::filesystem::rename(path, dataDir / (std::string(kFileName) + ".bad"), ec);
   }
-  const std::string id = NewDeviceId();
+  std::string id = NewDeviceId();
   const std::filesystem::path temp = dataDir / (std::string(kFileName) + ".tmp");
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);

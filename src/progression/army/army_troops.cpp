@@ -24,7 +24,8 @@ constexpr float kPriceLevelStep = 5;
 // single precision like the rest of the economy.
 double SummonValue(int64_t summonCount) {
   const float c = static_cast<float>(summonCount);
-  const float steps = static_cast<float>(summonCount / 5);
+  const int64_t fifths = summonCount / 5;
+  const float steps = static_cast<float>(fifths);
   return static_cast<double>((100.0f + 20.0f * c) + 10.0f * steps);
 }
 

@@ -1,12 +1,10 @@
 #pragma once
 
 #include "engine/widget.hpp"
+#include "progression/page_origin.hpp"
 
 namespace lanehold {
 
-namespace GroupPageDatas {
-class PageOrigin;
-}
 class UnlockConditions_0;
 
 namespace GroupPageUis {
