@@ -84,6 +84,8 @@ class Signal {
   }
 
   void Emit(Args... args) const {
+    // Most signals have no subscriber most of the time (the engine's phases each frame).
+    if (list_->entries.empty()) return;
     // The list stays alive even if a subscriber destroys the signal's owner.
     const std::shared_ptr<List> list = list_;
     // Counts the emission until it ends, also when a subscriber throws.
