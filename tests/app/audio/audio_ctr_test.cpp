@@ -12,6 +12,7 @@
 #include "platform/headless/silent_audio_device.hpp"
 #include "platform/reachability.hpp"
 #include "progression/dt_ctr.hpp"
+#include "progression/progression_events.hpp"
 #include "util/f_script.hpp"
 
 namespace lanehold {
@@ -43,11 +44,21 @@ class AudioCtrTest : public ::testing::Test {
   AudioClipId Clip(SoundId s) const { return clips.SD[static_cast<size_t>(s)]; }
   AudioClipId Clip(MusicId m) const { return clips.bgrm[static_cast<size_t>(m) - 1]; }
   int Played(SoundId s) const { return device.EffectCount(Clip(s)); }
+  // The settings' music switch reaches the audio as the Game wires it; the subscription ends
+  // with the test.
+  Subscription WireTheMusicSwitch() {
+    ProgressionEvents::ins = &events;
+    return events.muteChanged.Subscribe([](bool isMute) { AudioCtr::SetMute(isMute); });
+  }
+  void TearDown() override {
+    if (ProgressionEvents::ins == &events) ProgressionEvents::ins = nullptr;
+  }
   void Frames(int n, float dt = kFrame) {
     for (int i = 0; i < n; ++i) audio->Update(dt);
   }
 
   DTCtr dt;
+  ProgressionEvents events;
   SilentAudioDevice device;
   AudioCtr::Clips clips;
   std::unique_ptr<AudioCtr> audio;
@@ -175,7 +186,7 @@ TEST_F(AudioCtrTest, PlayBgrMusicRestartsTheTrackAndNoneStopsIt) {
 }
 
 TEST_F(AudioCtrTest, MusicOffAtBootStartsTheBattleMusicWhenSwitchedOn) {
-  dt.hooks.setMute = [](bool isMute) { AudioCtr::SetMute(isMute); };
+  const Subscription musicSwitch = WireTheMusicSwitch();
   DTCtr::GS().IsOnMusic = false;
   AudioCtr::PlayBgrMusic(MusicId::BgrPlaybattle);
   EXPECT_FALSE(device.IsMusicPlaying());
@@ -188,7 +199,7 @@ TEST_F(AudioCtrTest, MusicOffAtBootStartsTheBattleMusicWhenSwitchedOn) {
 }
 
 TEST_F(AudioCtrTest, MuteKeepsTheMusicRunningAndUnmuteHonoursTheMusicSwitch) {
-  dt.hooks.setMute = [](bool isMute) { AudioCtr::SetMute(isMute); };
+  const Subscription musicSwitch = WireTheMusicSwitch();
   AudioCtr::PlayBgrMusic(MusicId::BgrHome);
 
   // A popup mutes and un-mutes around itself; the track is not restarted.

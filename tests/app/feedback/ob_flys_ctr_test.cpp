@@ -26,10 +26,8 @@ struct ObFlysCtrTest : ::testing::Test {
     RegisterPickupTemplates(game.pools());
     goldBox = &game.uiRoot().Add("GoldBox", {-350, -850}, {160, 60});
     gemBox = &game.uiRoot().Add("GemBox", {250, -850}, {160, 60});
-    game.gctr().camera = &game.camera();
-    game.gctr().counterTarget = [this](GCtr::PickupCounter c) -> const Widget* {
-      return c == GCtr::PickupCounter::Gem ? gemBox : goldBox;
-    };
+    game.gctr().SetCounterTarget(GCtr::PickupCounter::Gold, goldBox);
+    game.gctr().SetCounterTarget(GCtr::PickupCounter::Gem, gemBox);
   }
 
   std::vector<obFlysCtr*> Pickups(PoolObjName name) {
@@ -143,9 +141,9 @@ TEST_F(ObFlysCtrTest, DrawsActivePickupsAtTheirLayer) {
   EXPECT_TRUE(list.Commands().empty());
 }
 
-// Without a camera to place the counters the reward is credited at once, not lost.
-TEST_F(ObFlysCtrTest, WithoutACameraCreditsAtOnce) {
-  game.gctr().camera = nullptr;
+// Without a counter to fly to the reward is credited at once, not lost.
+TEST_F(ObFlysCtrTest, WithoutACounterCreditsAtOnce) {
+  game.gctr().SetCounterTarget(GCtr::PickupCounter::Gold, nullptr);
   const double gold = DTCtr::GD().Gold.GoldValue;
   GCtr::SetCreateGoldsOnScreen(false, 7, {0, 0, 0}, {}, false, OrderLayerType::CreateFromChar);
   EXPECT_NEAR(DTCtr::GD().Gold.GoldValue - gold, 7, 1e-9);

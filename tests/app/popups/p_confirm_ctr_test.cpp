@@ -14,7 +14,7 @@ using PConfirmCtrTest = test::PopupFixture;
 TEST_F(PConfirmCtrTest, AllowRequestsThePermissionOnceClosedNotNowDoesNot) {
   PConfirmCtr& c = popups->confirm();
   int requests = 0;
-  c.requestNotificationPermission = [&] { ++requests; };
+  const Subscription asked = c.notificationPermissionRequested.Subscribe([&] { ++requests; });
   for (const bool allow : {false, true}) {
     SCOPED_TRACE(allow);
     requests = 0;

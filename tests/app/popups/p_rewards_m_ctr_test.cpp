@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/popups/popup_test_fixture.hpp"
+#include "common/recording_rewarded_adverts.hpp"
 #include "progression/dt_ctr.hpp"
 #include "util/f_script.hpp"
 
@@ -14,12 +15,6 @@ namespace {
 
 class PRewardsMCtrTest : public test::PopupFixture {
  protected:
-  PRewardsMCtrTest() {
-    popups->rewards().requestRewardedAd = [this](int kind) {
-      kinds.push_back(kind);
-      return true;
-    };
-  }
   void Open(PRewardType type, ResourceOfGameType resource, int quantity) {
     PRewardsMCtr::Show(true, type, resource, quantity);
     Settle();
@@ -27,7 +22,8 @@ class PRewardsMCtrTest : public test::PopupFixture {
   // Pickups may take their time to reach the counters.
   void LetPickupsLand() { RunReal(4); }
 
-  std::vector<int> kinds;
+  test::RecordingRewardedAdverts adverts;
+  std::vector<int>& kinds = adverts.kinds;
 };
 
 TEST_F(PRewardsMCtrTest, ClaimOncePaysTheQuantityAndLocksFurtherClicks) {
@@ -88,12 +84,22 @@ TEST_F(PRewardsMCtrTest, ClaimTwiceWaitsForTheAdvertAndAFailureReleasesTheButton
   EXPECT_EQ(kinds, std::vector<int>{PRewardsMCtr::kAdKindBoxQuest});
 }
 
-TEST_F(PRewardsMCtrTest, WithoutAdvertsOnlyTheSingleClaimIsOffered) {
+// The game always offers the doubled claim; when no advert can be started it is released at
+// once and the single claim still pays.
+TEST_F(PRewardsMCtrTest, WithoutAdvertsTheDoubledClaimIsReleasedAndTheSingleOnePays) {
   PRewardsMCtr& r = popups->rewards();
-  r.isAdAvailable = [] { return false; };
+  adverts.available = false;
+  DTCtr::GD().Gem.GemValue = 0;
   Open(PRewardType::BoxQuest, ResourceOfGameType::Gem, 5);
   EXPECT_TRUE(r.X1Button().activeInHierarchy());
-  EXPECT_FALSE(r.X2Button().activeInHierarchy());
+  Click(r.X2Button());
+  EXPECT_EQ(kinds, std::vector<int>{PRewardsMCtr::kAdKindBoxQuest});
+  EXPECT_FALSE(r.IsAdPending());
+  EXPECT_TRUE(r.X1Button().interactable);
+  Click(r.X1Button());
+  LetPickupsLand();
+  EXPECT_DOUBLE_EQ(DTCtr::GD().Gem.GemValue, 5);
+  EXPECT_FALSE(r.IsOpen());
 }
 
 }  // namespace

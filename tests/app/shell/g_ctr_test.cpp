@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "app/shell/game.hpp"
+#include "battle/main_games_ctr.hpp"
+#include "engine/signal.hpp"
+#include "progression/progression_events.hpp"
 #include "util/date_time.hpp"
 
 namespace lanehold {
@@ -21,6 +24,9 @@ struct GCtrTest : ::testing::Test {
     setup.boot = false;
     return setup;
   }
+  // The battle's slot positions are read by its Ini.
+  static bool BattleIni() { return MainGamesCtr::GetStageManagers()._slotPosManager.Count() > 0; }
+
   Game game{HeadlessSetup()};
   GCtr& g = game.gctr();
   std::vector<std::string> order;
@@ -28,12 +34,20 @@ struct GCtrTest : ::testing::Test {
 
 TEST_F(GCtrTest, StartGameRunsItsStepsInOrderAndDelayLoadAfterTwoTenthsOfGameTime) {
   MCtr::ShowProcessedPanel(true);
-  g.iniBattle = [&] { order.push_back(MCtr::ins->isPlayGame ? "battle after play" : "battle"); };
-  g.iniUi = [&] { order.push_back("ui"); };
-  g.applyLayout = [&](const GCtr::LoadUiLayout&) {
+  ASSERT_FALSE(BattleIni());
+  const Subscription ui = g.uiStarting.Subscribe([&] {
+    order.push_back(BattleIni() ? (MCtr::ins->isPlayGame ? "battle after play" : "battle")
+                                : "no battle");
+    order.push_back("ui");
+  });
+  const Subscription layout = g.layoutChosen.Subscribe([&](const GCtr::LoadUiLayout&) {
     order.push_back(MCtr::ins->isPlayGame ? "layout" : "layout before play");
-  };
-  g.playBattle = [&] { order.push_back(game.mctr().IsTickRunning() ? "play after tick" : "play"); };
+  });
+  // The battle's start redraws the battle page.
+  const Subscription play = game.progressionEvents().refresh.Subscribe([&](UiRefresh what, int) {
+    if (what != UiRefresh::BattleStart) return;
+    order.push_back(game.mctr().IsTickRunning() ? "play after tick" : "play");
+  });
   g.StartGame();
   EXPECT_FALSE(game.mctr().IsProcessedPanelShown());
   EXPECT_TRUE(game.mctr().isPlayGame);
@@ -45,9 +59,11 @@ TEST_F(GCtrTest, StartGameRunsItsStepsInOrderAndDelayLoadAfterTwoTenthsOfGameTim
   // 0.2 s of game time is 12 frames at speed 1; nothing of the second half runs before.
   game.driver()->Step(11);
   EXPECT_EQ(order.size(), 3u);
+  EXPECT_FALSE(game.battle().IsStarted());
   EXPECT_FALSE(game.mctr().IsTickRunning());
   game.driver()->Step(1);
   EXPECT_EQ(order.back(), "play");
+  EXPECT_TRUE(game.battle().IsStarted());
   EXPECT_TRUE(game.mctr().IsTickRunning());
   // The unlock sweep ran: a new game's store page opens from the start or stays locked by
   // its threshold, but the sweep never leaves a forced page shut.
@@ -68,13 +84,15 @@ TEST_F(GCtrTest, StartGameRunsItsStepsInOrderAndDelayLoadAfterTwoTenthsOfGameTim
 TEST_F(GCtrTest, ResetFlagRunsTheResetInsteadOfStarting) {
   bool reset = false;
   g._isReset = true;
-  g.resetData = [&] { reset = true; };
-  g.iniBattle = [&] { order.push_back("battle"); };
+  const Subscription resetting = g.resetRequested.Subscribe([&] { reset = true; });
+  const Subscription ui = g.uiStarting.Subscribe([&] { order.push_back("ui"); });
   g.StartGame();
   EXPECT_TRUE(reset);
   EXPECT_TRUE(order.empty());
+  EXPECT_FALSE(BattleIni());
   EXPECT_FALSE(game.mctr().isPlayGame);
   game.driver()->Step(30);
+  EXPECT_FALSE(game.battle().IsStarted());
   EXPECT_FALSE(game.mctr().IsTickRunning());
 }
 
@@ -88,7 +106,7 @@ TEST_F(GCtrTest, TallScreensUseTheTallLayout) {
 
 TEST_F(GCtrTest, SettingsButtonWorksOnlyWhileTheGameIsActive) {
   int opened = 0;
-  g.showSettingPopup = [&] { ++opened; };
+  const Subscription settings = g.settingsRequested.Subscribe([&] { ++opened; });
   g.BtShowSetting();
   EXPECT_EQ(opened, 0);
   MCtr::SetPlayGame(true);

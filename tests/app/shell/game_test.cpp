@@ -68,7 +68,8 @@ TEST_F(GameFiles, AutoSavesOnScheduleAndSavesTheQuitTimeWhenLeaving) {
   setup.boot = false;
   auto game = std::make_unique<Game>(setup);
   int saves = 0;
-  game->dt().hooks.uploadGameData = [&] { ++saves; };
+  const Subscription saved =
+      game->progressionEvents().gameDataSaved.Subscribe([&](bool) { ++saves; });
   const double minutes = DTCtr::GC().System.TimeAutoSaveGame;
   ASSERT_GT(minutes, 0);
 
@@ -107,7 +108,7 @@ TEST_F(GameFiles, BootsOnTheEmbeddedBackendAndStartsTheGame) {
   // Frames run far faster than the backend's worker answers: let the boot wait for it.
   setup.backendOptions.bootWaitSeconds = 1e6f;
   Game game(setup);
-  EXPECT_EQ(ProgressionHooks::ins, &game.progressionHooks());
+  EXPECT_EQ(ProgressionEvents::ins, &game.progressionEvents());
   for (int i = 0; i < 100000 && !game.lctr().IsDone(); ++i) game.driver()->Step(1);
   ASSERT_TRUE(game.lctr().IsDone());
   EXPECT_TRUE(game.lctr().IsIdShown());

@@ -2,25 +2,52 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "app/audio/audio_ctr.hpp"
+#include "app/audio/sound_bank.hpp"
+#include "app/shell/g_ctr.hpp"
+#include "app/shell/localization_ctr.hpp"
 #include "common/headless_runtime.hpp"
+#include "engine/signal.hpp"
+#include "engine/view_camera.hpp"
+#include "online/backend/queued_backend_client.hpp"
+#include "online/fake_backend_transport.hpp"
+#include "online/p_check_connection_ctr.hpp"
+#include "online/playfab_ctr.hpp"
+#include "platform/headless/silent_audio_device.hpp"
+#include "platform/reachability.hpp"
+#include "progression/config/game_configs.hpp"
+#include "progression/config/game_configs_loader.hpp"
 #include "progression/dt_ctr.hpp"
 
 namespace lanehold {
 
 namespace {
 
+// The loading controller with the audio and the game controller its end reaches: the game's
+// start is seen through the game controller's first signal, with the music as it is then.
 struct LCtrTest : ::testing::Test {
   test::HeadlessRuntime rt;
   DTCtr dt;
+  SilentAudioDevice device;
+  AudioCtr audio{device, SoundBank::Synthesize().Register(device)};
+  ViewCamera camera;
+  GCtr g{rt.engine, camera};
   LCtr l{rt.engine, 540, 960};
   std::vector<std::string> events;
+  Subscription started = g.uiStarting.Subscribe([this] {
+    events.push_back(audio.GetNameMusic() == MusicId::BgrPlaybattle && device.IsMusicPlaying()
+                         ? "start with the battle music on"
+                         : "start");
+  });
 
   void SetUp() override {
-    l.playBattleMusic = [this] { events.push_back("music"); };
-    l.startGame = [this] { events.push_back("start"); };
+    DTCtr::SetGC(std::make_unique<ConfigDatas::GameConfigs>(
+        LoadGameConfigsFile(LANEHOLD_TEST_ASSETS_DIR "/config/GameConfigs.json")));
   }
   // Frames until the boot ends, at most `limit`.
   int RunToEnd(int limit = 1000) {
@@ -41,10 +68,12 @@ TEST_F(LCtrTest, InstantWorkTakesAnnounceAndPollPerStepPlusTheWaitsAndTheFinalCl
   EXPECT_EQ(l.Process(), 100);
   EXPECT_EQ(l.PercentText(), "100%");
   EXPECT_FALSE(l.IsBoxShown());
-  EXPECT_EQ(events, (std::vector<std::string>{"music", "start"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"start with the battle music on"}));
+  EXPECT_EQ(device.MusicStarts(), 1);
   // Once done, further frames change nothing and start nothing again.
   rt.driver.Step(10);
-  EXPECT_EQ(events.size(), 2u);
+  EXPECT_EQ(events.size(), 1u);
+  EXPECT_EQ(device.MusicStarts(), 1);
   EXPECT_EQ(l.StepMessage(), "RunGold game...");
 }
 
@@ -52,11 +81,13 @@ TEST_F(LCtrTest, EachStepIsAnnouncedWithItsMessageAndOnePointOfProgress) {
   EXPECT_EQ(l.PercentText(), "0%");
   EXPECT_EQ(l.VersionText().rfind("Ver: ", 0), 0u);
   std::vector<int> announced;
-  l.onAnnounce = [&](int step, std::string_view message) {
-    announced.push_back(step);
-    EXPECT_EQ(message, LCtr::kStepMessages[static_cast<size_t>(step)]);
-    EXPECT_EQ(l.Process(), step + 1);
-  };
+  const Subscription announcing =
+      l.announced.Subscribe([&](LCtr::BootStep boot, std::string_view message) {
+        const int step = static_cast<int>(boot);
+        announced.push_back(step);
+        EXPECT_EQ(message, LCtr::kStepMessages[static_cast<size_t>(step)]);
+        EXPECT_EQ(l.Process(), step + 1);
+      });
   for (int step = 0; step < LCtr::kWorkStepCount; ++step) {
     rt.driver.Step(1);
     EXPECT_EQ(l.StepMessage(), LCtr::kStepMessages[static_cast<size_t>(step)]);
@@ -80,10 +111,10 @@ TEST_F(LCtrTest, LastStepHoldsNinetyEightPercent) {
 TEST_F(LCtrTest, UnfinishedWorkHoldsTheBootAtItsStepWithItsMessage) {
   bool loginDone = false;
   int polls = 0;
-  l.workSteps[6] = [&] {
+  l.SetStepWork(LCtr::BootStep::Login, [&] {
     ++polls;
     return loginDone;
-  };
+  });
   rt.driver.Step(200);
   EXPECT_EQ(l.ProcessCheck(), 6);
   EXPECT_EQ(l.StepMessage(), "Login server...");
@@ -100,18 +131,20 @@ TEST_F(LCtrTest, UnfinishedWorkHoldsTheBootAtItsStepWithItsMessage) {
 }
 
 TEST_F(LCtrTest, ConnectionGateHoldsStepsThatCheckOnEveryPollAndOthersOnlyUntilStarted) {
-  bool blocked = false;
-  l.connectionBlocked = [&] { return blocked; };
+  // A game that needs the network: without one the no-connection popup holds the boot until
+  // its retry button finds the network back.
+  FixedReachability network;
+  PCheckConnectionCtr connection(network, true);
   int localizationPolls = 0;
   bool localizationDone = false;
-  l.workSteps[3] = [&] {
+  l.SetStepWork(LCtr::BootStep::LoadLocalization, [&] {
     ++localizationPolls;
     return localizationDone;
-  };
+  });
   while (l.ProcessCheck() < 3) rt.driver.Step(1);
   rt.driver.Step(2);  // announce, first poll: started
   EXPECT_EQ(localizationPolls, 1);
-  blocked = true;
+  network.reachable = false;
   rt.driver.Step(3);
   EXPECT_EQ(localizationPolls, 4);  // started: the gate no longer applies
   localizationDone = true;
@@ -119,19 +152,46 @@ TEST_F(LCtrTest, ConnectionGateHoldsStepsThatCheckOnEveryPollAndOthersOnlyUntilS
   EXPECT_EQ(l.ProcessCheck(), 4);
   rt.driver.Step(10);
   EXPECT_EQ(l.ProcessCheck(), 4);  // the local config step checks on every poll
-  blocked = false;
+  EXPECT_TRUE(PCheckConnectionCtr::_isShow);
+  network.reachable = true;
+  rt.driver.Step(3);
+  EXPECT_EQ(l.ProcessCheck(), 4) << "the popup holds the boot until it is closed";
+  connection.BtBack();
   RunToEnd();
   EXPECT_TRUE(l.IsDone());
 }
 
 TEST_F(LCtrTest, BackendStatusReplacesTheStepMessageWhileSet) {
-  std::string status;
-  l.statusText = [&] { return status; };
+  LocalizationCtr localization;
+  ASSERT_TRUE(localization.CheckLoadLocalization());
+  test::FakeBackendTransport fake;
+  fake.down = true;
+  QueuedBackendClient client(std::make_unique<test::TransportRef>(fake));
+  PlayfabCtr playfab(rt.engine, client, "device-A");
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      client.WaitIdle();
+      rt.driver.Step(1);
+    }
+  };
+  // The boot stays at its first step while the login is tried.
+  l.SetStepWork(LCtr::BootStep::LoadFirebase, [] { return false; });
   rt.driver.Step(1);
   EXPECT_EQ(l.MessageText(), "loading plugin Firebase...");
-  status = "Server not answering, retrying in 2 s...";
-  EXPECT_EQ(l.MessageText(), status);
-  status.clear();
+
+  PlayfabCtr::CheckLoadLogin();
+  frames(2);
+  ASSERT_EQ(playfab.Status().textId, PlayfabCtr::kTextRetrying);
+  EXPECT_EQ(l.MessageText(), "Server not answering, retrying in 1 s...");
+
+  // The retry a second later gets its answer: the step message is back.
+  {
+    std::lock_guard lock(fake.mutex);
+    fake.down = false;
+  }
+  for (int i = 0; i < 180 && !playfab.IsLoggedIn(); ++i) frames(1);
+  ASSERT_TRUE(playfab.IsLoggedIn());
+  EXPECT_EQ(playfab.Status().textId, "");
   EXPECT_EQ(l.MessageText(), "loading plugin Firebase...");
 }
 

@@ -1,21 +1,35 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "app/shell/m_ctr.hpp"
 #include "common/headless_runtime.hpp"
+#include "common/temp_dir.hpp"
+#include "common/test_save_key.hpp"
 #include "engine/engine.hpp"
+#include "engine/signal.hpp"
+#include "online/backend/queued_backend_client.hpp"
+#include "online/fake_backend_transport.hpp"
+#include "online/p_check_connection_ctr.hpp"
+#include "online/playfab_ctr.hpp"
+#include "online/plugin_managers_ctr.hpp"
 #include "platform/headless/headless_app_events.hpp"
 #include "platform/headless/headless_driver.hpp"
 #include "platform/headless/manual_device_clock.hpp"
+#include "platform/headless/simulated_advert_network.hpp"
+#include "platform/reachability.hpp"
+#include "platform/system/json_lines_analytics.hpp"
 #include "progression/config/game_configs.hpp"
 #include "progression/dt_ctr.hpp"
+#include "progression/progression_events.hpp"
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
 #include "util/log.hpp"
@@ -29,33 +43,79 @@ namespace {
 using lanehold::kTicksPerMinute;
 using lanehold::kTicksPerSecond;
 
-class MCtrLifecycleTest : public testing::Test {
+// The clock controller with what it reaches on leaving and returning: the game data in a
+// folder, the advert plugin, the no-connection popup and the backend, whose clock answers
+// only when the test lets it.
+class MCtrLifecycleFiles : public testing::Test {
  protected:
+  MCtrLifecycleFiles() {
+    dt.SetDataDir(folder.path());
+    dt.SetSaveKey(test::kTestSaveKey);
+    ProgressionEvents::ins = &rules;
+  }
+  ~MCtrLifecycleFiles() override {
+    if (ProgressionEvents::ins == &rules) ProgressionEvents::ins = nullptr;
+  }
   void SetUp() override {
     DTCtr::GC().System.TimeAutoSaveGame = 2;
     mctr.ConnectAppEvents(events);
-    mctr.saveAllGameData = [this](bool isSaveTimeQuit) { log.push_back(Save(isSaveTimeQuit)); };
-    mctr.scheduleNotifications = [this] { log.push_back("schedule"); };
-    mctr.resetNotifications = [this] { log.push_back("reset"); };
-    mctr.clearCheckVideo = [this] { log.push_back("clearVideo"); };
-    mctr.isPlayVideo = [this] { return videoPlaying; };
-    mctr.checkConnectionPopup = [this] { return popupRaised; };
-    // The backend answers later, as a real request would.
-    mctr.checkLocalTimeOffset = [this](std::function<void(bool)> done) {
-      log.push_back("resync");
-      pendingResync = std::move(done);
-    };
+    listening.push_back(rules.gameDataSaved.Subscribe(
+        [this](bool isSaveTimeQuit) { Record(isSaveTimeQuit ? "save(quit)" : "save"); }));
+    listening.push_back(mctr.scheduleNotifications.Subscribe([this] { Record("schedule"); }));
+    listening.push_back(mctr.resetNotifications.Subscribe([this] { Record("reset"); }));
+    RaiseVideoFlag();
     MCtr::SetPlayGame(true);
     MCtr::StartSystemTime();
   }
-  static std::string Save(bool isSaveTimeQuit) { return isSaveTimeQuit ? "save(quit)" : "save"; }
-  // The backend's answer: on success it has unfrozen the clock.
+
+  // What the game did, in order. A clock request shows as "resync" and the pending-video
+  // flag (raised by the test) cleared as "clearVideo", each where it is first seen.
+  void Record(std::string what) {
+    Note();
+    log.push_back(std::move(what));
+  }
+  const std::vector<std::string>& Log() {
+    Note();
+    return log;
+  }
+  void Clear() {
+    Note();
+    log.clear();
+    RaiseVideoFlag();
+  }
+  void Note() {
+    if (videoFlagRaised && !plugins.checkVideo) {
+      videoFlagRaised = false;
+      log.push_back("clearVideo");
+    }
+    const bool resyncing = mctr.IsResyncPending();
+    if (resyncing && !resyncSeen) log.push_back("resync");
+    resyncSeen = resyncing;
+  }
+  void RaiseVideoFlag() {
+    plugins.checkVideo = true;
+    videoFlagRaised = true;
+  }
+
+  // The backend's answer to the clock request: on success it has unfrozen the clock.
   void AnswerResync(bool ok) {
-    ASSERT_TRUE(pendingResync);
-    if (ok) FScript::Clock().isFakeTime = false;
-    auto done = std::move(pendingResync);
-    pendingResync = nullptr;
-    done(ok);
+    Note();
+    ASSERT_TRUE(mctr.IsResyncPending());
+    fake.down = !ok;
+    fake.unixMillis = (device.UtcNowTicks() - lanehold::TicksFromDate({1970, 1, 1})) / 10'000;
+    backendHeld.unlock();
+    client.WaitIdle();
+    backendHeld.lock();
+    EXPECT_EQ(std::count(fake.calls.begin(), fake.calls.end(), "GET /v1/time"), ++answered)
+        << "one request per answer";
+    client.Pump();
+    Note();
+  }
+  // The no-connection popup closed, with the network as given.
+  void SetNetwork(bool reachable) {
+    network.reachable = true;
+    connection.BtBack();
+    network.reachable = reachable;
   }
   bool Frozen() const { return FScript::Clock().isFakeTime; }
 
@@ -64,17 +124,30 @@ class MCtrLifecycleTest : public testing::Test {
   lanehold::Engine& engine = rt.engine;
   lanehold::ManualDeviceClock& device = rt.device;
   lanehold::HeadlessDriver& driver = rt.driver;
+  test::TempDir folder{"lanehold-mctr"};
+  ProgressionEvents rules;
   DTCtr dt;
   lanehold::HeadlessAppEvents events;
+  FixedReachability network;
+  PCheckConnectionCtr connection{network, true};
+  JsonLinesAnalytics analytics;
+  SimulatedAdvertNetwork adverts;
+  PluginManagersCtr plugins{analytics, adverts};
+  test::FakeBackendTransport fake;
+  QueuedBackendClient client{std::make_unique<test::TransportRef>(fake)};
+  std::unique_ptr<PlayfabCtr> playfab = std::make_unique<PlayfabCtr>(engine, client, "device-A");
+  // Held while the test runs: the backend answers, as a real one would, only later.
+  std::unique_lock<std::mutex> backendHeld{fake.mutex};
   MCtr mctr{engine};
 
   std::vector<std::string> log;
-  std::function<void(bool)> pendingResync;
-  bool videoPlaying = false;
-  bool popupRaised = false;
+  bool videoFlagRaised = false;
+  bool resyncSeen = false;
+  long answered = 0;
+  std::vector<Subscription> listening;
 };
 
-TEST_F(MCtrLifecycleTest, LeaveAndReturnRunOncePerTripAndWaitFiveFrames) {
+TEST_F(MCtrLifecycleFiles, LeaveAndReturnRunOncePerTripAndWaitFiveFrames) {
   int runs = 0;
   TIMETASK_INFO task{[&] {
     ++runs;
@@ -84,7 +157,7 @@ TEST_F(MCtrLifecycleTest, LeaveAndReturnRunOncePerTripAndWaitFiveFrames) {
 
   events.GoToBackground();  // focus lost, then paused: one leave
   events.LoseFocus();
-  EXPECT_EQ(log, (std::vector<std::string>{"save(quit)", "schedule", "clearVideo"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"save(quit)", "schedule", "clearVideo"}));
   EXPECT_TRUE(Frozen());
   EXPECT_EQ(FScript::GetCurrentTime(), start);
   EXPECT_TRUE(mctr.IsLockOut());
@@ -96,10 +169,10 @@ TEST_F(MCtrLifecycleTest, LeaveAndReturnRunOncePerTripAndWaitFiveFrames) {
   EXPECT_EQ(FScript::GetCurrentTime(), start);
   EXPECT_TRUE(mctr.IsLockOut()) << "the latch holds while away";
 
-  log.clear();
+  Clear();
   events.ReturnToForeground();
   events.GainFocus();
-  EXPECT_EQ(log, (std::vector<std::string>{"resync"})) << "one request per return";
+  EXPECT_EQ(Log(), (std::vector<std::string>{"resync"})) << "one request per return";
   EXPECT_TRUE(mctr.IsLockIn());
   driver.Step(1);
   EXPECT_EQ(engine.UnscaledDeltaTime(), 0) << "the time away is not one long first frame";
@@ -107,14 +180,14 @@ TEST_F(MCtrLifecycleTest, LeaveAndReturnRunOncePerTripAndWaitFiveFrames) {
   EXPECT_EQ(mctr.timeDelay, 0) << "nothing counts down before the answer";
 
   AnswerResync(true);
-  EXPECT_EQ(log, (std::vector<std::string>{"resync", "reset"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"resync", "reset"}));
   EXPECT_EQ(mctr.timeDelay, 5);
   driver.Step(4);
   EXPECT_EQ(mctr.timeDelay, 1);
   EXPECT_TRUE(mctr.IsLockOut());
   EXPECT_TRUE(mctr.IsLockIn());
   events.LoseFocus();  // still latched: ignored
-  EXPECT_EQ(log.size(), 2u);
+  EXPECT_EQ(Log().size(), 2u);
 
   driver.Step(1);
   EXPECT_EQ(mctr.timeDelay, 0);
@@ -126,13 +199,13 @@ TEST_F(MCtrLifecycleTest, LeaveAndReturnRunOncePerTripAndWaitFiveFrames) {
   EXPECT_GE(runs, 1) << "the tick works again";
 
   // The next trip is accepted.
-  log.clear();
+  Clear();
   events.LoseFocus();
-  EXPECT_EQ(log, (std::vector<std::string>{"save(quit)", "schedule", "clearVideo"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"save(quit)", "schedule", "clearVideo"}));
   MCtr::RemoveTask(&task);
 }
 
-TEST_F(MCtrLifecycleTest, ForegroundChangesAreGated) {
+TEST_F(MCtrLifecycleFiles, ForegroundChangesAreGated) {
   struct Case {
     const char* name;
     std::function<void()> arrange;
@@ -140,75 +213,79 @@ TEST_F(MCtrLifecycleTest, ForegroundChangesAreGated) {
   const Case cases[] = {
       {"game not started", [] { MCtr::SetPlayGame(false); }},
       {"processing overlay", [] { MCtr::ShowProcessedPanel(true); }},
-      {"video advert playing", [this] { videoPlaying = true; }},
-      {"no-connection popup raised", [this] { popupRaised = true; }},
+      {"video advert playing", [this] { plugins.isPlayVideo = true; }},
+      // Each event's connectivity check finds no network and raises the popup.
+      {"no-connection popup raised", [this] { SetNetwork(false); }},
   };
   for (const Case& c : cases) {
     MCtr::SetPlayGame(true);
     MCtr::ShowProcessedPanel(false);
-    videoPlaying = popupRaised = false;
-    log.clear();
+    plugins.isPlayVideo = false;
+    SetNetwork(true);
+    Clear();
     c.arrange();
     events.LoseFocus();
+    c.arrange();
     events.GainFocus();
-    EXPECT_TRUE(log.empty()) << c.name;
+    EXPECT_TRUE(Log().empty()) << c.name;
     EXPECT_FALSE(mctr.IsLockOut()) << c.name;
     EXPECT_FALSE(Frozen()) << c.name;
   }
 }
 
-TEST_F(MCtrLifecycleTest, PauseEventsStandInForFocusOnlyDuringAVideo) {
+TEST_F(MCtrLifecycleFiles, PauseEventsStandInForFocusOnlyDuringAVideo) {
   events.Pause();
   events.Resume();
-  EXPECT_TRUE(log.empty()) << "without a video the pause events are ignored";
+  EXPECT_TRUE(Log().empty()) << "without a video the pause events are ignored";
 
-  videoPlaying = true;
+  plugins.isPlayVideo = true;
   events.LoseFocus();  // ignored while the video plays
-  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(Log().empty());
   events.Pause();
-  EXPECT_EQ(log, (std::vector<std::string>{"save(quit)", "schedule", "clearVideo"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"save(quit)", "schedule", "clearVideo"}));
   EXPECT_TRUE(mctr.IsLockOut());
-  videoPlaying = false;
+  plugins.isPlayVideo = false;
   events.LoseFocus();  // the shared latch holds: one leave per trip
-  EXPECT_EQ(log.size(), 3u);
+  EXPECT_EQ(Log().size(), 3u);
 
-  videoPlaying = true;
+  plugins.isPlayVideo = true;
   events.Resume();
-  EXPECT_EQ(log.back(), "resync");
-  videoPlaying = false;
+  EXPECT_EQ(Log().back(), "resync");
+  plugins.isPlayVideo = false;
   events.GainFocus();
-  EXPECT_EQ(log.back(), "resync");
-  EXPECT_EQ(log.size(), 4u);
+  EXPECT_EQ(Log().back(), "resync");
+  EXPECT_EQ(Log().size(), 4u);
+  AnswerResync(true);
 }
 
-TEST_F(MCtrLifecycleTest, FailedResyncIsRetriedUntilItSucceeds) {
+TEST_F(MCtrLifecycleFiles, FailedResyncIsRetriedUntilItSucceeds) {
   events.GoToBackground();
   events.ReturnToForeground();
-  log.clear();
+  Clear();
   AnswerResync(false);
   EXPECT_TRUE(Frozen());
   EXPECT_EQ(mctr.timeDelay, 0);
   EXPECT_TRUE(mctr.IsLockIn());
 
   driver.RunRealSeconds(MCtr::kResyncRetrySeconds - 0.5);
-  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(Log().empty());
   driver.RunRealSeconds(1);
-  EXPECT_EQ(log, (std::vector<std::string>{"resync"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"resync"}));
 
   AnswerResync(false);
   driver.RunRealSeconds(MCtr::kResyncRetrySeconds + 0.5);
-  EXPECT_EQ(log, (std::vector<std::string>{"resync", "resync"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"resync", "resync"}));
   AnswerResync(true);
   driver.Step(5);
   EXPECT_FALSE(Frozen());
   EXPECT_FALSE(mctr.IsLockIn());
   EXPECT_FALSE(mctr.IsLockOut());
   driver.RunRealSeconds(3 * MCtr::kResyncRetrySeconds);
-  EXPECT_EQ(log, (std::vector<std::string>{"resync", "resync", "reset"})) << "no more retries";
+  EXPECT_EQ(Log(), (std::vector<std::string>{"resync", "resync", "reset"})) << "no more retries";
 }
 
-TEST_F(MCtrLifecycleTest, WithoutABackendTheReturnUnfreezesAtOnce) {
-  mctr.checkLocalTimeOffset = nullptr;
+TEST_F(MCtrLifecycleFiles, WithoutABackendTheReturnUnfreezesAtOnce) {
+  playfab.reset();
   events.GoToBackground();
   ASSERT_TRUE(Frozen());
   device.Advance(10 * kTicksPerMinute);
@@ -218,29 +295,29 @@ TEST_F(MCtrLifecycleTest, WithoutABackendTheReturnUnfreezesAtOnce) {
   EXPECT_EQ(mctr.timeDelay, 5);
 }
 
-TEST_F(MCtrLifecycleTest, QuitSavesOnlyAfterTheGameStarted) {
+TEST_F(MCtrLifecycleFiles, QuitSavesOnlyAfterTheGameStarted) {
   events.Quit();
-  EXPECT_EQ(log, (std::vector<std::string>{"save(quit)", "schedule"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"save(quit)", "schedule"}));
   EXPECT_FALSE(Frozen());
 
-  log.clear();
+  Clear();
   MCtr::SetPlayGame(false);
   events.Quit();
-  EXPECT_TRUE(log.empty());
+  EXPECT_TRUE(Log().empty());
 }
 
-TEST_F(MCtrLifecycleTest, LeavingStillFreezesWhenTheSaveFails) {
-  mctr.saveAllGameData = [](bool) { throw std::runtime_error("disk full"); };
+TEST_F(MCtrLifecycleFiles, LeavingStillFreezesWhenTheSaveFails) {
+  std::filesystem::remove_all(folder.path());
   events.LoseFocus();
   EXPECT_TRUE(Frozen());
-  EXPECT_EQ(log, (std::vector<std::string>{"schedule", "clearVideo"}));
+  EXPECT_EQ(Log(), (std::vector<std::string>{"schedule", "clearVideo"}));
 }
 
 // Reads the trace lines back from the log file.
-class MCtrTraceFiles : public MCtrLifecycleTest {
+class MCtrTraceFiles : public MCtrLifecycleFiles {
  protected:
   void SetUp() override {
-    MCtrLifecycleTest::SetUp();
+    MCtrLifecycleFiles::SetUp();
     lanehold::log::SetFile(path);
   }
   void TearDown() override {
@@ -262,7 +339,7 @@ TEST_F(MCtrTraceFiles, TraceLinesOnlyWhenTheConfigurationAsks) {
   EXPECT_EQ(Logged().find("out focus"), std::string::npos);
 
   DTCtr::GC().System.IsShowLogView = true;
-  mctr.checkLocalTimeOffset = nullptr;
+  playfab.reset();
   events.GainFocus();
   driver.Step(5);
   events.LoseFocus();

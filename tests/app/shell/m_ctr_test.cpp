@@ -2,20 +2,26 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "common/headless_runtime.hpp"
+#include "common/temp_dir.hpp"
+#include "common/test_save_key.hpp"
 #include "engine/engine.hpp"
+#include "engine/signal.hpp"
 #include "platform/headless/headless_driver.hpp"
 #include "platform/headless/manual_device_clock.hpp"
 #include "progression/config/game_configs.hpp"
 #include "progression/dt_ctr.hpp"
+#include "progression/progression_events.hpp"
 #include "progression/timerun2_info.hpp"
 #include "progression/timerun_info.hpp"
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
+#include "util/log.hpp"
 #include "version.hpp"
 
 namespace lanehold {
@@ -81,12 +87,7 @@ class StockOwner final : public TimerOwner {
 
 class MCtrTest : public testing::Test {
  protected:
-  void SetUp() override {
-    DTCtr::GC().System.TimeAutoSaveGame = 2;
-    mctr.saveAllGameData = [this](bool isSaveTimeQuit) {
-      saves.push_back({isSaveTimeQuit, FScript::GetCurrentTime()});
-    };
-  }
+  void SetUp() override { DTCtr::GC().System.TimeAutoSaveGame = 2; }
   void StartGame() {
     MCtr::SetPlayGame(true);
     MCtr::StartSystemTime();
@@ -104,7 +105,27 @@ class MCtrTest : public testing::Test {
   lanehold::HeadlessDriver& driver = rt.driver;
   DTCtr dt;
   MCtr mctr{engine};
+};
+
+// The same with the records kept in a data folder: the saves are heard as they are written,
+// with the game clock at that moment.
+class MCtrFiles : public MCtrTest {
+ protected:
+  MCtrFiles() {
+    dt.SetDataDir(folder.path());
+    dt.SetSaveKey(test::kTestSaveKey);
+    ProgressionEvents::ins = &events;
+  }
+  ~MCtrFiles() override {
+    if (ProgressionEvents::ins == &events) ProgressionEvents::ins = nullptr;
+  }
+
+  test::TempDir folder{"lanehold-mctr"};
+  ProgressionEvents events;
   std::vector<SaveCall> saves;
+  Subscription saved = events.gameDataSaved.Subscribe([this](bool isSaveTimeQuit) {
+    saves.push_back({isSaveTimeQuit, FScript::GetCurrentTime()});
+  });
 };
 
 TEST_F(MCtrTest, PauseAndSpeedDriveTheTimeScale) {
@@ -159,7 +180,7 @@ TEST_F(MCtrTest, NewVersionWhenTheSettingsRememberAnother) {
   EXPECT_TRUE(MCtr::CheckNewVer());
 }
 
-TEST_F(MCtrTest, AutoSaveFirstSchedulesThenSavesEveryPeriod) {
+TEST_F(MCtrFiles, AutoSaveFirstSchedulesThenSavesEveryPeriod) {
   StartGame();
   ASSERT_TRUE(mctr.IsTickRunning());
   EXPECT_TRUE(saves.empty()) << "the first tick only schedules";
@@ -179,12 +200,19 @@ TEST_F(MCtrTest, AutoSaveFirstSchedulesThenSavesEveryPeriod) {
   EXPECT_LE(gap, 2 * kTicksPerMinute + 2 * kTicksPerSecond);
 }
 
-TEST_F(MCtrTest, FailingSaveDoesNotStopTheTick) {
-  int attempts = 0;
-  mctr.saveAllGameData = [&](bool) {
-    ++attempts;
-    throw std::runtime_error("disk full");
+TEST_F(MCtrFiles, FailingSaveDoesNotStopTheTick) {
+  // Each failed attempt is logged.
+  test::TempDir logs{"lanehold-mctr-log"};
+  log::SetFile(logs / "log.txt");
+  const auto attempts = [&] {
+    std::ifstream in(logs / "log.txt");
+    int n = 0;
+    for (std::string line; std::getline(in, line);) {
+      n += line.find("saving the game failed") != std::string::npos ? 1 : 0;
+    }
+    return n;
   };
+  std::filesystem::remove_all(folder.path());
   StartGame();
   int runs = 0;
   TIMETASK_INFO task{[&] {
@@ -193,7 +221,9 @@ TEST_F(MCtrTest, FailingSaveDoesNotStopTheTick) {
   }};
   MCtr::AddTask(&task);
   driver.RunRealSeconds(6 * 60);
-  EXPECT_EQ(attempts, 2);
+  log::SetFile({});
+  EXPECT_EQ(attempts(), 2);
+  EXPECT_TRUE(saves.empty());
   EXPECT_TRUE(mctr.IsTickRunning());
   EXPECT_EQ(runs, 6 * 60);
   MCtr::RemoveTask(&task);
@@ -256,8 +286,6 @@ TEST_F(MCtrTest, TickIdlesWhileFrozenDelayedOrResetting) {
     return true;
   }};
   MCtr::AddTask(&task);
-  bool resetting = false;
-  mctr.isResetInProgress = [&] { return resetting; };
 
   FScript::Clock().timeFake = FScript::GetCurrentTime();
   FScript::Clock().isFakeTime = true;
@@ -271,10 +299,10 @@ TEST_F(MCtrTest, TickIdlesWhileFrozenDelayedOrResetting) {
   EXPECT_EQ(runs, 0);
   mctr.timeDelay = 0;
 
-  resetting = true;
+  mctr.isResetInProgress = true;
   MCtr::RunPerSecond();
   EXPECT_EQ(runs, 0);
-  resetting = false;
+  mctr.isResetInProgress = false;
 
   MCtr::RunPerSecond();
   EXPECT_EQ(runs, 1);
@@ -391,7 +419,7 @@ TEST_F(MCtrTest, StartingTheClockTwiceKeepsOneTick) {
 
 // Five real minutes at game speed 2: the battle's game time runs twice as fast, the
 // persistent timers and the auto-save follow real time.
-TEST_F(MCtrTest, TenGameMinutesAtSpeedTwo) {
+TEST_F(MCtrFiles, TenGameMinutesAtSpeedTwo) {
   CountdownOwner gems(10, TIMERUN_TYPE::AddMinutes);
   StockOwner health(3, 2);
   MCtr::AddTimerOwner(TimerOwnerKind::FreeGems, &gems);

@@ -4,11 +4,14 @@
 #include <optional>
 #include <string>
 
+#include "app/feedback/ob_flys_ctr.hpp"
 #include "app/shell/game.hpp"
 #include "common/temp_dir.hpp"
+#include "common/test_game_setup.hpp"
 #include "online/backend/backend_client_factory.hpp"
 #include "platform/system/device_id.hpp"
 #include "state/json_fields.hpp"
+#include "ui/shell/ui_ctr.hpp"
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
 
@@ -140,6 +143,39 @@ TEST_F(ProgressSaveFiles, TheSaveMadeOnQuittingReachesTheBackend) {
   }
   ASSERT_TRUE(gdt.has_value());
   EXPECT_EQ(json::FromText<ClientDatas::GameDatas>(*gdt).Gold.GoldValue, 777);
+}
+
+// Gold on its way to the counter when the game quits is in the file the quit writes.
+TEST_F(ProgressSaveFiles, GoldStillFlyingWhenQuittingIsInTheSavedGame) {
+  GameSetup setup = test::TestGameSetup();
+  setup.dataDir = dir.path();
+  setup.boot = false;
+  double credited = 0;
+  {
+    Game game(setup);
+    // The interface gives the pickups a counter to fly to.
+    UiCtr ui(game);
+    game.gctr().StartGame();
+    game.driver()->Step(15);
+    ASSERT_TRUE(game.mctr().IsTickRunning());
+    const double before = DTCtr::GD().Gold.GoldValue;
+    GCtr::SetCreateGoldsOnScreen(false, 21, {2, 1, 0}, {}, false, OrderLayerType::CreateFromChar);
+    game.driver()->Step(5);
+    int flying = 0;
+    for (const auto& copy :
+         game.pools().GetPools(PoolType::Common)->Find(PoolObjName::C_ObFlyGold)->_ob) {
+      flying += copy->node().activeSelf() ? 1 : 0;
+    }
+    ASSERT_GT(flying, 0);
+    ASSERT_EQ(DTCtr::GD().Gold.GoldValue, before) << "none has landed yet";
+
+    game.appEvents().DeliverQuit();
+    credited = before + 21;
+    EXPECT_NEAR(DTCtr::GD().Gold.GoldValue, credited, 1e-9);
+  }
+  Game next(setup);
+  DTCtr::LoadLocalData();
+  EXPECT_NEAR(DTCtr::GD().Gold.GoldValue, credited, 1e-9);
 }
 
 }  // namespace

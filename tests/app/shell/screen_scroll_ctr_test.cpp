@@ -18,7 +18,8 @@ struct ScreenScrollCtrTest : ::testing::Test {
   }
   ScreenScrollCtrTest() {
     // The frame's input phase takes the queue, as the game view does.
-    game.engine().AddPhaseHook(Engine::Phase::Input, [q = &game.input()] { q->Take(); });
+    takeInput =
+        game.engine().AddPhaseHook(Engine::Phase::Input, [q = &game.input()] { q->Take(); });
     area = &game.uiRoot().Add("PageArea", {0, 300}, {1080, 1200});
     scroll = std::make_unique<ScreenScrollCtr>(game.engine(), *area, game.input(),
                                                game.camera().PixelsPerUnit());
@@ -30,6 +31,7 @@ struct ScreenScrollCtrTest : ::testing::Test {
   }
 
   Game game{MakeSetup()};
+  Subscription takeInput;
   Widget* area = nullptr;
   std::unique_ptr<ScreenScrollCtr> scroll;
 };

@@ -8,13 +8,13 @@
 
 #include "app/shell/m_ctr.hpp"
 #include "common/headless_runtime.hpp"
-#include "engine/node.hpp"
+#include "common/recording_rewarded_adverts.hpp"
+#include "engine/signal.hpp"
 #include "progression/config/game_configs.hpp"
 #include "progression/config/game_configs_loader.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
-#include "progression/lab/lab_services.hpp"
-#include "progression/progression_hooks.hpp"
+#include "progression/progression_events.hpp"
 #include "util/date_time.hpp"
 
 namespace lanehold {
@@ -22,7 +22,8 @@ namespace lanehold {
 namespace test {
 
 // The shipped configuration, a fresh game data, the headless clock with the clock controller,
-// and recording hooks for what the lab asks of the interface, the adverts and the delays.
+// and what the lab tells the interface and asks of the adverts, recorded. Its real-time
+// waits run on the runtime's engine.
 class LabTest : public testing::Test {
  protected:
   using LabPages = GroupPageDatas::LabPages;
@@ -32,24 +33,19 @@ class LabTest : public testing::Test {
   LabTest() {
     DTCtr::SetGC(std::make_unique<ConfigDatas::GameConfigs>(
         LoadGameConfigsFile(LANEHOLD_TEST_ASSETS_DIR "/config/GameConfigs.json")));
-    hooks.refresh = [this](UiRefresh what, int arg) { refreshes.emplace_back(what, arg); };
-    hooks.quickNotice = [this](int id, int) { notices.push_back(id); };
-    hooks.unlockEffectAtTab = [this](PageTab tab) { unlockEffects.push_back(tab); };
-    hooks.reloadBattleWall = [this] { ++wallReloads; };
-    hooks.addQuestProgress = [this](QuestType type) { questProgress.push_back(type); };
-    ProgressionHooks::ins = &hooks;
-    services.delayRealSeconds = [this](float seconds, std::function<void()> action) {
-      rt.engine.DelayedCall(host, seconds, TimeKind::Real, std::move(action));
-    };
-    services.requestRewardedAd = [this](int kind) {
-      adRequests.push_back(kind);
-      return advertAvailable;
-    };
-    LabServices::ins = &services;
+    ProgressionEvents::ins = &events;
+    listening.push_back(events.refresh.Subscribe(
+        [this](UiRefresh what, int arg) { refreshes.emplace_back(what, arg); }));
+    listening.push_back(
+        events.quickNotice.Subscribe([this](int id, int) { notices.push_back(id); }));
+    listening.push_back(
+        events.tabUnlocked.Subscribe([this](PageTab tab) { unlockEffects.push_back(tab); }));
+    listening.push_back(events.wallChanged.Subscribe([this] { ++wallReloads; }));
+    listening.push_back(
+        events.questProgress.Subscribe([this](QuestType type) { questProgress.push_back(type); }));
   }
   ~LabTest() override {
-    LabServices::ins = nullptr;
-    ProgressionHooks::ins = nullptr;
+    if (ProgressionEvents::ins == &events) ProgressionEvents::ins = nullptr;
   }
 
   static ClientDatas::GameDatas& GD() { return DTCtr::GD(); }
@@ -71,19 +67,19 @@ class LabTest : public testing::Test {
   void AdvanceDevice(int64_t ticks) { rt.device.Advance(ticks); }
 
   HeadlessRuntime rt{TicksFromDateTime({2026, 3, 14}, 12, 0, 0)};
-  Node host{rt.engine, "lab delays"};
   DTCtr dt;
   MCtr mctr{rt.engine};
-  ProgressionHooks hooks;
-  LabServices services;
-  bool advertAvailable = true;
+  ProgressionEvents events;
+  RecordingRewardedAdverts adverts;
+  bool& advertAvailable = adverts.available;
 
   std::vector<std::pair<UiRefresh, int>> refreshes;
   std::vector<int> notices;
   std::vector<PageTab> unlockEffects;
   int wallReloads = 0;
   std::vector<QuestType> questProgress;
-  std::vector<int> adRequests;
+  std::vector<int>& adRequests = adverts.kinds;
+  std::vector<Subscription> listening;
 };
 
 }  // namespace test

@@ -215,7 +215,7 @@ TEST_F(BattlePagesUi, LeftButtonsShowLockAndRedDotAndOpenWhenUnlocked) {
   EXPECT_TRUE(button._iconLocked->activeSelf());
   // A locked press opens nothing.
   int opened = 0;
-  page->showPowerBoosterPopup = [&] { ++opened; };
+  const Subscription asked = page->powerBoosterPopupRequested.Subscribe([&] { ++opened; });
   PressDown(*button._iconLocked);
   EXPECT_EQ(opened, 0);
 

@@ -153,7 +153,7 @@ TEST_F(GameViewTest, SpacePausesAndTheNumberKeysBuyUpgrades) {
 
 TEST_F(GameViewTest, EscapeClosesTheTopPopupAndF12AsksForAScreenshot) {
   int shots = 0;
-  view.onScreenshotKey = [&shots] { ++shots; };
+  const Subscription asked = view.screenshotRequested.Subscribe([&shots] { ++shots; });
   PGameInfoCtr::Show(true);
   game.driver()->Step(40);
   ASSERT_TRUE(POPUP::AnyOpen());

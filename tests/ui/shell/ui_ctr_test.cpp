@@ -63,7 +63,7 @@ TEST_F(UiCtrTest, StageBarFollowsTheWave) {
     stageData.StageCurrent = c.stage;
     stageData.LevelCurrent = c.level;
     stageData._waveCurrent = c.wave;
-    ProgressionHooks::Refresh(UiRefresh::StageBar);
+    ProgressionEvents::Refresh(UiRefresh::StageBar);
     const DrawList list = Frame();
     EXPECT_EQ(list.FindTexts(c.text).size(), 1u);
     EXPECT_FLOAT_EQ(bar._valueBar->size.x, UiCtr::UiTops::BoxStageBars::_x[c.wave]);
@@ -92,9 +92,9 @@ TEST_F(UiCtrTest, CountersShowTheFormattedAmountOnEveryChange) {
   // The pop animation is running on the label.
   EXPECT_GT(UiCtr::_UiTop()._ResourceBars()._txGold->node().localScale.x, 1.0f);
   // The pickups fly to these labels.
-  EXPECT_EQ(game->gctr().counterTarget(GCtr::PickupCounter::Gold),
+  EXPECT_EQ(game->gctr().CounterTarget(GCtr::PickupCounter::Gold),
             UiCtr::_UiTop()._ResourceBars()._txGold);
-  EXPECT_EQ(game->gctr().camera, &game->camera());
+  EXPECT_EQ(&game->gctr().Camera(), &game->camera());
   // The coin box stays hidden.
   EXPECT_FALSE(UiCtr::_UiTop()._ResourceBars()._boxCoin->activeSelf());
 }
@@ -226,7 +226,7 @@ TEST_F(UiCtrTest, LogViewerShowsFromTheThirdToTheNinthPress) {
 TEST_F(UiCtrTest, SettingsButtonOpensTheSettingsWhileTheGameRuns) {
   Start();
   int opened = 0;
-  game->gctr().showSettingPopup = [&] { ++opened; };
+  const Subscription asked = game->gctr().settingsRequested.Subscribe([&] { ++opened; });
   Tap(*UiCtr::_UiTop()._btSetting);
   EXPECT_EQ(opened, 1);
 }
@@ -236,14 +236,14 @@ TEST_F(UiCtrTest, DailyGiftButtonFollowsItsData) {
   auto& gift = DTCtr::GD().Common.DailyGiftManager;
   auto& button = UiCtr::_UiCommon()._common._buttonDailyGift;
   gift.IsUnlock = false;
-  ProgressionHooks::Refresh(UiRefresh::CommonWidgets);
+  ProgressionEvents::Refresh(UiRefresh::CommonWidgets);
   EXPECT_FALSE(button._bt->activeInHierarchy());
   // It has no lock picture of its own.
   EXPECT_FALSE(button._iconLocked->activeSelf());
 
   gift.IsUnlock = true;
   gift.IsShowRedNoti = true;
-  ProgressionHooks::Refresh(UiRefresh::CommonWidgets);
+  ProgressionEvents::Refresh(UiRefresh::CommonWidgets);
   EXPECT_TRUE(button._bt->activeInHierarchy());
   EXPECT_TRUE(button._iconRedNoti->activeInHierarchy());
   // Without its popup a press still marks the visit.
@@ -254,7 +254,7 @@ TEST_F(UiCtrTest, DailyGiftButtonFollowsItsData) {
 
 TEST_F(UiCtrTest, UnlockBurstPlaysAtTheTab) {
   Start();
-  ProgressionHooks::UnlockEffectAtTab(PageTab::Lab);
+  ProgressionEvents::TabUnlocked(PageTab::Lab);
   const Widget* burst = nullptr;
   for (const Widget* w : tabs().GetBtTab(4)->GetPosBt()->children()) {
     if (w->name() == "UnlockBurst") burst = w;
@@ -269,10 +269,16 @@ TEST_F(UiCtrTest, DestroyingTheShellUnplugsIt) {
   Start();
   ui.reset();
   EXPECT_EQ(UiCtr::ins, nullptr);
-  EXPECT_FALSE(game->gctr().counterTarget);
-  EXPECT_FALSE(game->gctr().iniUi);
+  for (auto counter :
+       {GCtr::PickupCounter::Gold, GCtr::PickupCounter::Gem, GCtr::PickupCounter::Coin}) {
+    EXPECT_EQ(game->gctr().CounterTarget(counter), nullptr);
+  }
+  EXPECT_EQ(game->gctr().uiStarting.SubscriberCount(), 0u);
+  EXPECT_EQ(game->gctr().layoutChosen.SubscriberCount(), 0u);
+  EXPECT_EQ(game->progressionEvents().refresh.SubscriberCount(), 0u);
+  EXPECT_EQ(game->progressionEvents().currencyChanged.SubscriberCount(), 0u);
   // Redraw requests and currency changes reach nothing now.
-  ProgressionHooks::Refresh(UiRefresh::StageBar);
+  ProgressionEvents::Refresh(UiRefresh::StageBar);
   DTCtr::GD().Gold.SetGold(5);
   for (const Widget* child : game->uiRoot().children()) EXPECT_NE(child->name(), "UiCtr");
 }

@@ -4,15 +4,24 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
-#include "battle/battle_fixture.hpp"
+#include "app/shell/game.hpp"
 #include "battle/battlefield_layout.hpp"
+#include "battle/main_games_ctr.hpp"
+#include "battle/pool_managers_ctr.hpp"
 #include "battle/projectiles/arrow_origins.hpp"
+#include "battle/units/army_troops_ctr.hpp"
+#include "battle/units/enemies_ctr.hpp"
 #include "battle/wall_towers/wall_mangers.hpp"
 #include "engine/view_camera.hpp"
+#include "progression/config/game_configs.hpp"
+#include "progression/dt_ctr.hpp"
+#include "progression/game_datas.hpp"
 #include "ui/style/ui_style.hpp"
 #include "ui/views/scenery_painter.hpp"
+#include "util/date_time.hpp"
 
 namespace lanehold {
 
@@ -26,7 +35,57 @@ bool IsShape(const DrawList::Command& c) {
          c.kind == Kind::Polygon || c.kind == Kind::Ring;
 }
 
-struct BattlefieldViewTest : BattleFixture {
+// A headless game whose battlefield stands ready but empty: the pages are loaded, the slot
+// positions, wall and towers prepared and the battle root shown, yet no wave spawns and no
+// troop is placed, so a test puts exactly the units it needs where it wants them.
+// StartBattle() runs the real start instead: the player's troops in their slots and the
+// first wave coming.
+struct BattlefieldViewTest : ::testing::Test {
+  using ArmyTroops = GroupPageDatas::ArmyPages::ArmyTroopsManagers::ArmyTroops;
+
+  static GameSetup QuietBattleSetup() {
+    GameSetup setup;
+    setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
+    setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+    setup.boot = false;
+    setup.seed = 7;
+    return setup;
+  }
+
+  void SetUp() override {
+    DTCtr::GD().Ini();
+    MainGamesCtr::Ini();
+    DTCtr::GD().ReIni();
+    MCtr::SetPlayGame(true);
+    game.battle()._box.SetActive(true);
+  }
+  // Use on a fresh fixture whose SetUp ran (the pages are loaded once either way).
+  static void StartBattle() { MainGamesCtr::PlayBattle(); }
+
+  void Step(int frames = 1) { game.driver()->Step(frames); }
+  // Whole frames of 1/60 s covering `seconds` of game time at the current speed.
+  void RunGameSeconds(double seconds) {
+    const double until = game.engine().Time() + seconds;
+    while (game.engine().Time() < until - 1e-9) game.driver()->Step(1);
+  }
+
+  static EnemiesCtr* SpawnEnemy(EnemiesType type, Vector2 pos) {
+    auto* enemy = PoolManagersCtr::CallObjAs<EnemiesCtr>(PoolType::Enemies, EnemyPoolName(type),
+                                                         {pos.x, pos.y, 0}, {1, 1});
+    if (enemy != nullptr) enemy->SetLoad(*DTCtr::GC().EnemiesManger.GetEnemies(type));
+    return enemy;
+  }
+  // A troop with a record of its own (not one of the player's troops).
+  ArmyTroopsCtr* SpawnTroop(ArmyTroopsType type, Vector2 pos) {
+    auto record = std::make_unique<ArmyTroops>();
+    record->SetCreate(type, ArmyTroopsRarity::Common);
+    auto* troop = PoolManagersCtr::CallObjAs<ArmyTroopsCtr>(
+        PoolType::ArmyTroops, TroopPoolName(type), {pos.x, pos.y, 0}, {1, 1});
+    if (troop != nullptr) troop->SetLoad(*record);
+    records.push_back(std::move(record));
+    return troop;
+  }
+
   const ViewCamera& camera() { return game.camera(); }
 
   const DrawList& Frame() {
@@ -69,6 +128,8 @@ struct BattlefieldViewTest : BattleFixture {
     return width;
   }
 
+  Game game{QuietBattleSetup()};
+  std::vector<std::unique_ptr<ArmyTroops>> records;
   BattlefieldView view;
   DrawList list;
 };
