@@ -2,9 +2,9 @@
 
 #include <cstdint>
 
-#include "app/shell/game.hpp"
 #include "frontend/auto_upgrader.hpp"
 #include "frontend/battle_recorder.hpp"
+#include "frontend/headless_game.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
 #include "util/date_time.hpp"
@@ -20,14 +20,16 @@ struct Outcome {
 };
 
 // A fresh game played headless for six game minutes with the upgrades bought as a simple
-// player would, from the real start of play.
+// player would, from the real start of play, as a headless run plays it (the rewards fly to
+// their counters before they pay).
 Outcome PlaySeeded(uint64_t seed) {
   GameSetup setup;
   setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
   setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
   setup.boot = false;
   setup.seed = seed;
-  Game game(setup);
+  HeadlessGame headless(setup);
+  Game& game = headless.game();
   game.gctr().StartGame();
   BattleRecorder recorder;
   recorder.Start(game.engine().Time());
@@ -53,7 +55,7 @@ TEST(BattleDeterminism, ASeededBattleEndsInTheSameStateEveryTime) {
   // The fingerprint of this scenario with the shipped configuration, layout and rules. A
   // change here means the battle plays differently: if that was meant (a rule or a tuning
   // change), record the new value.
-  EXPECT_EQ(a.hash, 0xb9efdc6bbf04ee42ull) << std::hex << a.hash;
+  EXPECT_EQ(a.hash, 0x1bbfc64253fc412eull) << std::hex << a.hash;
 }
 
 }  // namespace
