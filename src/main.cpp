@@ -34,9 +34,11 @@ int main(int argc, char** argv) {
                        "Print the version and exit");
   bool headless = false;
   std::string screen = "540x960";
+  // What every way of playing starts the game with.
+  lanehold::GameSetup game;
+  game.assetsDir = lanehold::kDefaultAssetsDir;
+  game.dataDir = lanehold::DefaultDataDir();
   lanehold::HeadlessRunOptions run;
-  run.assetsDir = lanehold::kDefaultAssetsDir;
-  run.dataDir = lanehold::DefaultDataDir();
   app.add_flag("--headless", headless, "Run without a window, as fast as possible, and report");
   app.add_option("--seconds", run.realSeconds, "Real seconds a headless run lasts")
       ->capture_default_str()
@@ -44,19 +46,19 @@ int main(int argc, char** argv) {
   app.add_option("--speed", run.gameSpeed, "Game speed of a headless run")
       ->capture_default_str()
       ->check(CLI::Range(0.0f, 10.0f));
-  app.add_option("--seed", run.seed, "Seed of the random generators")->capture_default_str();
-  app.add_option("--data-dir", run.dataDir, "Folder of the save files and the log")
+  app.add_option("--seed", game.seed, "Seed of the random generators")->capture_default_str();
+  app.add_option("--data-dir", game.dataDir, "Folder of the save files and the log")
       ->capture_default_str();
-  app.add_option("--assets", run.assetsDir, "Folder of the game's data files")
+  app.add_option("--assets", game.assetsDir, "Folder of the game's data files")
       ->capture_default_str();
   app.add_option("--minutes", run.gameMinutes,
                  "Game minutes a headless run lasts after the boot (0: stop after the boot); "
                  "replaces --seconds")
       ->check(CLI::Range(0.0, 60.0 * 24 * 30));
-  app.add_option("--backend", run.backendUrl,
+  app.add_option("--backend", game.backendUrl,
                  "Address of a lanehold-server (default: the backend embedded in the data folder)");
-  app.add_flag("--offline", run.offline, "Act as if the device had no network");
-  app.add_option("--link", run.link, "The link the game is opened with");
+  app.add_flag("--offline", game.offline, "Act as if the device had no network");
+  app.add_option("--link", game.link, "The link the game is opened with");
   app.add_flag("--auto-upgrade", run.autoUpgrade,
                "Spend the gold on the battle upgrades as a simple player would");
   bool json = false;
@@ -79,15 +81,14 @@ int main(int argc, char** argv) {
   app.add_option("--quit-after", front.quitAfterSeconds,
                  "Close the window by itself after this many real seconds")
       ->check(CLI::Range(0.0, 86400.0));
-  app.add_option("--font", front.fontOverride,
-                 "A TrueType font file to use instead of DejaVu Sans");
+  app.add_option("--font", game.fontOverride, "A TrueType font file to use instead of DejaVu Sans");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return app.exit(e);
   }
 
-  if (!ParseSize(screen, run.screenWidth, run.screenHeight)) {
+  if (!ParseSize(screen, game.screenWidth, game.screenHeight)) {
     std::cerr << "lanehold: --screen wants WIDTHxHEIGHT in pixels, e.g. 1080x1920\n";
     return 2;
   }
@@ -102,16 +103,12 @@ int main(int argc, char** argv) {
     std::cerr << "lanehold: --size is limited to 8192x8192\n";
     return 2;
   }
-  front.assetsDir = run.assetsDir;
-  front.dataDir = run.dataDir;
-  front.backendUrl = run.backendUrl;
-  front.offline = run.offline;
-  front.link = run.link;
-  front.seed = run.seed;
+  run.game = game;
+  front.game = game;
   if (shot) {
     // The picture comes from a fresh game in a folder of its own unless one is given, so
     // taking it never touches the player's saves.
-    if (app.count("--data-dir") == 0) front.dataDir.clear();
+    if (app.count("--data-dir") == 0) front.game.dataDir.clear();
     try {
       lanehold::RenderScreenshot(front, screenshot);
       std::cout << "screenshot written to " << screenshot << "\n";
@@ -122,26 +119,26 @@ int main(int argc, char** argv) {
     }
   }
   if (!headless) {
-    if (front.dataDir.empty()) {
+    if (game.dataDir.empty()) {
       std::cerr << "lanehold: no data folder (set HOME or XDG_DATA_HOME, or pass --data-dir)\n";
       return 2;
     }
     try {
-      lanehold::EnsureDataDir(front.dataDir);
-      lanehold::log::SetFile(front.dataDir / "lanehold.log");
+      lanehold::EnsureDataDir(game.dataDir);
+      lanehold::log::SetFile(game.dataDir / "lanehold.log");
       return lanehold::RunWindow(front);
     } catch (const std::exception& e) {
       std::cerr << "lanehold: " << e.what() << "\n";
       return 1;
     }
   }
-  if (run.dataDir.empty()) {
+  if (game.dataDir.empty()) {
     std::cerr << "lanehold: no data folder (set HOME or XDG_DATA_HOME, or pass --data-dir)\n";
     return 2;
   }
   try {
-    lanehold::EnsureDataDir(run.dataDir);
-    lanehold::log::SetFile(run.dataDir / "lanehold.log");
+    lanehold::EnsureDataDir(game.dataDir);
+    lanehold::log::SetFile(game.dataDir / "lanehold.log");
     if (!json) {
       run.onBootLine = [](std::string_view line) { std::cout << "boot: " << line << "\n"; };
       run.onLevel = [](const lanehold::BattleRecorder::LevelResult& level) {
@@ -150,7 +147,7 @@ int main(int argc, char** argv) {
     }
     const lanehold::HeadlessRunReport report = lanehold::RunHeadless(run);
     if (json) {
-      std::cout << lanehold::BattleSummaryJson(report, run.gameSpeed, run.seed) << "\n";
+      std::cout << lanehold::BattleSummaryJson(report, run.gameSpeed, game.seed) << "\n";
       return report.bootDone ? 0 : 3;
     }
     for (const std::string& notice : report.notices) std::cout << notice << "\n";
@@ -169,7 +166,7 @@ int main(int argc, char** argv) {
     }
     std::cout << "headless run: " << report.frames << " frames, " << report.realSeconds
               << " real s, " << report.gameSeconds << " game s at speed " << run.gameSpeed << ", "
-              << report.autoSaves << " auto-saves, saved on quit to " << run.dataDir.string()
+              << report.autoSaves << " auto-saves, saved on quit to " << game.dataDir.string()
               << "\n";
     if (!report.bootDone) return 3;
   } catch (const std::exception& e) {

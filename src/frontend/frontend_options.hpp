@@ -1,22 +1,17 @@
 #pragma once
 
-#include <cstdint>
-#include <filesystem>
 #include <string>
+
+#include "app/shell/game.hpp"
 
 namespace lanehold {
 
 // What the window and the screenshot are started with.
 struct FrontendOptions {
-  std::filesystem::path assetsDir;
-  // The save files, the embedded backend and the log. A screenshot with none plays a fresh
-  // game in a temporary folder.
-  std::filesystem::path dataDir;
-  std::string backendUrl;
-  bool offline = false;
-  std::string link;
-  uint64_t seed = 1;
-  std::filesystem::path fontOverride;
+  // The game to start (assets, data folder, seed, backend, network, link, font); each front
+  // end sets the clocks and the screen. A screenshot without a data folder plays a fresh game
+  // in a temporary one.
+  GameSetup game;
   // Window size, or the picture's size.
   int width = 540;
   int height = 960;

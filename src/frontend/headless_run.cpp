@@ -52,17 +52,9 @@ void StepHeadlessBootFrame(Game& game) {
 }
 
 HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
-  EnsureDataDir(options.dataDir);
-  GameSetup setup;
+  EnsureDataDir(options.game.dataDir);
+  GameSetup setup = options.game;
   setup.headless = true;
-  setup.assetsDir = options.assetsDir;
-  setup.dataDir = options.dataDir;
-  setup.seed = options.seed;
-  setup.backendUrl = options.backendUrl;
-  setup.offline = options.offline;
-  setup.link = options.link;
-  setup.screenWidth = options.screenWidth;
-  setup.screenHeight = options.screenHeight;
   // The calendar of a headless run starts at the machine's present moment.
   setup.headlessStartTicks = SystemDeviceClock().LocalNowTicks();
   HeadlessGame headless(setup);

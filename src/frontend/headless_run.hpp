@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/shell/game.hpp"
 #include "frontend/battle_recorder.hpp"
 
 namespace lanehold {
@@ -15,20 +16,14 @@ namespace lanehold {
 // start (files, language table, backend), then the game runs for a while at a game speed and
 // saves as it quits.
 struct HeadlessRunOptions {
-  std::filesystem::path assetsDir;
-  std::filesystem::path dataDir;
+  // The game to start (assets, data folder, seed, backend, network, link, screen); the run
+  // makes it headless on a calendar that starts now.
+  GameSetup game;
   // Real seconds the whole run lasts (boot included); used when gameMinutes is negative.
   double realSeconds = 60;
   // Game minutes after the boot; 0 ends the run right after it.
   double gameMinutes = -1;
   float gameSpeed = 1;
-  uint64_t seed = 1;
-  // Empty: the backend embedded in the data folder.
-  std::string backendUrl;
-  bool offline = false;
-  std::string link;
-  int screenWidth = 540;
-  int screenHeight = 960;
   // Each boot line as it happens (step messages, the id line); may be empty.
   std::function<void(std::string_view line)> onBootLine;
   // Spend the gold on the battle page's upgrades as a simple player would.

@@ -60,26 +60,19 @@ constexpr int kBootFrameLimit = 60 * 60;
 void RenderScreenshot(const FrontendOptions& options, const std::filesystem::path& file) {
   const int tab = TabIndex(options.page);
   std::optional<ScratchDir> scratch;
-  GameSetup setup;
+  GameSetup setup = options.game;
   setup.headless = true;
   setup.headlessStartTicks = SystemDeviceClock().LocalNowTicks();
-  setup.assetsDir = options.assetsDir;
-  if (options.dataDir.empty()) {
+  if (setup.dataDir.empty()) {
     scratch.emplace();
     setup.dataDir = scratch->path();
   } else {
-    EnsureDataDir(options.dataDir);
-    setup.dataDir = options.dataDir;
+    EnsureDataDir(setup.dataDir);
   }
-  setup.seed = options.seed;
-  setup.backendUrl = options.backendUrl;
-  setup.offline = options.offline;
-  setup.link = options.link;
-  setup.fontOverride = options.fontOverride;
   setup.screenWidth = options.width;
   setup.screenHeight = options.height;
 
-  const FrontendFonts fonts = FindFrontendFonts(options.fontOverride);
+  const FrontendFonts fonts = FindFrontendFonts(setup.fontOverride);
   {
     Game game(setup);
     GameView view(game);

@@ -35,7 +35,7 @@ constexpr double kBootBurstSeconds = 0.012;
 }  // namespace
 
 int RunWindow(const FrontendOptions& options) {
-  const FrontendFonts fonts = FindFrontendFonts(options.fontOverride);
+  const FrontendFonts fonts = FindFrontendFonts(options.game.fontOverride);
   const Clock::time_point start = Clock::now();
   SdlWindow window(options.width, options.height, fonts.regular, fonts.bold);
 
@@ -43,15 +43,8 @@ int RunWindow(const FrontendOptions& options) {
   std::unique_ptr<AudioDevice> audio = SdlAudioDevice::Open(&audioError);
   if (!audio) log::Warning("no sound: " + audioError);
 
-  GameSetup setup;
+  GameSetup setup = options.game;
   setup.headless = false;
-  setup.assetsDir = options.assetsDir;
-  setup.dataDir = options.dataDir;
-  setup.seed = options.seed;
-  setup.backendUrl = options.backendUrl;
-  setup.offline = options.offline;
-  setup.link = options.link;
-  setup.fontOverride = options.fontOverride;
   // The canvas keeps the aspect of the window it opened with; later resizes letterbox it.
   const auto [width, height] = window.Size();
   setup.screenWidth = width;
@@ -107,7 +100,7 @@ int RunWindow(const FrontendOptions& options) {
     if (screenshotWanted) {
       screenshotWanted = false;
       const auto file =
-          options.dataDir / fmt::format("screenshot-{}.png", game.engine().FrameCount());
+          options.game.dataDir / fmt::format("screenshot-{}.png", game.engine().FrameCount());
       log::Attempt("screenshot failed", [&] {
         window.SaveScreenshot(file);
         log::Info("screenshot saved to " + file.string());

@@ -17,7 +17,7 @@ namespace {
 TEST(ScreenshotRender, ABattleFrameIsAPictureNotABlank) {
   test::TempDir dir("lanehold-shot");
   FrontendOptions options;
-  options.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
+  options.game.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
   options.width = 270;
   options.height = 480;
   options.frames = 400;
