@@ -64,8 +64,8 @@ struct ShellFixture : ::testing::Test {
     game->canvas().Dispatch(InputEvent::Pointer(InputEvent::Type::PointerUp, c.x, c.y));
   }
 
-  UiCtr::UiBottoms::TabManagers& tabs() { return UiCtr::_UiBottom()._TabManager(); }
-  UiCtr::UiBottoms::PageManagers& pages() { return UiCtr::_UiBottom()._PageManager(); }
+  UiCtr::UiBottoms::TabManagers& tabs() { return UiCtr::UiBottom_().TabManager_(); }
+  UiCtr::UiBottoms::PageManagers& pages() { return UiCtr::UiBottom_().PageManager_(); }
   void TapTab(int i) { Tap(*tabs().GetBtTab(i)->GetPosBt()); }
 };
 

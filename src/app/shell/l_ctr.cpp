@@ -41,12 +41,12 @@ LCtr::~LCtr() {
 }
 
 void LCtr::RunLoading() {
-  if (_ProcessCheck < kStepCount) {
-    ProcessTacks(_ProcessCheck);
-  } else if (_ProcessCheck == kStepCount) {
+  if (ProcessCheck_ < kStepCount) {
+    ProcessTacks(ProcessCheck_);
+  } else if (ProcessCheck_ == kStepCount) {
     SetUILoad(kStepCount);
     if (_process >= kProcessDone) {
-      _ProcessCheck = kProcessDone;
+      ProcessCheck_ = kProcessDone;
       DataLoadedSuccessfully();
     }
   }
@@ -54,12 +54,12 @@ void LCtr::RunLoading() {
 
 void LCtr::ProcessTacks(int step) {
   if (_oneLoad) {
-    SetUILoad(_ProcessCheck);
+    SetUILoad(ProcessCheck_);
     _oneLoad = false;
     return;
   }
   if (PollStep(step)) {
-    ++_ProcessCheck;
+    ++ProcessCheck_;
     _oneLoad = true;
   }
 }

@@ -96,8 +96,8 @@ class LCtr {
 
   // --- The loading screen's state. ---
   int Process() const { return _process; }
-  int ProcessCheck() const { return _ProcessCheck; }
-  bool IsDone() const { return _ProcessCheck == kProcessDone; }
+  int ProcessCheck() const { return ProcessCheck_; }
+  bool IsDone() const { return ProcessCheck_ == kProcessDone; }
   bool IsBoxShown() const { return boxShown_; }
   float BarWidth() const { return static_cast<float>(_process) / 100.0f * W_; }
   float BarHeight() const { return H_; }
@@ -120,7 +120,7 @@ class LCtr {
   lanehold::Node node_;
   lanehold::UpdateHandle driver_;
   int _process = 0;
-  int _ProcessCheck = 0;
+  int ProcessCheck_ = 0;
   bool _oneLoad = true;
   int _n = 0;
   std::array<bool, kWorkStepCount> started_{};

@@ -140,11 +140,11 @@ Widget& FeatureButton(Widget& parent, std::string name, Vector2 pos, IconId icon
 }
 
 void ShowNotice(const UnlockConditions_0& conditions) {
-  if (UiCtr::ins) UiCtr::_UiBottom()._PageManager()._BoxNoti().Show(&conditions);
+  if (UiCtr::ins) UiCtr::UiBottom_().PageManager_().BoxNoti_().Show(&conditions);
 }
 
 void ShowNotice(const std::string& text) {
-  if (UiCtr::ins) UiCtr::_UiBottom()._PageManager()._BoxNoti().Show(text);
+  if (UiCtr::ins) UiCtr::UiBottom_().PageManager_().BoxNoti_().Show(text);
 }
 
 // The localized text `key` with one argument; `fallback` while no language table is read.
@@ -340,7 +340,7 @@ const UnlockConditions_0* BattlePages::GetUnlockConditions() const {
 
 void BattlePages::SetShowRedNoti() {
   if (!_originData || !UiCtr::ins) return;
-  if (auto* tab = UiCtr::_UiBottom()._TabManager().GetBtTab(2)) {
+  if (auto* tab = UiCtr::UiBottom_().TabManager_().GetBtTab(2)) {
     tab->SetShowRedNoti(_originData->GetisShowRedNoti());
   }
 }

@@ -69,7 +69,7 @@ void FramePages::Reanchor() {
 
 void FramePages::SetTabRedNoti(bool isShow) {
   if (UiCtr::ins == nullptr) return;
-  if (auto* tab = UiCtr::_UiBottom()._TabManager().GetBtTab(TabIndex())) {
+  if (auto* tab = UiCtr::UiBottom_().TabManager_().GetBtTab(TabIndex())) {
     tab->SetShowRedNoti(isShow);
   }
 }

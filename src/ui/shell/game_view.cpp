@@ -42,8 +42,8 @@ void GameView::Compose(DrawList& list) {
 
 bool GameView::PressTab(int tab) {
   if (tab < 0 || tab > 4 || UiCtr::ins == nullptr) return false;
-  UiCtr::_UiBottom()._TabManager().BtSetChangeTab(static_cast<TabType>(tab + 1));
-  return UiCtr::_UiBottom()._TabManager()._tabType == static_cast<TabType>(tab + 1);
+  UiCtr::UiBottom_().TabManager_().BtSetChangeTab(static_cast<TabType>(tab + 1));
+  return UiCtr::UiBottom_().TabManager_()._tabType == static_cast<TabType>(tab + 1);
 }
 
 void GameView::HandleInput() {
@@ -80,7 +80,7 @@ void GameView::HandleKey(InputKey key) {
     case InputKey::Digit3:
     case InputKey::Digit4:
       if (MCtr::ins->isPauseGame) break;
-      UiCtr::_UiBottom()._PageManager()._BattlePage().BuyUpgradeByIndex(
+      UiCtr::UiBottom_().PageManager_().BattlePage_().BuyUpgradeByIndex(
           static_cast<int>(key) - static_cast<int>(InputKey::Digit1));
       break;
     default:

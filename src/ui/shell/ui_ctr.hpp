@@ -150,8 +150,8 @@ class UiCtr {
     void BtHidenShowDebug();
     bool IsLogViewerShown() const;
 
-    ResourceBars& _ResourceBars() { return _resourceBars; }
-    BoxStageBars& _BoxStageBars() { return _boxStageBars; }
+    ResourceBars& ResourceBars_() { return _resourceBars; }
+    BoxStageBars& BoxStageBars_() { return _boxStageBars; }
 
     lanehold::Widget* _btHiden = nullptr;
     lanehold::Widget* _box = nullptr;
@@ -202,13 +202,13 @@ class UiCtr {
       // The page UI of a tab; null for None.
       GroupPageUis::PageOrigin* GetPage(TabType type);
 
-      GroupPageUis::StorePages& _StorePage() { return *_storePage; }
-      GroupPageUis::ArmyPages& _ArmyPage() { return *_armyPage; }
-      GroupPageUis::BattlePages& _BattlePage() { return *_battlePage; }
-      GroupPageUis::PrestigePages& _PrestigePage() { return *_prestigePage; }
-      GroupPageUis::LabPages& _LabPage() { return *_labPage; }
-      BoxNotis& _BoxNoti() { return _boxNoti; }
-      FxLoadPages& _FxLoadPage() { return _fxLoadPage; }
+      GroupPageUis::StorePages& StorePage_() { return *_storePage; }
+      GroupPageUis::ArmyPages& ArmyPage_() { return *_armyPage; }
+      GroupPageUis::BattlePages& BattlePage_() { return *_battlePage; }
+      GroupPageUis::PrestigePages& PrestigePage_() { return *_prestigePage; }
+      GroupPageUis::LabPages& LabPage_() { return *_labPage; }
+      BoxNotis& BoxNoti_() { return _boxNoti; }
+      FxLoadPages& FxLoadPage_() { return _fxLoadPage; }
 
       FxLoadPages _fxLoadPage;
       BoxNotis _boxNoti;
@@ -259,9 +259,9 @@ class UiCtr {
       // Tab button i (Store 0 ... Lab 4); null outside.
       ButtonUi* GetBtTab(int i);
 
-      TabType _TabType() const { return _tabType; }
-      void _TabType(TabType type) { _tabType = type; }
-      std::vector<ButtonUi>& _BtTabs() { return _btTabs; }
+      TabType TabType_() const { return _tabType; }
+      void TabType_(TabType type) { _tabType = type; }
+      std::vector<ButtonUi>& BtTabs_() { return _btTabs; }
 
       lanehold::Widget* _box = nullptr;
       lanehold::Widget* _obSelect = nullptr;
@@ -279,8 +279,8 @@ class UiCtr {
     void Ini();
     void SetUi();
 
-    PageManagers& _PageManager() { return _pageManager; }
-    TabManagers& _TabManager() { return _tabManager; }
+    PageManagers& PageManager_() { return _pageManager; }
+    TabManagers& TabManager_() { return _tabManager; }
 
     lanehold::Widget* _box = nullptr;
     PageManagers _pageManager;
@@ -298,9 +298,9 @@ class UiCtr {
   static void Ini();
   // Redraws the shared widgets and every page.
   static void SetUi();
-  static UiCommons& _UiCommon() { return *Registered(ins, "UiCtr")._uiCommon; }
-  static UiTops& _UiTop() { return *Registered(ins, "UiCtr")._uiTop; }
-  static UiBottoms& _UiBottom() { return *Registered(ins, "UiCtr")._uiBottom; }
+  static UiCommons& UiCommon_() { return *Registered(ins, "UiCtr")._uiCommon; }
+  static UiTops& UiTop_() { return *Registered(ins, "UiCtr")._uiTop; }
+  static UiBottoms& UiBottom_() { return *Registered(ins, "UiCtr")._uiBottom; }
 
   // Esc with no popup open: the shell has nothing to back out of.
   // The area the pages stand in, above the bottom bar: what the page scrolling moves.

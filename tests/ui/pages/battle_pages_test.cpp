@@ -249,13 +249,13 @@ TEST(BattlePagesUiShell, LockedButtonsAnswerWithTheirNotice) {
   Game game(HeadlessSetup());
   UiCtr ui(game);
   UiCtr::Ini();
-  Page& page = UiCtr::_UiBottom()._PageManager()._BattlePage();
+  Page& page = UiCtr::UiBottom_().PageManager_().BattlePage_();
   auto& data = DTCtr::GD().BattlePage;
   data.QuestManager.IsUnlock = false;
   data.LeaderboardManager.IsUnlock = false;
   data.PvpManager.IsUnlock = false;
   page.SetShow(true);
-  Widget* notice = UiCtr::_UiBottom()._PageManager()._BoxNoti()._txContent;
+  Widget* notice = UiCtr::UiBottom_().PageManager_().BoxNoti_()._txContent;
   ASSERT_NE(notice, nullptr);
 
   const auto& quest = DTCtr::GC().BattlePage.Quest.PassStageToUnlock;

@@ -26,9 +26,9 @@ TEST_F(FramePagesTest, EachOpensToItsTitledFrameOnceUnlocked) {
     GroupPageUis::FramePages* page;
   };
   for (const Case c :
-       {Case{0, &gd.StorePage, &pages()._StorePage()}, Case{1, &gd.ArmyPage, &pages()._ArmyPage()},
-        Case{3, &gd.PrestigePage, &pages()._PrestigePage()},
-        Case{4, &gd.LabPage, &pages()._LabPage()}}) {
+       {Case{0, &gd.StorePage, &pages().StorePage_()}, Case{1, &gd.ArmyPage, &pages().ArmyPage_()},
+        Case{3, &gd.PrestigePage, &pages().PrestigePage_()},
+        Case{4, &gd.LabPage, &pages().LabPage_()}}) {
     SCOPED_TRACE(c.page->Title());
     EXPECT_FALSE(c.page->GetIsUnlock());
     EXPECT_EQ(c.page->GetUnlockConditions(), c.data->GetUnlockConditions());
@@ -36,7 +36,7 @@ TEST_F(FramePagesTest, EachOpensToItsTitledFrameOnceUnlocked) {
     EXPECT_TRUE(c.page->GetIsUnlock());
     TapTab(c.tab);
     EXPECT_TRUE(c.page->GetIsShow());
-    EXPECT_EQ(static_cast<int>(tabs()._TabType()), c.tab + 1);
+    EXPECT_EQ(static_cast<int>(tabs().TabType_()), c.tab + 1);
     game->driver()->RunRealSeconds(0.5);
     const DrawList list = Frame();
     // The title is drawn on the panel (the tab caption is the other one).
@@ -51,8 +51,8 @@ TEST_F(FramePagesTest, EachOpensToItsTitledFrameOnceUnlocked) {
     EXPECT_FALSE(tabs().GetBtTab(c.tab)->_redNoti->activeSelf());
   }
   // One page at a time.
-  EXPECT_FALSE(pages()._StorePage().GetIsShow());
-  EXPECT_FALSE(pages()._BattlePage().GetIsShow());
+  EXPECT_FALSE(pages().StorePage_().GetIsShow());
+  EXPECT_FALSE(pages().BattlePage_().GetIsShow());
 }
 
 }  // namespace

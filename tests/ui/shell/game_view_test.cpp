@@ -55,7 +55,7 @@ struct GameViewTest : ::testing::Test {
     game.driver()->Step(1);
   }
   GroupPageUis::BattlePages::BoxBarManagers::Items& AttackItem() {
-    return UiCtr::_UiBottom()._PageManager()._BattlePage()._boxBar._attack;
+    return UiCtr::UiBottom_().PageManager_().BattlePage_()._boxBar._attack;
   }
   // The colour the attack upgrade's button is drawn with this frame.
   Color AttackButtonColour() {

@@ -28,9 +28,9 @@ bool CentredIn(const DrawRect& inner, const DrawRect& outer) {
 
 TEST_F(UiCtrTest, GameComesUpOnTheBattleTabWithTheStageBarShown) {
   Start();
-  EXPECT_EQ(tabs()._TabType(), TabType::BattleTab);
+  EXPECT_EQ(tabs().TabType_(), TabType::BattleTab);
   EXPECT_EQ(tabs()._idTab, 2);
-  EXPECT_TRUE(pages()._BattlePage().GetIsShow());
+  EXPECT_TRUE(pages().BattlePage_().GetIsShow());
   const DrawList list = Frame();
   EXPECT_FALSE(list.FindTexts("Stage 1-1").empty());
   // The selected tab draws above the others, wider, with its icon lifted and scaled.
@@ -52,7 +52,7 @@ TEST_F(UiCtrTest, GameComesUpOnTheBattleTabWithTheStageBarShown) {
 TEST_F(UiCtrTest, StageBarFollowsTheWave) {
   Start();
   auto& stageData = DTCtr::GD().BattlePage.StageManager;
-  auto& bar = UiCtr::_UiTop()._BoxStageBars();
+  auto& bar = UiCtr::UiTop_().BoxStageBars_();
   struct Case {
     int stage, level, wave;
     const char* text;
@@ -90,13 +90,13 @@ TEST_F(UiCtrTest, CountersShowTheFormattedAmountOnEveryChange) {
   EXPECT_FALSE(list.FindTexts(FScript::FormatNumber(1234567, 3, -1)).empty());
   EXPECT_FALSE(list.FindTexts("42").empty());
   // The pop animation is running on the label.
-  EXPECT_GT(UiCtr::_UiTop()._ResourceBars()._txGold->node().localScale.x, 1.0f);
+  EXPECT_GT(UiCtr::UiTop_().ResourceBars_()._txGold->node().localScale.x, 1.0f);
   // The pickups fly to these labels.
   EXPECT_EQ(game->gctr().CounterTarget(GCtr::PickupCounter::Gold),
-            UiCtr::_UiTop()._ResourceBars()._txGold);
+            UiCtr::UiTop_().ResourceBars_()._txGold);
   EXPECT_EQ(&game->gctr().Camera(), &game->camera());
   // The coin box stays hidden.
-  EXPECT_FALSE(UiCtr::_UiTop()._ResourceBars()._boxCoin->activeSelf());
+  EXPECT_FALSE(UiCtr::UiTop_().ResourceBars_()._boxCoin->activeSelf());
 }
 
 TEST_F(UiCtrTest, LockedTabsAnswerWithTheirNoticeAndChangeNothing) {
@@ -110,18 +110,18 @@ TEST_F(UiCtrTest, LockedTabsAnswerWithTheirNoticeAndChangeNothing) {
   const auto notice = list.FindTexts("Pass stage 1-3 to unlock");
   ASSERT_FALSE(notice.empty());
   EXPECT_EQ(notice.front()->order, UiStyle::kOrderPageNotice);
-  EXPECT_EQ(tabs()._TabType(), TabType::BattleTab);
-  EXPECT_TRUE(pages()._BattlePage().GetIsShow());
-  EXPECT_FALSE(pages()._StorePage().GetIsShow());
+  EXPECT_EQ(tabs().TabType_(), TabType::BattleTab);
+  EXPECT_TRUE(pages().BattlePage_().GetIsShow());
+  EXPECT_FALSE(pages().StorePage_().GetIsShow());
 
   TapTab(1);
   list = Frame();
   EXPECT_FALSE(list.FindTexts("The Army opens after your first lost battle.").empty());
-  EXPECT_EQ(tabs()._TabType(), TabType::BattleTab);
-  EXPECT_FALSE(pages()._ArmyPage().GetIsShow());
+  EXPECT_EQ(tabs().TabType_(), TabType::BattleTab);
+  EXPECT_FALSE(pages().ArmyPage_().GetIsShow());
 
   // A notice while the bubble is still up starts its appear animation again.
-  Widget& bubble = *pages()._BoxNoti()._box;
+  Widget& bubble = *pages().BoxNoti_()._box;
   game->driver()->RunRealSeconds(1.9);
   ASSERT_TRUE(bubble.activeSelf());
   ASSERT_LT(bubble.node().alpha, 1.0f);
@@ -148,17 +148,17 @@ TEST_F(UiCtrTest, PageUnlockedElsewhereRedrawsTheTabsButOpensNothing) {
   DTCtr::GD().LabPage.IsUnlock = true;
   DTCtr::GD().StorePage.CheckSetUnlock(true);
   EXPECT_TRUE(tabs().GetBtTab(4)->_boxIcon->activeSelf());
-  EXPECT_EQ(tabs()._TabType(), TabType::BattleTab);
-  EXPECT_TRUE(pages()._BattlePage().GetIsShow());
-  EXPECT_FALSE(pages()._PrestigePage().GetIsShow());
+  EXPECT_EQ(tabs().TabType_(), TabType::BattleTab);
+  EXPECT_TRUE(pages().BattlePage_().GetIsShow());
+  EXPECT_FALSE(pages().PrestigePage_().GetIsShow());
   // Its unlock raised its red dot on the tab.
   EXPECT_TRUE(prestige->_redNoti->activeSelf());
 
   // Opening it is a visit: the dot goes.
   TapTab(3);
-  EXPECT_EQ(tabs()._TabType(), TabType::PrestigeTab);
-  EXPECT_TRUE(pages()._PrestigePage().GetIsShow());
-  EXPECT_FALSE(pages()._BattlePage().GetIsShow());
+  EXPECT_EQ(tabs().TabType_(), TabType::PrestigeTab);
+  EXPECT_TRUE(pages().PrestigePage_().GetIsShow());
+  EXPECT_FALSE(pages().BattlePage_().GetIsShow());
   EXPECT_FALSE(DTCtr::GD().PrestigePage.GetisShowRedNoti());
   EXPECT_FALSE(prestige->_redNoti->activeSelf());
   EXPECT_FALSE(Frame().FindTexts("Prestige").empty());
@@ -166,24 +166,24 @@ TEST_F(UiCtrTest, PageUnlockedElsewhereRedrawsTheTabsButOpensNothing) {
 
 TEST_F(UiCtrTest, PressingTheOpenTabRestartsItsPage) {
   Start();
-  auto& fx = pages()._FxLoadPage();
+  auto& fx = pages().FxLoadPage_();
   game->driver()->RunRealSeconds(1);
   ASSERT_FALSE(fx._box->activeSelf());
   TapTab(2);
   EXPECT_TRUE(fx._box->activeSelf());
-  EXPECT_TRUE(pages()._BattlePage().GetIsShow());
-  EXPECT_EQ(tabs()._TabType(), TabType::BattleTab);
+  EXPECT_TRUE(pages().BattlePage_().GetIsShow());
+  EXPECT_EQ(tabs().TabType_(), TabType::BattleTab);
   // It comes back in with a quick fade.
-  EXPECT_LT(pages()._BattlePage()._box->node().alpha, 1.0f);
+  EXPECT_LT(pages().BattlePage_()._box->node().alpha, 1.0f);
   game->driver()->RunRealSeconds(1);
-  EXPECT_FLOAT_EQ(pages()._BattlePage()._box->node().alpha, 1.0f);
+  EXPECT_FLOAT_EQ(pages().BattlePage_()._box->node().alpha, 1.0f);
   EXPECT_FALSE(fx._box->activeSelf());
 }
 
 TEST_F(UiCtrTest, NoTabHidesTheBottomBar) {
   Start();
   ASSERT_FALSE(Frame().FindTexts("Lab").empty());
-  tabs()._TabType(TabType::None);
+  tabs().TabType_(TabType::None);
   tabs().SetSelectBtTab();
   EXPECT_EQ(tabs()._idTab, -1);
   const DrawList list = Frame();
@@ -204,16 +204,16 @@ TEST_F(UiCtrTest, NoConnectionHoldsTheFirstTabPressBack) {
   PCheckConnectionCtr check(offline, true);
   TapTab(3);
   EXPECT_TRUE(PCheckConnectionCtr::_isShow);
-  EXPECT_EQ(tabs()._TabType(), TabType::BattleTab);
-  EXPECT_FALSE(pages()._PrestigePage().GetIsShow());
+  EXPECT_EQ(tabs().TabType_(), TabType::BattleTab);
+  EXPECT_FALSE(pages().PrestigePage_().GetIsShow());
   // While its popup is up, presses work.
   TapTab(3);
-  EXPECT_EQ(tabs()._TabType(), TabType::PrestigeTab);
+  EXPECT_EQ(tabs().TabType_(), TabType::PrestigeTab);
 }
 
 TEST_F(UiCtrTest, LogViewerShowsFromTheThirdToTheNinthPress) {
   Start();
-  auto& top = UiCtr::_UiTop();
+  auto& top = UiCtr::UiTop_();
   for (int press = 1; press <= 11; ++press) {
     Tap(*top._btHiden);
     const bool shown = press >= 3 && press <= 9;
@@ -227,14 +227,14 @@ TEST_F(UiCtrTest, SettingsButtonOpensTheSettingsWhileTheGameRuns) {
   Start();
   int opened = 0;
   const Subscription asked = game->gctr().settingsRequested.Subscribe([&] { ++opened; });
-  Tap(*UiCtr::_UiTop()._btSetting);
+  Tap(*UiCtr::UiTop_()._btSetting);
   EXPECT_EQ(opened, 1);
 }
 
 TEST_F(UiCtrTest, DailyGiftButtonFollowsItsData) {
   Start();
   auto& gift = DTCtr::GD().Common.DailyGiftManager;
-  auto& button = UiCtr::_UiCommon()._common._buttonDailyGift;
+  auto& button = UiCtr::UiCommon_()._common._buttonDailyGift;
   gift.IsUnlock = false;
   ProgressionEvents::Refresh(UiRefresh::CommonWidgets);
   EXPECT_FALSE(button._bt->activeInHierarchy());
@@ -293,11 +293,11 @@ class UiCtrLayout : public ShellFixture, public ::testing::WithParamInterface<La
 TEST_P(UiCtrLayout, TopBarAndPageHeightsFollowTheScreenProfile) {
   const LayoutCase c = GetParam();
   Start(c.width, c.height);
-  auto& top = UiCtr::_UiTop();
+  auto& top = UiCtr::UiTop_();
   EXPECT_NEAR(top._box->CanvasCentre().y, -c.topBarY, 0.01f);
-  EXPECT_NEAR(pages()._PrestigePage()._boxBarOrigin->size.y, c.prestigeHeight, 0.01f);
-  ASSERT_NE(pages()._BattlePage()._boxBarOrigin, nullptr);
-  EXPECT_NEAR(pages()._BattlePage()._boxBarOrigin->size.y, c.battleHeight, 0.01f);
+  EXPECT_NEAR(pages().PrestigePage_()._boxBarOrigin->size.y, c.prestigeHeight, 0.01f);
+  ASSERT_NE(pages().BattlePage_()._boxBarOrigin, nullptr);
+  EXPECT_NEAR(pages().BattlePage_()._boxBarOrigin->size.y, c.battleHeight, 0.01f);
 
   // The open prestige page draws its panel at that height, standing on the bottom bar.
   DTCtr::GD().PrestigePage.CheckSetUnlock(true);
