@@ -15,7 +15,9 @@
 #define LANEHOLD_DEFAULT_SETTINGS "assets/config/settings.json"
 #endif
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   CLI::App app{"Decode, encode and verify Lanehold's stored files (GC.jto, GD.jto, GS.jto)."};
   app.require_subcommand(1);
 
@@ -85,4 +87,18 @@ int main(int argc, char** argv) {
   std::cout << result.out;
   if (!result.err.empty()) std::cerr << result.err << "\n";
   return result.exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // What nothing below caught (running out of memory, say) still ends with a message.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "lanehold-save: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "lanehold-save: stopped by an unknown error\n";
+  }
+  return 1;
 }

@@ -28,7 +28,9 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   CLI::App app{"Lanehold: hold the lane with a wall, towers and a squad of stickman troops."};
   app.set_version_flag("--version", std::string("lanehold ") + lanehold::kVersion,
                        "Print the version and exit");
@@ -174,4 +176,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // What nothing below caught (running out of memory, say) still ends with a message.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "lanehold: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "lanehold: stopped by an unknown error\n";
+  }
+  return 1;
 }

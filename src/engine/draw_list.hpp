@@ -102,8 +102,8 @@ class DrawList {
   void RectOutline(const DrawRect& rect, float thickness, Color color);
   void Circle(Vector2 centre, float radius, Color color);
   void Ring(Vector2 centre, float radius, float thickness, Color color);
-  // A thick segment with round-free square ends.
-  void Line(Vector2 from, Vector2 to, float thickness, Color color);
+  // A thick segment from a to b with round-free square ends.
+  void Line(Vector2 a, Vector2 b, float thickness, Color color);
   // Any simple polygon (convex or not, either winding); self-intersecting outlines are
   // filled as far as ear clipping can take them.
   void Polygon(std::span<const Vector2> points, Color color);

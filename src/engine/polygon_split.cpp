@@ -32,47 +32,47 @@ bool TurnsOneWay(std::span<const Vector2> p, const std::vector<uint32_t>& ring, 
 
 }  // namespace
 
-void TriangulatePolygon(std::span<const Vector2> p, std::vector<uint32_t>& triangles,
-                        std::vector<uint32_t>& idx) {
-  const size_t n = p.size();
+void TriangulatePolygon(std::span<const Vector2> points, std::vector<uint32_t>& triangles,
+                        std::vector<uint32_t>& scratch) {
+  const size_t n = points.size();
   if (n < 3) return;
   float area = 0;
   for (size_t i = 0; i < n; ++i) {
-    const Vector2& q = p[(i + 1) % n];
-    area += p[i].x * q.y - q.x * p[i].y;
+    const Vector2& q = points[(i + 1) % n];
+    area += points[i].x * q.y - q.x * points[i].y;
   }
   // Clipped counter-clockwise in the maths sense; triangles keep the polygon's own turn.
   const bool reversed = area < 0;
-  idx.clear();
-  for (size_t i = 0; i < n; ++i) idx.push_back(static_cast<uint32_t>(reversed ? n - 1 - i : i));
+  scratch.clear();
+  for (size_t i = 0; i < n; ++i) scratch.push_back(static_cast<uint32_t>(reversed ? n - 1 - i : i));
   const auto emit = [&](uint32_t a, uint32_t b, uint32_t c) {
     if (reversed) std::swap(a, c);
     triangles.insert(triangles.end(), {a, b, c});
   };
   size_t guard = 0;
-  while (idx.size() > 3 && guard < n * n) {
+  while (scratch.size() > 3 && guard < n * n) {
     ++guard;
     bool clipped = false;
-    for (size_t i = 0; i < idx.size(); ++i) {
-      const size_t ip = (i + idx.size() - 1) % idx.size();
-      const size_t in = (i + 1) % idx.size();
-      const Vector2 a = p[idx[ip]], b = p[idx[i]], c = p[idx[in]];
+    for (size_t i = 0; i < scratch.size(); ++i) {
+      const size_t ip = (i + scratch.size() - 1) % scratch.size();
+      const size_t in = (i + 1) % scratch.size();
+      const Vector2 a = points[scratch[ip]], b = points[scratch[i]], c = points[scratch[in]];
       if (Cross(a, b, c) <= 0) continue;  // reflex or flat corner
       bool inside = false;
-      for (size_t j = 0; j < idx.size() && !inside; ++j) {
+      for (size_t j = 0; j < scratch.size() && !inside; ++j) {
         if (j == ip || j == i || j == in) continue;
-        inside = InTriangle(p[idx[j]], a, b, c);
+        inside = InTriangle(points[scratch[j]], a, b, c);
       }
       if (inside) continue;
-      emit(idx[ip], idx[i], idx[in]);
-      idx.erase(idx.begin() + static_cast<std::ptrdiff_t>(i));
+      emit(scratch[ip], scratch[i], scratch[in]);
+      scratch.erase(scratch.begin() + static_cast<std::ptrdiff_t>(i));
       clipped = true;
       break;
     }
     // A degenerate outline has no ear left: fan what remains.
     if (!clipped) break;
   }
-  for (size_t i = 1; i + 1 < idx.size(); ++i) emit(idx[0], idx[i], idx[i + 1]);
+  for (size_t i = 1; i + 1 < scratch.size(); ++i) emit(scratch[0], scratch[i], scratch[i + 1]);
 }
 
 std::vector<std::vector<uint32_t>> ConvexPieces(std::span<const Vector2> p) {

@@ -272,8 +272,10 @@ std::shared_ptr<const SkeletonData> SkeletonData::Parse(std::string_view text,
     float lastTime = 0;
 
     const json& boneTimelines = r.Object(a, "bones", where);
-    for (const auto& [boneName, t] : boneTimelines.items()) {
-      const std::string tWhere = where + ".bones." + boneName;
+    for (const auto& [boneName, boneTimeline] : boneTimelines.items()) {
+      // A name of its own: a lambda below captures it, which structured bindings cannot be.
+      const json& t = boneTimeline;
+      const std::string tWhere = Reader::Join(where + ".bones", boneName);
       BoneTimeline timeline;
       timeline.bone = data->FindBone(boneName);
       if (timeline.bone < 0) r.Fail(tWhere, "unknown bone " + Quoted(boneName));

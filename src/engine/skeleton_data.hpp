@@ -103,7 +103,7 @@ class SkeletonData {
 
   // Throws SkeletonDataError.
   static std::shared_ptr<const SkeletonData> LoadFile(const std::filesystem::path& file);
-  static std::shared_ptr<const SkeletonData> Parse(std::string_view json, std::string_view origin);
+  static std::shared_ptr<const SkeletonData> Parse(std::string_view text, std::string_view origin);
 
   const std::string& name() const { return name_; }
   const std::vector<BoneData>& bones() const { return bones_; }

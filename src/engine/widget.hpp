@@ -34,8 +34,8 @@ class Widget {
   Widget(const Widget&) = delete;
   Widget& operator=(const Widget&) = delete;
 
-  // A child owned by this widget, centred at `position` with the given size.
-  Widget& Add(std::string name, Vector2 position = {}, Vector2 size = {});
+  // A child owned by this widget, centred at `position`, of size `sz`.
+  Widget& Add(std::string name, Vector2 position = {}, Vector2 sz = {});
 
   Node& node() { return node_; }
   const Node& node() const { return node_; }

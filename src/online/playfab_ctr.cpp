@@ -403,7 +403,7 @@ void PlayfabCtr::CheckAndLoadGameData() {
     DTCtr::SetGD(
         std::make_unique<ClientDatas::GameDatas>(lanehold::ParseGameDataRecord(cloudText_)));
     log::Attempt("backend: cannot save the cloud copy locally", [] { DTCtr::SaveLocalData(); });
-    if (replacedProgress) notices_.push_back(kTextCloudRestored);
+    if (replacedProgress) notices_.emplace_back(kTextCloudRestored);
     return;
   }
   if (dataCloud) {
@@ -522,7 +522,7 @@ void PlayfabCtr::Rename(std::string strName) {
 
 // --- Clock ---
 
-void PlayfabCtr::CheckLocalTimeOffset(std::function<void(bool ok)> callBack) {
+void PlayfabCtr::CheckLocalTimeOffset(const std::function<void(bool ok)>& callBack) {
   if (!ins) {
     if (callBack) callBack(false);
     return;

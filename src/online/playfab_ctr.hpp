@@ -131,7 +131,7 @@ class PlayfabCtr {
   // Freezes the game clock, asks the server's time, stores the offset and unfreezes the
   // clock; then callBack(true). A failed request leaves the clock frozen and calls
   // callBack(false), so the caller can try again.
-  static void CheckLocalTimeOffset(std::function<void(bool ok)> callBack);
+  static void CheckLocalTimeOffset(const std::function<void(bool ok)>& callBack);
   static void SetFakeTime(bool ch);
   // The server's time in ticks of universal time. Only the newest request's callbacks run.
   static void GetServerTime(std::function<void(int64_t utcTicks)> onDone,

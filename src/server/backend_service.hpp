@@ -42,7 +42,7 @@ struct BackendServiceOptions {
   std::string adminKey;
   std::chrono::seconds ticketLifetime = std::chrono::hours(24);
   // Largest accepted request body; player data is limited to this.
-  std::size_t maxBodyBytes = 1024 * 1024;
+  std::size_t maxBodyBytes = std::size_t{1024} * 1024;
   // Longest accepted avatar link.
   std::size_t maxAvatarUrlBytes = 2048;
   // Flood limit per remote address: this many requests per window, then 429.

@@ -13,7 +13,7 @@ class BackendService;
 
 struct HttpFrontOptions {
   // Larger bodies are refused with 413 before they are read.
-  std::size_t maxBodyBytes = 1024 * 1024;
+  std::size_t maxBodyBytes = std::size_t{1024} * 1024;
   // Worker threads; each open keep-alive connection holds one while it waits.
   std::size_t threads = 32;
   // Both set: serve HTTPS with this certificate chain and private key (PEM files).

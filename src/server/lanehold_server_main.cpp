@@ -126,7 +126,9 @@ int TitleImportConfig(const std::string& db, const std::string& file, int64_t ve
 
 }  // namespace
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
   CLI::App app{
       "lanehold-server: the Lanehold game backend (accounts, title data, player data, server "
       "time, statistics, leaderboards) over HTTP/JSON, stored in SQLite.\n"
@@ -176,4 +178,18 @@ int main(int argc, char** argv) {
     std::cerr << "lanehold-server: " << e.what() << "\n";
     return 1;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // What nothing below caught (running out of memory, say) still ends with a message.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::cerr << "lanehold-server: " << e.what() << "\n";
+  } catch (...) {
+    std::cerr << "lanehold-server: stopped by an unknown error\n";
+  }
+  return 1;
 }

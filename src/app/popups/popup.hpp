@@ -85,14 +85,14 @@ class POPUP : public lanehold::Widget {
 
   // --- Building blocks with the popups' common look ---
   // The title line at the top of the box.
-  lanehold::Widget& AddTitle(const std::string& text);
+  lanehold::Widget& AddTitle(const std::string& title);
   // A text line under `parent`.
   lanehold::Widget& AddText(lanehold::Widget& parent, std::string name, lanehold::Vector2 pos,
-                            lanehold::Vector2 size, float fontSize,
+                            lanehold::Vector2 sz, float fontSize,
                             lanehold::TextAlign align = lanehold::TextAlign::Center);
   // A rounded button whose click runs `action` while the box takes input.
   lanehold::Widget& AddButton(lanehold::Widget& parent, std::string name, lanehold::Vector2 pos,
-                              lanehold::Vector2 size, lanehold::Color fill,
+                              lanehold::Vector2 sz, lanehold::Color fill,
                               std::function<void()> action);
 
   lanehold::Engine& engine_;

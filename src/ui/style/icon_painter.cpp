@@ -299,6 +299,7 @@ void Bolt(Pen& pen, float cu, float cv, float k, Color c) {
   const std::vector<Vector2> p = {{0.58f, 0.04f}, {0.2f, 0.56f}, {0.46f, 0.56f},
                                   {0.38f, 0.96f}, {0.8f, 0.4f},  {0.54f, 0.4f}};
   std::vector<Vector2> q;
+  q.reserve(p.size());
   for (const Vector2& v : p) q.push_back({cu + (v.x - 0.5f) * k, cv + (v.y - 0.5f) * k});
   pen.Poly(Scaled(q, cu, cv, 1.0f), Shade(c, 0.6f));
   pen.Poly(Scaled(q, cu, cv, 0.86f), c);

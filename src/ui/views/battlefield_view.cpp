@@ -50,7 +50,9 @@ Color LightOver(Color base, Color light) {
   auto byte = [](float v) { return std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
   const long a = byte(light.a);
   auto mix = [&](float s, float d) {
-    return static_cast<float>((byte(s) * a + byte(d) * (255 - a) + 127) / 255) / 255.0f;
+    // Whole steps of 1/255, rounded, as an 8-bit blend gives them.
+    const long blended = (byte(s) * a + byte(d) * (255 - a) + 127) / 255;
+    return static_cast<float>(blended) / 255.0f;
   };
   return {mix(light.r, base.r), mix(light.g, base.g), mix(light.b, base.b), 1.0f};
 }

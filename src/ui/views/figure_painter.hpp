@@ -44,7 +44,7 @@ class FigurePainter {
     float a, b, c, d;
   };
   Vector2 Map(const Placement& p, Vector2 v) const;
-  void Grow(Vector2 canvasPoint, float pad);
+  void Grow(Vector2 q, float pad);
 
   void Flush(DrawList& list);
   void Tri(Vector2 a, Vector2 b, Vector2 c, Color color);

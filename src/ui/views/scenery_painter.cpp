@@ -180,7 +180,7 @@ void SceneryPainter::PaintShadow(DrawList& list, const ViewCamera& camera, Vecto
   const auto ellipse = [&](float scale, float a) {
     const Color colour{0, 0, 0, a};
     for (int i = 0; i < kPoints; ++i) {
-      const Vector2 p = kRim[static_cast<size_t>(i)], q = kRim[static_cast<size_t>(i + 1)];
+      const Vector2 p = kRim[static_cast<size_t>(i)], q = kRim[static_cast<size_t>(i) + 1];
       fan_.push_back({c.x, c.y, colour});
       fan_.push_back({c.x + rx * scale * p.x, c.y + ry * scale * p.y, colour});
       fan_.push_back({c.x + rx * scale * q.x, c.y + ry * scale * q.y, colour});
