@@ -25,7 +25,7 @@ TextField::TextField(Engine& engine, std::string name, Widget* parent, UiCanvas*
     : Widget(engine, std::move(name), parent), ui_(canvas) {
   raycastTarget = true;
   textAlign = TextAlign::Left;
-  onPointerDown = [this] { Select(); };
+  Keep(pointerDown.Subscribe([this] { Select(); }));
   onKey = [this](const InputEvent& e) { HandleKey(e); };
   // The caret blinks in real time, so it keeps blinking while the game is paused.
   blink_ = engine.AddUpdate(node(), [this](float) {

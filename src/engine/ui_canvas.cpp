@@ -56,13 +56,13 @@ bool UiCanvas::Dispatch(const InputEvent& e) {
       if (hit == nullptr) return false;
       pressed_ = hit;
       hit->canvas_ = this;
-      if (hit->onPointerDown) hit->onPointerDown();
+      hit->pointerDown.Emit();
       return true;
     }
     case InputEvent::Type::PointerMove:
       if (pressed_ != nullptr && !pressedLeft_ && !pressed_->CanvasRect().Contains(e.x, e.y)) {
         pressedLeft_ = true;
-        if (pressed_->onPointerExit) pressed_->onPointerExit();
+        pressed_->pointerExit.Emit();
       }
       return pressed_ != nullptr;
     case InputEvent::Type::PointerUp: {
@@ -71,7 +71,7 @@ bool UiCanvas::Dispatch(const InputEvent& e) {
       const bool inside = !pressedLeft_ && w->CanvasRect().Contains(e.x, e.y);
       // The release comes first and may turn the click off (a hold button does); a widget
       // destroyed or hidden by it is forgotten (pressed_ cleared) and gets no click.
-      if (w->onPointerUp) w->onPointerUp();
+      w->pointerUp.Emit();
       const bool click = pressed_ == w && inside && w->interactable && w->activeInHierarchy();
       if (pressed_ == w) Release();
       if (click && w->onClick) {

@@ -59,10 +59,10 @@ void Widget::SetActive(bool active) {
   if (node_.activeSelf() == active) return;
   node_.SetActive(active);
   if (active) {
-    if (onEnable) onEnable();
+    enabled.Emit();
   } else {
     if (canvas_ != nullptr) canvas_->Forget(this);
-    if (onDisable) onDisable();
+    disabled.Emit();
   }
 }
 

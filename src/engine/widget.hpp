@@ -8,6 +8,7 @@
 #include "engine/color.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/node.hpp"
+#include "engine/signal.hpp"
 #include "engine/vector.hpp"
 #include "platform/input_events.hpp"
 
@@ -52,7 +53,8 @@ class Widget {
   void SetActive(bool active);
   bool activeSelf() const { return node_.activeSelf(); }
   bool activeInHierarchy() const { return node_.activeInHierarchy(); }
-  // Deactivates and activates again, so that onEnable (an appear animation, say) runs anew.
+  // Deactivates and activates again, so that what listens to `enabled` (an appear animation, say)
+  // runs anew.
   void Restart();
 
   void SetPosition(Vector2 p) { node_.localPosition = {p.x, p.y, node_.localPosition.z}; }
@@ -102,16 +104,21 @@ class Widget {
   // Gates onClick only: a press and a release still reach a non-interactable widget, as
   // they reach an event trigger.
   bool interactable = true;
-  std::function<void()> onPointerDown;
-  std::function<void()> onPointerUp;
+  // What happens to the widget, for whoever listens (several may: a button and the hold that
+  // repeats it).
+  Signal<> pointerDown;
+  Signal<> pointerUp;
   // The pointer left the widget while pressed on it.
-  std::function<void()> onPointerExit;
+  Signal<> pointerExit;
+  // The widget became active (SetActive(true) from inactive, or Restart).
+  Signal<> enabled;
+  // The widget was deactivated (SetActive(false) from active, or Restart).
+  Signal<> disabled;
+  // Keeps a subscription for the widget's lifetime: how its owner makes the widget's own
+  // behaviour (a press that opens something, an appear animation).
+  void Keep(Subscription subscription) { kept_.push_back(std::move(subscription)); }
   // Press and release on the same widget while it is interactable.
   std::function<void()> onClick;
-  // The widget became active (SetActive(true) from inactive, or Restart).
-  std::function<void()> onEnable;
-  // The widget was deactivated (SetActive(false) from active, or Restart).
-  std::function<void()> onDisable;
   // Keys and typed text while the widget has the canvas's keyboard focus (a text field).
   std::function<void(const InputEvent& event)> onKey;
 
@@ -126,6 +133,7 @@ class Widget {
   Widget* parent_ = nullptr;
   std::vector<Widget*> children_;
   std::vector<std::unique_ptr<Widget>> owned_;
+  std::vector<Subscription> kept_;
   bool ownOrder_ = false;
   int order_ = 0;
   // The canvas holding this widget as its pressed or focused one, told when it dies.

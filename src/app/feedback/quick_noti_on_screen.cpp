@@ -41,7 +41,7 @@ QuickNotiOnScreen::QuickNotiOnScreen(lanehold::Engine& engine, lanehold::Widget&
     text.bold = true;
     text.textOutline = UiStyle::kTextOutline;
     lanehold::Widget* raw = box.get();
-    box->onEnable = [this, raw] { Appear(*raw); };
+    appear_.push_back(box->enabled.Subscribe([this, raw] { Appear(*raw); }));
     box->SetActive(false);
     _textList.push_back({raw, &text});
     boxes_.push_back(std::move(box));
@@ -57,10 +57,8 @@ QuickNotiOnScreen::~QuickNotiOnScreen() {
   if (localization_ != nullptr && LocalizationCtr::ins == localization_) {
     localization_->RemoveLanguageAppliedListener(listenerId_);
   }
-  for (const auto& box : boxes_) {
-    engine_.KillTweens(box->node());
-    box->onEnable = nullptr;
-  }
+  appear_.clear();
+  for (const auto& box : boxes_) engine_.KillTweens(box->node());
   if (ins == this) ins = nullptr;
 }
 

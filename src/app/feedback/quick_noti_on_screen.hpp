@@ -54,6 +54,8 @@ class QuickNotiOnScreen {
   lanehold::Engine& engine_;
   lanehold::Widget* root_;
   std::vector<std::unique_ptr<lanehold::Widget>> boxes_;
+  // The boxes' appear animations, ended before the boxes go.
+  std::vector<lanehold::Subscription> appear_;
   std::deque<NOTI_INFO> _textList;
   std::vector<std::string> _strContent;
   std::vector<lanehold::Color> _clNoti;

@@ -40,7 +40,7 @@ PRenameCtr::PRenameCtr(lanehold::Engine& engine, Widget& parent, lanehold::UiCan
   field_ = std::make_unique<lanehold::TextField>(engine, "_inputField", &well, canvas);
   _inputField = field_.get();
   _inputField->size = {720, 112};
-  well.onPointerDown = [this] { _inputField->Select(); };
+  well.Keep(well.pointerDown.Subscribe([this] { _inputField->Select(); }));
   _inputField->fontSize = UiStyle::kTextLarge;
   _inputField->maxLength = kMaxLength;
   _inputField->placeholder = Tx("RENAME_HINT", "Enter a name");

@@ -39,7 +39,7 @@ POPUP::POPUP(lanehold::Engine& engine, std::string name, Widget& parent, Vector2
   _imgBgrBlack->fill = UiStyle::kBackdrop;
   _imgBgrBlack->raycastTarget = true;
   // A press, not a click: the backdrop closes as soon as it is touched.
-  _imgBgrBlack->onPointerDown = [this] { BtBack(); };
+  _imgBgrBlack->Keep(_imgBgrBlack->pointerDown.Subscribe([this] { BtBack(); }));
 
   _box = &Add("_box", {}, boxSize);
   _box->fill = UiStyle::kPanel;

@@ -18,7 +18,7 @@ void ButtonOrigin::Ini() {
   if (_iconLocked != nullptr) {
     // A locked feature still answers a touch, on the press itself.
     _iconLocked->raycastTarget = true;
-    _iconLocked->onPointerDown = [this] { BtClick(); };
+    _iconLocked->Keep(_iconLocked->pointerDown.Subscribe([this] { BtClick(); }));
     _iconLocked->SetActive(false);
   }
 }

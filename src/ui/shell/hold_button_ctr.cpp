@@ -1,52 +1,22 @@
 #include "ui/shell/hold_button_ctr.hpp"
 
-#include <utility>
-
 namespace lanehold {
 
 HoldButtonCtr::HoldButtonCtr(lanehold::Engine& engine, lanehold::Widget& button)
-    : engine_(engine),
-      button_(button),
-      buttonHandle_(button.node().GetHandle()),
-      self_(std::make_shared<HoldButtonCtr*>(this)),
-      previousDown_(std::move(button.onPointerDown)),
-      previousUp_(std::move(button.onPointerUp)),
-      previousExit_(std::move(button.onPointerExit)),
-      previousDisable_(std::move(button.onDisable)) {
+    : engine_(engine), button_(button), buttonHandle_(button.node().GetHandle()) {
   button_.raycastTarget = true;
   button_.interactable = false;
-  const std::weak_ptr<HoldButtonCtr*> weak = self_;
-  auto forward = [weak](void (HoldButtonCtr::*handler)()) {
-    return [weak, handler] {
-      if (auto self = weak.lock(); self && *self) ((**self).*handler)();
-    };
-  };
-  button_.onPointerDown = forward(&HoldButtonCtr::OnDown);
-  auto release = forward(&HoldButtonCtr::OnRelease);
-  button_.onPointerUp = [this, weak, release] {
-    release();
-    if (auto self = weak.lock(); self && *self && previousUp_) previousUp_();
-  };
-  button_.onPointerExit = [this, weak, release] {
-    release();
-    if (auto self = weak.lock(); self && *self && previousExit_) previousExit_();
-  };
-  button_.onDisable = [this, weak, release] {
-    release();
-    if (auto self = weak.lock(); self && *self && previousDisable_) previousDisable_();
-  };
+  listening_.push_back(button_.pointerDown.Subscribe([this] { OnDown(); }));
+  for (lanehold::Signal<>* release : {&button_.pointerUp, &button_.pointerExit, &button_.disabled})
+    listening_.push_back(release->Subscribe([this] { OnRelease(); }));
   update_ = engine_.AddUpdate(button_.node(), [this](float) { Update(); });
 }
 
 HoldButtonCtr::~HoldButtonCtr() {
-  *self_ = nullptr;
+  listening_.clear();
   // The button may have gone first (its page tears its widgets down before its rows).
   if (engine_.Find(buttonHandle_) == nullptr) return;
   engine_.RemoveUpdate(update_);
-  button_.onPointerDown = std::move(previousDown_);
-  button_.onPointerUp = std::move(previousUp_);
-  button_.onPointerExit = std::move(previousExit_);
-  button_.onDisable = std::move(previousDisable_);
   button_.interactable = true;
 }
 
@@ -62,7 +32,6 @@ void HoldButtonCtr::OnDown() {
   _timePress = engine_.RealTime();
   // The first repeat comes as soon as the hold triggers.
   _lastTimeClick = _timePress;
-  if (previousDown_) previousDown_();
   Click();
 }
 

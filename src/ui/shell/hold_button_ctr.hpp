@@ -1,25 +1,26 @@
 #pragma once
 
-#include <functional>
-#include <memory>
+#include <vector>
 
 #include "engine/engine.hpp"
+#include "engine/signal.hpp"
 #include "engine/widget.hpp"
 
 namespace lanehold {
 
 // Press-and-hold repeat on a button: the press itself clicks once, then after 0.8 s of real
 // time the click repeats every 0.1 s until the pointer is released or leaves the button.
-// It takes over the button's pointer handlers (any handlers set before still run) and invokes
-// the button's onClick itself; the button is interactable only while held, so a release
-// never adds a click of its own. Real time: holding works while the game is paused.
+// It listens to the button's presses, releases, exits and deactivation next to whoever else
+// does, and invokes the button's onClick itself; the button is interactable only while held,
+// so a release never adds a click of its own. Real time: holding works while the game is
+// paused.
 class HoldButtonCtr {
  public:
   static constexpr float _timeToTrigger = 0.8f;
   static constexpr float _interval = 0.1f;
 
   HoldButtonCtr(lanehold::Engine& engine, lanehold::Widget& button);
-  // Gives the button its own handlers back when the button still exists.
+  // Leaves the button clickable again when it still exists.
   ~HoldButtonCtr();
   HoldButtonCtr(const HoldButtonCtr&) = delete;
   HoldButtonCtr& operator=(const HoldButtonCtr&) = delete;
@@ -37,12 +38,8 @@ class HoldButtonCtr {
   lanehold::Widget& button_;
   lanehold::NodeHandle buttonHandle_;
   lanehold::UpdateHandle update_;
-  // Cleared on destruction: the handlers left on the button then do nothing of ours.
-  std::shared_ptr<HoldButtonCtr*> self_;
-  std::function<void()> previousDown_;
-  std::function<void()> previousUp_;
-  std::function<void()> previousExit_;
-  std::function<void()> previousDisable_;
+  // A subscription outliving the button (its page tears its widgets down first) ends quietly.
+  std::vector<lanehold::Subscription> listening_;
   bool _isTrigged = false;
   bool _buttonPressed = false;
   double _timePress = 0;

@@ -702,13 +702,13 @@ void UiCtr::Build() {
   fx._box = &bottomBox.Add("FxLoadPage", {}, pagesArea_->size);
   fx._box->SetOrder(UiStyle::kOrderPage + 5);
   fx._box->fill = Color{1, 1, 1, 0.16f};
-  fx._box->onEnable = [&engine, box = fx._box] {
+  fx._box->Keep(fx._box->enabled.Subscribe([&engine, box = fx._box] {
     // A soft flash over the page area that fades out at once.
     engine.KillTweens(box->node());
     box->node().alpha = 1;
     engine.StartTween(box->node(), TweenSpec::Fade(0, 0.22f).InRealTime().OnComplete(
                                        [box] { box->SetActive(false); }));
-  };
+  }));
   fx._box->SetActive(false);
 
   UiBottoms::TabManagers& tabs = bottom._tabManager;
@@ -768,7 +768,7 @@ void UiCtr::Build() {
   notiText.fontSize = UiStyle::kTextNormal;
   notiText.bold = true;
   notiText.textOutline = UiStyle::kTextOutline;
-  noti._box->onEnable = [&engine, box = noti._box] {
+  noti._box->Keep(noti._box->enabled.Subscribe([&engine, box = noti._box] {
     // Pops up, stays a moment, then fades away by itself.
     engine.KillTweens(box->node());
     box->node().alpha = 1;
@@ -780,7 +780,7 @@ void UiCtr::Build() {
         TweenSpec::Fade(0, 0.3f).Delay(kNoticeHoldSeconds).InRealTime().OnComplete([box] {
           box->SetActive(false);
         }));
-  };
+  }));
   noti._box->SetActive(false);
 
   // Bursts at the tabs when their page opens.
