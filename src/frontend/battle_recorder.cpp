@@ -59,7 +59,7 @@ void BattleRecorder::AfterFrame(double gameTime) {
     r.wallHp = wall.GetIsActive() ? wall._hp : 0;
     r.wallHpMax = DTCtr::GD().ArmyPage.ArmyWallManager.IsUnlock ? wall._hpMax : 0;
     levels_.push_back(r);
-    if (onLevel) onLevel(levels_.back());
+    levelCleared.Emit(levels_.back());
   }
   stage_ = stage.StageCurrent;
   level_ = stage.LevelCurrent;

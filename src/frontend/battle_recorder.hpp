@@ -1,9 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
+
+#include "engine/signal.hpp"
 
 namespace lanehold {
 
@@ -38,8 +39,8 @@ class BattleRecorder {
   int Defeats() const;
   double GameSeconds() const { return lastTime_ - startTime_; }
 
-  // Called with each level as it is cleared.
-  std::function<void(const LevelResult&)> onLevel;
+  // Each level as it is cleared.
+  Signal<const LevelResult&> levelCleared;
 
   // "level 1-3 cleared at 212.4 s: 27 kills, 118 gold, 0 defeats, troops 1/1, wall 0/0"
   static std::string Describe(const LevelResult& r);

@@ -117,7 +117,8 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
     const double realUntil =
         game.engine().RealTime() + 2 * options.gameMinutes * 60 / options.gameSpeed + 10;
     BattleRecorder recorder;
-    recorder.onLevel = options.onLevel;
+    Subscription levels;
+    if (options.onLevel) levels = recorder.levelCleared.Subscribe(options.onLevel);
     recorder.Start(game.engine().Time());
     AutoUpgrader upgrader;
     // Whole frames at the game speed; the last one may overshoot by less than a frame.

@@ -48,15 +48,12 @@ QuickNotiOnScreen::QuickNotiOnScreen(lanehold::Engine& engine, lanehold::Widget&
   }
   SetAddContent();
   if (LocalizationCtr::ins != nullptr) {
-    localization_ = LocalizationCtr::ins;
-    listenerId_ = localization_->AddLanguageAppliedListener([this](bool) { SetAddContent(); });
+    languageApplied_ =
+        LocalizationCtr::ins->languageApplied.Subscribe([](bool) { SetAddContent(); });
   }
 }
 
 QuickNotiOnScreen::~QuickNotiOnScreen() {
-  if (localization_ != nullptr && LocalizationCtr::ins == localization_) {
-    localization_->RemoveLanguageAppliedListener(listenerId_);
-  }
   appear_.clear();
   for (const auto& box : boxes_) engine_.KillTweens(box->node());
   if (ins == this) ins = nullptr;

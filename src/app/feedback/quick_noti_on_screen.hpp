@@ -59,9 +59,7 @@ class QuickNotiOnScreen {
   std::deque<NOTI_INFO> _textList;
   std::vector<std::string> _strContent;
   std::vector<lanehold::Color> _clNoti;
-  // The language listener, removed from the controller it was added to.
-  LocalizationCtr* localization_ = nullptr;
-  int listenerId_ = 0;
+  lanehold::Subscription languageApplied_;
 };
 
 }  // namespace lanehold

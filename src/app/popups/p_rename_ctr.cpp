@@ -65,12 +65,6 @@ PRenameCtr::PRenameCtr(lanehold::Engine& engine, Widget& parent, lanehold::UiCan
     PaintIcon(list, IconId::Gem, r, alpha);
   };
 
-  currentName = [] { return PGameInfoCtr::DisplayName(); };
-  sendRename = [](const std::string& name) {
-    if (PlayfabCtr::ins == nullptr) return false;
-    PlayfabCtr::PlayerRename(name);
-    return true;
-  };
   ins = this;
 }
 
@@ -89,13 +83,15 @@ void PRenameCtr::SetUi() {
   p._btYes->text.clear();
   p._txPrice->text = std::to_string(_price);
   p._inputField->SetActive(true);
-  p._inputField->SetText(p.currentName ? p.currentName() : std::string());
+  p._inputField->SetText(PGameInfoCtr::DisplayName());
   p._inputField->Select();
 }
 
 void PRenameCtr::BtYes() {
   const std::string name = _inputField->text();
-  const std::string current = currentName ? currentName() : std::string();
+  // The name is the backend account's; without a backend nothing is sent, so nothing is
+  // spent either.
+  const std::string current = PGameInfoCtr::DisplayName();
   const int length = lanehold::TextField::CharacterCount(name);
   if (name == current) {
     QuickNotiOnScreen::Show(kNoticeSameName, kNoticeColour);
@@ -104,7 +100,8 @@ void PRenameCtr::BtYes() {
   } else if (DTCtr::ins == nullptr ||
              lanehold::RoundHalfEven(DTCtr::GD().Gem.GetValueGem()) < static_cast<double>(_price)) {
     QuickNotiOnScreen::Show(kNoticeNoGems, kNoticeColour);
-  } else if (sendRename && sendRename(name)) {
+  } else if (PlayfabCtr::ins != nullptr) {
+    PlayfabCtr::PlayerRename(name);
     DTCtr::GD().Gem.SetGem(-static_cast<double>(_price));
     CloseWhenReady();
   }

@@ -37,12 +37,6 @@ class PRenameCtr final : public POPUP {
   static void SetUi();
   static void AdHandle(bool check) { (void)check; }
 
-  // Where the name comes from and where a new one goes; set to the backend account by
-  // default. sendRename answers whether the request went out: without a backend nothing is
-  // sent, so nothing is spent either.
-  std::function<std::string()> currentName;
-  std::function<bool(const std::string& name)> sendRename;
-
   void BtBack() override { POPUP::BtBack(); }
   void BtYes();
   void BtNo();

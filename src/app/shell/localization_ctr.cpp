@@ -146,8 +146,7 @@ void LocalizationCtr::AddOrChangeLibrary() {
 
   NotifyObservers();
 
-  const std::vector<Listener> listeners = listeners_;  // a listener may remove itself
-  for (const auto& listener : listeners) listener.fn(isLoadDone);
+  languageApplied.Emit(isLoadDone);
 
   _isLoadDone = true;
 }
@@ -215,17 +214,6 @@ void LocalizationCtr::LoadLocalizetionOnline() {
     }
     LoadTextData(lines);
   });
-}
-
-LocalizationCtr::ListenerId LocalizationCtr::AddLanguageAppliedListener(
-    std::function<void(bool tableRead)> listener) {
-  const ListenerId id = nextListenerId_++;
-  listeners_.push_back({id, std::move(listener)});
-  return id;
-}
-
-void LocalizationCtr::RemoveLanguageAppliedListener(ListenerId id) {
-  std::erase_if(listeners_, [id](const Listener& l) { return l.id == id; });
 }
 
 }  // namespace lanehold

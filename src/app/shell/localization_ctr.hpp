@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/shell/localization_observer.hpp"
+#include "engine/signal.hpp"
 
 namespace lanehold {
 
@@ -70,11 +71,9 @@ class LocalizationCtr {
   // failed download, or one that holds no row, keeps the table in use.
   void LoadLocalizetionOnline();
 
-  // Called after every application of a language, with isLoadDone (whether a table has
-  // been read): the quick notices and the quick packs descriptions rebuild their texts here.
-  using ListenerId = int;
-  ListenerId AddLanguageAppliedListener(std::function<void(bool tableRead)> listener);
-  void RemoveLanguageAppliedListener(ListenerId id);
+  // After every application of a language, with isLoadDone (whether a table has been read):
+  // the quick notices and the quick packs descriptions rebuild their texts on it.
+  Signal<bool> languageApplied;
 
   const std::vector<Font>& Fonts() const { return _fonts; }
 
@@ -103,13 +102,6 @@ class LocalizationCtr {
   // Observers are told by index while notifying; a removal then only clears the entry and
   // the list is compacted afterwards, so widgets may come and go from their callbacks.
   int notifying_ = 0;
-
-  struct Listener {
-    ListenerId id;
-    std::function<void(bool)> fn;
-  };
-  std::vector<Listener> listeners_;
-  ListenerId nextListenerId_ = 1;
 
   SheetDownloader* downloader_ = nullptr;
   std::string sheetUrl_;

@@ -9,22 +9,28 @@
 #include "app/feedback/quick_noti_on_screen.hpp"
 #include "app/popups/popup_test_fixture.hpp"
 #include "app/shell/localization_ctr.hpp"
+#include "online/backend/queued_backend_client.hpp"
+#include "online/fake_backend_transport.hpp"
+#include "online/playfab_ctr.hpp"
 #include "progression/dt_ctr.hpp"
 
 namespace lanehold {
 
 namespace {
 
+// The dialog over a backend account kept in memory: the name shown is the account's, and a
+// rename is a request to the backend.
 class PRenameCtrTest : public test::PopupFixture {
  protected:
   PRenameCtrTest() {
     QuickNotiOnScreen::SetAddContent();
-    PRenameCtr& r = popups->rename();
-    r.currentName = [this] { return name; };
-    r.sendRename = [this](const std::string& n) {
-      sent.push_back(n);
-      return true;
-    };
+    account = std::make_unique<PlayfabCtr>(game.engine(), client, "device");
+    account->PLAYERNAME = "Player1234";
+  }
+  // How many renames the backend was asked for.
+  int Renames() {
+    client.WaitIdle();
+    return fake.CountCalls("POST /v1/player/display-name");
   }
   // The text of the notice shown last.
   std::string LastNotice() {
@@ -33,8 +39,9 @@ class PRenameCtrTest : public test::PopupFixture {
                                                                : boxes.back()._txContent->text;
   }
 
-  std::string name = "Player1234";
-  std::vector<std::string> sent;
+  test::FakeBackendTransport fake;
+  QueuedBackendClient client{std::make_unique<test::TransportRef>(fake)};
+  std::unique_ptr<PlayfabCtr> account;
 };
 
 TEST_F(PRenameCtrTest, OpensFocusedWithTheCurrentName) {
@@ -62,7 +69,7 @@ TEST_F(PRenameCtrTest, YesChecksTheNameThenTheGemsInOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.entered);
-    sent.clear();
+    const int before = Renames();
     DTCtr::GD().Gem.GemValue = c.gems;
     PRenameCtr::Show(true);
     Settle();
@@ -72,13 +79,13 @@ TEST_F(PRenameCtrTest, YesChecksTheNameThenTheGemsInOrder) {
     Click(r.YesButton());
     const bool accepted = std::string(c.noticeId).empty();
     if (accepted) {
-      EXPECT_EQ(sent, std::vector<std::string>{c.entered});
+      EXPECT_EQ(Renames(), before + 1);
       // Spent before the backend answers; balances never go below 0.
       EXPECT_DOUBLE_EQ(DTCtr::GD().Gem.GemValue, std::max(0.0, c.gems - 14));
       EXPECT_TRUE(r.IsLock()) << "closing";
     } else {
       EXPECT_EQ(LastNotice(), LocalizationCtr::GetText(c.noticeId));
-      EXPECT_TRUE(sent.empty());
+      EXPECT_EQ(Renames(), before);
       EXPECT_DOUBLE_EQ(DTCtr::GD().Gem.GemValue, c.gems) << "nothing spent";
       EXPECT_TRUE(r.IsOpen());
       EXPECT_FALSE(r.IsLock()) << "a refused name keeps the dialog open";
@@ -92,12 +99,13 @@ TEST_F(PRenameCtrTest, YesChecksTheNameThenTheGemsInOrder) {
 TEST_F(PRenameCtrTest, EnterSubmitsAndNothingIsSpentWithoutABackend) {
   DTCtr::GD().Gem.GemValue = 50;
   PRenameCtr& r = popups->rename();
-  r.sendRename = [](const std::string&) { return false; };
   PRenameCtr::Show(true);
   Settle();
   for (int i = 0; i < 4; ++i) Key(InputKey::Backspace);
   Type("Lane");
   EXPECT_EQ(r.InputField().text(), "PlayerLane");
+  // The backend goes before the name is sent.
+  account.reset();
   Key(InputKey::Enter);
   EXPECT_DOUBLE_EQ(DTCtr::GD().Gem.GemValue, 50);
   EXPECT_TRUE(r.IsOpen());

@@ -169,13 +169,13 @@ TEST_F(LocalizationCtrTest, WidgetsMayComeAndGoWhileBeingTold) {
 
 TEST_F(LocalizationCtrTest, LanguageAppliedListenersLearnWhetherTheTableWasRead) {
   std::vector<bool> calls;
-  const auto id =
-      loc.AddLanguageAppliedListener([&](bool tableRead) { calls.push_back(tableRead); });
+  Subscription listening =
+      loc.languageApplied.Subscribe([&](bool tableRead) { calls.push_back(tableRead); });
   Load("tx1,Hello\n");  // applied while reading, before the table counts as read
   loc.AddOrChangeLibrary();
   EXPECT_EQ(calls, (std::vector<bool>{false, true}));
 
-  loc.RemoveLanguageAppliedListener(id);
+  listening.Reset();
   loc.AddOrChangeLibrary();
   EXPECT_EQ(calls.size(), 2u);
 }
