@@ -10,6 +10,7 @@
 #include "battle/wall_towers/wall_mangers.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
+#include "progression/progression_events.hpp"
 
 namespace lanehold {
 
@@ -28,44 +29,37 @@ int DefeatCount() {
 }  // namespace
 
 void BattleRecorder::Start(double gameTime) {
-  startTime_ = lastTime_ = gameTime;
+  startTime_ = gameTime;
   levelKills_ = startKills_ = KillCount();
   levelGold_ = startGold_ = GoldTotal();
   levelDefeats_ = startDefeats_ = DefeatCount();
-  const auto& stage = DTCtr::GD().BattlePage.StageManager;
-  stage_ = stage.StageCurrent;
-  level_ = stage.LevelCurrent;
   levels_.clear();
+  listening_.Reset();
+  if (ProgressionEvents::ins != nullptr) {
+    listening_ = ProgressionEvents::ins->levelCleared.Subscribe(
+        [this](int stage, int level) { OnLevelCleared(stage, level); });
+  }
 }
 
-void BattleRecorder::AfterFrame(double gameTime) {
-  lastTime_ = gameTime;
-  const auto& stage = DTCtr::GD().BattlePage.StageManager;
-  if (stage.StageCurrent == stage_ && stage.LevelCurrent == level_) return;
-  // Only a level rolled forward is a cleared one; a prestige reset simply starts over.
-  const bool forward =
-      stage.StageCurrent > stage_ || (stage.StageCurrent == stage_ && stage.LevelCurrent > level_);
-  if (forward && MainGamesCtr::ins != nullptr) {
-    LevelResult r;
-    r.stage = stage_ + 1;
-    r.level = level_ + 1;
-    r.gameSeconds = gameTime - startTime_;
-    r.kills = KillCount() - levelKills_;
-    r.goldEarned = GoldTotal() - levelGold_;
-    r.defeats = DefeatCount() - levelDefeats_;
-    r.troopsAlive = MainGamesCtr::GetCharManagers().GetCountArmyTroops();
-    r.troopsServing = DTCtr::GD().ArmyPage.ArmyTroopsManager.SlotManager.GetCountSlotIsNotEmpty();
-    const WallMangers& wall = MainGamesCtr::GetWall();
-    r.wallHp = wall.GetIsActive() ? wall._hp : 0;
-    r.wallHpMax = DTCtr::GD().ArmyPage.ArmyWallManager.IsUnlock ? wall._hpMax : 0;
-    levels_.push_back(r);
-    levelCleared.Emit(levels_.back());
-  }
-  stage_ = stage.StageCurrent;
-  level_ = stage.LevelCurrent;
+void BattleRecorder::OnLevelCleared(int stage, int level) {
+  if (MainGamesCtr::ins == nullptr) return;
+  LevelResult r;
+  r.stage = stage + 1;
+  r.level = level + 1;
+  r.gameSeconds = MainGamesCtr::GetEngine().Time() - startTime_;
+  r.kills = KillCount() - levelKills_;
+  r.goldEarned = GoldTotal() - levelGold_;
+  r.defeats = DefeatCount() - levelDefeats_;
+  r.troopsAlive = MainGamesCtr::GetCharManagers().GetCountArmyTroops();
+  r.troopsServing = DTCtr::GD().ArmyPage.ArmyTroopsManager.SlotManager.GetCountSlotIsNotEmpty();
+  const WallMangers& wall = MainGamesCtr::GetWall();
+  r.wallHp = wall.GetIsActive() ? wall._hp : 0;
+  r.wallHpMax = DTCtr::GD().ArmyPage.ArmyWallManager.IsUnlock ? wall._hpMax : 0;
+  levels_.push_back(r);
   levelKills_ = KillCount();
   levelGold_ = GoldTotal();
   levelDefeats_ = DefeatCount();
+  levelCleared.Emit(levels_.back());
 }
 
 int64_t BattleRecorder::Kills() const {

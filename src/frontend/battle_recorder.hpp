@@ -8,7 +8,7 @@
 
 namespace lanehold {
 
-// Watches a running battle frame by frame and writes down every cleared level: when it was
+// Writes down every level the running battle clears, as the rules report it: when it was
 // cleared, the kills and gold it brought, and what was left standing. Read-only: it changes
 // nothing in the game.
 class BattleRecorder {
@@ -28,16 +28,14 @@ class BattleRecorder {
     double wallHpMax = 0;
   };
 
-  // Starts counting from the game's present state.
+  // Starts counting from the game's present state and listens to the rules' levelCleared
+  // (through ProgressionEvents::ins) until destroyed or started again.
   void Start(double gameTime);
-  // Call once per frame after the frame ran.
-  void AfterFrame(double gameTime);
 
   const std::vector<LevelResult>& Levels() const { return levels_; }
   int64_t Kills() const;
   double GoldEarned() const;
   int Defeats() const;
-  double GameSeconds() const { return lastTime_ - startTime_; }
 
   // Each level as it is cleared.
   Signal<const LevelResult&> levelCleared;
@@ -46,17 +44,17 @@ class BattleRecorder {
   static std::string Describe(const LevelResult& r);
 
  private:
+  void OnLevelCleared(int stage, int level);
+
   double startTime_ = 0;
-  double lastTime_ = 0;
   int64_t startKills_ = 0;
   double startGold_ = 0;
   int startDefeats_ = 0;
   int64_t levelKills_ = 0;
   double levelGold_ = 0;
   int levelDefeats_ = 0;
-  int stage_ = 0;
-  int level_ = 0;
   std::vector<LevelResult> levels_;
+  Subscription listening_;
 };
 
 // A fingerprint of the battle's state: stage counters, purse and statistics, and every living

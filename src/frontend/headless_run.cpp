@@ -124,7 +124,6 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
     // Whole frames at the game speed; the last one may overshoot by less than a frame.
     while (game.engine().Time() < until - 1e-9 && game.engine().RealTime() < realUntil) {
       game.driver()->Step(1);
-      recorder.AfterFrame(game.engine().Time());
       if (options.autoUpgrade) upgrader.AfterFrame(game.engine().Time());
     }
     report.levels = recorder.Levels();

@@ -96,6 +96,8 @@ class ProgressionEvents {
   Signal<float> gameSpeedChosen;
   // A stage was passed for the first time (its number, from 1).
   Signal<int> stagePassed;
+  // A level was cleared (its stage and level, from 0); the records already name the next.
+  Signal<int, int> levelCleared;
   // One unit of a quest's progress.
   Signal<QuestType> questProgress;
   // The settings switched the music off (true) or on.
@@ -132,6 +134,9 @@ class ProgressionEvents {
   }
   static void GameSpeedChosen(float speed) { Emit(&ProgressionEvents::gameSpeedChosen, speed); }
   static void StagePassed(int stage) { Emit(&ProgressionEvents::stagePassed, stage); }
+  static void LevelCleared(int stage, int level) {
+    Emit(&ProgressionEvents::levelCleared, stage, level);
+  }
   static void QuestProgress(QuestType type) { Emit(&ProgressionEvents::questProgress, type); }
   static void MuteChanged(bool isMute) { Emit(&ProgressionEvents::muteChanged, isMute); }
   static void LanguageChanged() { Emit(&ProgressionEvents::languageChanged); }

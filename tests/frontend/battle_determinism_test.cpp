@@ -36,7 +36,6 @@ Outcome PlaySeeded(uint64_t seed) {
   AutoUpgrader upgrader;
   for (int frame = 0; frame < 6 * 60 * 60; ++frame) {
     game.driver()->Step();
-    recorder.AfterFrame(game.engine().Time());
     upgrader.AfterFrame(game.engine().Time());
   }
   return {BattleStateHash(), static_cast<int>(recorder.Levels().size()), recorder.Kills()};

@@ -11,6 +11,8 @@ namespace GroupPageDatas {
 void BattlePages::StageManagers::SetNextWave() {
   _waveCurrent += 1;
   if (_waveCurrent >= _waveMax) {
+    const int clearedStage = StageCurrent;
+    const int clearedLevel = LevelCurrent;
     LevelCurrent += 1;
     if (LevelCurrent >= _levelMax) {
       lanehold::ProgressionEvents::StagePassed(StageCurrent + 1);
@@ -18,6 +20,7 @@ void BattlePages::StageManagers::SetNextWave() {
       LevelCurrent = 0;
     }
     _waveCurrent = 0;
+    lanehold::ProgressionEvents::LevelCleared(clearedStage, clearedLevel);
   }
   lanehold::ProgressionEvents::Refresh(lanehold::UiRefresh::StageBar);
   lanehold::ProgressionEvents::RequestUnlockSweep(false);
