@@ -458,8 +458,8 @@ void BoxRights::ButtonChangeGameSpeeds::SetUi() {
 
 void BoxRights::ButtonChangeGameSpeeds::BtClick() {
   _page->data().GameSpeedManager.SetChangeGameSpeed(false);
-  // The speed rule asks for a redraw through the interface hooks; draw at once as well so
-  // the label is right without them.
+  // The speed rule asks for a redraw through the rules' events; draw at once as well so the
+  // label is right without a listener.
   SetUi();
   ButtonOrigin::BtClick();
 }
@@ -545,7 +545,7 @@ void BattlePages::BoxBarManagers::Items::SetUi() {
 void BattlePages::BoxBarManagers::Items::BtUpgrade() {
   if (!_itemBase || !_itemBase->GetIsEnoughGold()) return;
   _itemBase->SetUpgrade();
-  // The purchase asks for a bar redraw through the interface hooks; the totals and every
+  // The purchase asks for a bar redraw through the rules' events; the totals and every
   // row's affordability change with it, so redraw here as well.
   _page->_boxBar.SetUi();
   PlayFxButton();

@@ -44,7 +44,7 @@ class Commons {
     void SetShowRedNoti(bool isShow) override;
     // Shows or hides the button only; the lock picture stays hidden.
     void CheckSetUnLock(bool isShow) override;
-    // Opens the daily-gift popup (when one is plugged in), marks the visit, plays the sound.
+    // Asks for the daily-gift popup, marks the visit, plays the sound.
     void BtClick() override;
 
     // Asks for the daily-gift popup.
@@ -65,10 +65,10 @@ class Commons {
 // for switching pages and for drawing the tab states; the pages' contents and their
 // lock/notice rules belong to the pages and their data.
 //
-// Built on a Game, it makes its widgets under game.uiRoot() and plugs itself into the game
-// controller (start of game, layout, pickups' targets), the data records (currency changes)
-// and the progression hooks (redraw requests, unlock bursts); its destructor unplugs all of
-// them. Registers itself as UiCtr::ins. The game must outlive it.
+// Built on a Game, it makes its widgets under game.uiRoot() and subscribes to the game
+// controller (start of game, layout) and the rules' events (redraws, currency changes,
+// unlock bursts), and gives the game controller the counters pickups fly to (ui_wiring.cpp);
+// its subscriptions end with it. Registers itself as UiCtr::ins. The game must outlive it.
 //
 // The pages are built under the page area: a widget as wide as the canvas whose bottom edge
 // is the top of the bottom bar. A page's `_box` covers that area; its bar (`_boxBarOrigin`)
