@@ -25,13 +25,14 @@ Vector2 ClosestOnSegment(Vector2 p, Vector2 a, Vector2 b) {
   return {a.x + dx * t, a.y + dy * t};
 }
 
-bool ConvexContains(const std::vector<Vector2>& polygon, Vector2 p) {
+bool ConvexContains(const std::vector<Vector2>& polygon, const std::vector<float>& slack,
+                    Vector2 p) {
   for (size_t i = 0; i < polygon.size(); ++i) {
     const Vector2 a = polygon[i];
     const Vector2 b = polygon[(i + 1) % polygon.size()];
-    const float length = std::hypot(b.x - a.x, b.y - a.y);
-    // Signed distance of p from the edge's line, positive on the inner (left) side.
-    if (Cross(a, b, p) < -kBorderTolerance * std::max(length, 1.0f)) return false;
+    // Signed distance of p from the edge's line (times its length), positive on the inner
+    // (left) side.
+    if (Cross(a, b, p) < slack[i]) return false;
   }
   return true;
 }
@@ -49,13 +50,21 @@ void NavSurface::AddPolygon(std::vector<Vector2> points) {
   }
   // Accept clockwise input too: the containment test needs counter-clockwise order.
   if (twiceArea < 0) std::reverse(points.begin(), points.end());
+  std::vector<float> slack(points.size());
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Vector2 a = points[i];
+    const Vector2 b = points[(i + 1) % points.size()];
+    slack[i] = -kBorderTolerance * std::max(std::hypot(b.x - a.x, b.y - a.y), 1.0f);
+  }
   polygons_.push_back(std::move(points));
+  slack_.push_back(std::move(slack));
 }
 
 bool NavSurface::Contains(Vector2 p) const {
-  return std::any_of(polygons_.begin(), polygons_.end(), [p](const std::vector<Vector2>& polygon) {
-    return ConvexContains(polygon, p);
-  });
+  for (size_t i = 0; i < polygons_.size(); ++i) {
+    if (ConvexContains(polygons_[i], slack_[i], p)) return true;
+  }
+  return false;
 }
 
 Vector2 NavSurface::ClosestPoint(Vector2 p) const {

@@ -13,7 +13,10 @@ class NavSurface {
   // Points of a convex polygon in counter-clockwise order (clockwise ones are reversed);
   // fewer than 3 points, or a non-finite one, and the polygon is ignored.
   void AddPolygon(std::vector<Vector2> points);
-  void Clear() { polygons_.clear(); }
+  void Clear() {
+    polygons_.clear();
+    slack_.clear();
+  }
   bool Empty() const { return polygons_.empty(); }
 
   // Inside or on the border of a polygon (within 1e-5 world units, so that a point returned
@@ -26,6 +29,10 @@ class NavSurface {
 
  private:
   std::vector<std::vector<Vector2>> polygons_;
+  // Per polygon and edge, how far outside the edge's line a point may lie and still count as
+  // on the border (the tolerance scaled by the edge's length): fixed with the polygon, so the
+  // many containment tests of a frame measure no edge again.
+  std::vector<std::vector<float>> slack_;
 };
 
 }  // namespace lanehold
