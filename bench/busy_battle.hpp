@@ -62,19 +62,22 @@ class BusyBattle {
     MainGamesCtr::GetWall().SetLoad();
     MainGamesCtr::GetTowers().SetLoad();
     const std::vector<Vector2> slots = game.layout().AllSlots();
-    for (int i = 0; i < 11; ++i) {
+    // Every troop kind in turn, then every enemy kind but the boss.
+    constexpr auto kTroops = AllValues<ArmyTroopsType>();
+    constexpr auto kEnemies = AllValues<EnemiesType>();
+    for (size_t i = 0; i < slots.size(); ++i) {
+      const ArmyTroopsType kind = kTroops[i % kTroops.size()];
       auto record = std::make_unique<ArmyTroops>();
-      record->SetCreate(static_cast<ArmyTroopsType>(i % 7), ArmyTroopsRarity::Common);
-      const Vector2 p = slots[static_cast<size_t>(i)];
+      record->SetCreate(kind, ArmyTroopsRarity::Common);
+      const Vector2 p = slots[i];
       auto* troop = PoolManagersCtr::CallObjAs<ArmyTroopsCtr>(
-          PoolType::ArmyTroops, TroopPoolName(static_cast<ArmyTroopsType>(i % 7)), {p.x, p.y, 0},
-          {1, 1});
+          PoolType::ArmyTroops, TroopPoolName(kind), {p.x, p.y, 0}, {1, 1});
       troop->SetLoad(*record);
       records_.push_back(std::move(record));
     }
     Random& rand = FScript::Rand();
     for (int i = 0; i < enemyCount; ++i) {
-      const auto type = static_cast<EnemiesType>(1 + i % 7);
+      const EnemiesType type = kEnemies[static_cast<size_t>(i) % (kEnemies.size() - 1)];
       auto* enemy = PoolManagersCtr::CallObjAs<EnemiesCtr>(
           PoolType::Enemies, EnemyPoolName(type),
           {rand.Range(minX, maxX), rand.Range(0.2f, 2.8f), 0}, {1, 1});

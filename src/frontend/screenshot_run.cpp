@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <system_error>
@@ -44,7 +45,7 @@ class ScratchDir {
 
 int TabIndex(const std::string& page) {
   static constexpr const char* kTabs[] = {"store", "army", "battle", "prestige", "lab"};
-  for (int i = 0; i < 5; ++i) {
+  for (int i = 0; i < static_cast<int>(std::size(kTabs)); ++i) {
     if (page == kTabs[i]) return i;
   }
   throw std::invalid_argument("unknown page \"" + page + "\"");
