@@ -12,21 +12,4 @@ class Haptics {
   virtual void Pulse(HapticKind kind) = 0;
 };
 
-// Desktops have no motor: pulses are dropped.
-class NoHaptics final : public Haptics {
- public:
-  void Pulse(HapticKind) override {}
-};
-
-// Remembers the pulses, for tests and headless runs.
-class RecordingHaptics final : public Haptics {
- public:
-  void Pulse(HapticKind kind) override {
-    ++count;
-    last = kind;
-  }
-  int count = 0;
-  HapticKind last = HapticKind::LightImpact;
-};
-
 }  // namespace lanehold

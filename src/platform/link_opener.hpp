@@ -1,7 +1,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace lanehold {
 
@@ -11,16 +10,6 @@ class LinkOpener {
   virtual ~LinkOpener() = default;
   // False when the platform refused the link.
   virtual bool OpenURL(const std::string& url) = 0;
-};
-
-// Keeps the links instead of opening them: headless runs and tests.
-class RecordingLinkOpener final : public LinkOpener {
- public:
-  bool OpenURL(const std::string& url) override {
-    opened.push_back(url);
-    return true;
-  }
-  std::vector<std::string> opened;
 };
 
 }  // namespace lanehold

@@ -4,9 +4,11 @@
 
 #include "engine/engine.hpp"
 #include "platform/haptics.hpp"
+#include "platform/headless/fixed_reachability.hpp"
 #include "platform/headless/headless_driver.hpp"
 #include "platform/headless/manual_device_clock.hpp"
 #include "platform/headless/manual_monotonic_clock.hpp"
+#include "platform/headless/recording_haptics.hpp"
 #include "platform/reachability.hpp"
 #include "util/f_script.hpp"
 

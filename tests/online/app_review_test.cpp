@@ -3,6 +3,7 @@
 #include "common/headless_runtime.hpp"
 #include "online/app_review_ctr.hpp"
 #include "online/p_review_ctr.hpp"
+#include "platform/headless/recording_link_opener.hpp"
 #include "progression/dt_ctr.hpp"
 
 namespace lanehold {

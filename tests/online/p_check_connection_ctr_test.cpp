@@ -1,4 +1,5 @@
 #include "online/p_check_connection_ctr.hpp"
+#include "platform/headless/fixed_reachability.hpp"
 
 #include <gtest/gtest.h>
 

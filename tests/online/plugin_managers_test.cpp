@@ -9,6 +9,7 @@
 
 #include "common/temp_dir.hpp"
 #include "online/p_check_connection_ctr.hpp"
+#include "platform/headless/fixed_reachability.hpp"
 #include "platform/headless/simulated_advert_network.hpp"
 #include "platform/system/json_lines_analytics.hpp"
 #include "util/date_time.hpp"

@@ -8,7 +8,9 @@
 
 #include "engine/engine.hpp"
 #include "platform/haptics.hpp"
+#include "platform/headless/fixed_reachability.hpp"
 #include "platform/headless/manual_device_clock.hpp"
+#include "platform/headless/recording_haptics.hpp"
 #include "platform/headless/silent_audio_device.hpp"
 #include "platform/reachability.hpp"
 #include "progression/dt_ctr.hpp"

@@ -18,6 +18,7 @@
 #include "online/fake_backend_transport.hpp"
 #include "online/p_check_connection_ctr.hpp"
 #include "online/playfab_ctr.hpp"
+#include "platform/headless/fixed_reachability.hpp"
 #include "platform/headless/silent_audio_device.hpp"
 #include "platform/reachability.hpp"
 #include "progression/config/game_configs.hpp"

@@ -21,6 +21,7 @@
 #include "online/p_check_connection_ctr.hpp"
 #include "online/playfab_ctr.hpp"
 #include "online/plugin_managers_ctr.hpp"
+#include "platform/headless/fixed_reachability.hpp"
 #include "platform/headless/headless_app_events.hpp"
 #include "platform/headless/headless_driver.hpp"
 #include "platform/headless/manual_device_clock.hpp"

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "online/p_check_connection_ctr.hpp"
+#include "platform/headless/fixed_reachability.hpp"
 #include "platform/reachability.hpp"
 #include "progression/dt_ctr.hpp"
 #include "ui/pages/battle_pages.hpp"
