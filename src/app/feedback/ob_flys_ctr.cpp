@@ -20,11 +20,10 @@ obFlysCtr::obFlysCtr(lanehold::Engine& engine, IconId icon, std::string name)
       engine_(engine),
       icon_(icon),
       // Its own generator: the look of a flight must not shift the battle's random rolls.
-      random_(0x0bf1ULL * 0x9e3779b97f4a7c15ULL + static_cast<uint64_t>(node().GetInstanceID())) {
-  engine.AddUpdate(node(), [this](float deltaTime) { Update(deltaTime); });
-}
+      random_(0x0bf1ULL * 0x9e3779b97f4a7c15ULL + static_cast<uint64_t>(node().GetInstanceID())) {}
 
 obFlysCtr::~obFlysCtr() {
+  engine_.RemoveUpdate(update_);
   engine_.KillTweens(node());
 }
 
@@ -50,6 +49,9 @@ void obFlysCtr::SetLoad(double quantity, const lanehold::Widget* targetPos, bool
     CallBackWhenFinishFly();
     return;
   }
+  // Only a pickup on its way runs each frame; the pool's resting copies cost nothing.
+  engine_.RemoveUpdate(update_);
+  update_ = engine_.AddUpdate(node(), [this](float deltaTime) { Update(deltaTime); });
 
   if (isRandomMoveFirst) {
     const float d = random_.Range(0.1f, 0.3f);
@@ -120,6 +122,8 @@ void obFlysCtr::CallWhenDoneDelay() {
 void obFlysCtr::CallBackWhenFinishFly() {
   landed_ = true;
   _isFly = false;
+  engine_.RemoveUpdate(update_);
+  update_ = {};
   engine_.KillTweens(node());
   node().SetActive(false);
 }

@@ -63,6 +63,7 @@ class obFlysCtr : public PooledObject {
   static void ForEachInFlight(Visit visit);
 
   lanehold::Engine& engine_;
+  lanehold::UpdateHandle update_;
   IconId icon_;
   lanehold::Random random_;
   const lanehold::Widget* _targetPos = nullptr;

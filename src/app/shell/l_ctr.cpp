@@ -47,6 +47,8 @@ void LCtr::RunLoading() {
     SetUILoad(kStepCount);
     if (_process >= kProcessDone) {
       ProcessCheck_ = kProcessDone;
+      // The boot is over: its driver has nothing more to do.
+      engine_.RemoveUpdate(driver_);
       DataLoadedSuccessfully();
     }
   }

@@ -9,7 +9,6 @@ HoldButtonCtr::HoldButtonCtr(lanehold::Engine& engine, lanehold::Widget& button)
   listening_.push_back(button_.pointerDown.Subscribe([this] { OnDown(); }));
   for (lanehold::Signal<>* release : {&button_.pointerUp, &button_.pointerExit, &button_.disabled})
     listening_.push_back(release->Subscribe([this] { OnRelease(); }));
-  update_ = engine_.AddUpdate(button_.node(), [this](float) { Update(); });
 }
 
 HoldButtonCtr::~HoldButtonCtr() {
@@ -32,10 +31,15 @@ void HoldButtonCtr::OnDown() {
   _timePress = engine_.RealTime();
   // The first repeat comes as soon as the hold triggers.
   _lastTimeClick = _timePress;
+  // The repeat runs each frame only while the button is held.
+  engine_.RemoveUpdate(update_);
+  update_ = engine_.AddUpdate(button_.node(), [this](float) { Update(); });
   Click();
 }
 
 void HoldButtonCtr::OnRelease() {
+  engine_.RemoveUpdate(update_);
+  update_ = {};
   _buttonPressed = false;
   _isTrigged = false;
   button_.interactable = false;
