@@ -50,6 +50,47 @@ TEST(GameServerFiles, BootsAgainstTheServerAndFindsItsAccountAgain) {
   EXPECT_FALSE(firstId.empty());
 }
 
+// A full save reaches the server after the file, unless the connection is missing: then the
+// no-connection popup opens and only the file is written.
+TEST(GameServerFiles, FullSavesAreCopiedToTheServerOnlyWithAConnection) {
+  test::TempDir dir;
+  ASSERT_EQ(test::RunServerCommand({"title", "import-config",
+                                    LANEHOLD_TEST_ASSETS_DIR "/config/GameConfigs.json",
+                                    "--version", "1", "--db", (dir / "server.sqlite").string()}),
+            0);
+  test::ServerProcess server({"--listen", "127.0.0.1:0", "--db", (dir / "server.sqlite").string()});
+  GameSetup setup;
+  setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
+  setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+  setup.dataDir = dir / "game";
+  std::filesystem::create_directories(setup.dataDir);
+  setup.backendUrl = "http://127.0.0.1:" + std::to_string(server.port());
+  Game game(setup);
+  for (int i = 0; i < 1000 && !game.lctr().IsDone(); ++i) {
+    game.playfab()->Client().WaitIdle();
+    game.driver()->Step(1);
+  }
+  ASSERT_TRUE(game.playfab()->isLoadDone);
+  const auto settle = [&] {
+    game.playfab()->FlushUploads();
+    game.driver()->Step(1);
+  };
+  settle();
+  const int64_t version = game.playfab()->DataVersion();
+
+  game.reachability().reachable = false;
+  DTCtr::SaveAllGameData(false);
+  settle();
+  EXPECT_TRUE(PCheckConnectionCtr::_isShow);
+  EXPECT_EQ(game.playfab()->DataVersion(), version) << "held back without a connection";
+
+  game.reachability().reachable = true;
+  game.connection().BtBack();
+  DTCtr::SaveAllGameData(false);
+  settle();
+  EXPECT_GT(game.playfab()->DataVersion(), version);
+}
+
 }  // namespace
 
 }  // namespace lanehold
