@@ -15,10 +15,9 @@
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
 
 namespace lanehold {
-
-#endif
 
 namespace {
 
