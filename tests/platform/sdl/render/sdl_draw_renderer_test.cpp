@@ -1,4 +1,4 @@
-#include "platform/sdl/render/sdl_draw_renderer.hpp"
+#include "platform/sdl/render/draw_renderer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 
 #include "common/temp_dir.hpp"
 #include "platform/sdl/render/sdl_offscreen.hpp"
+#include "platform/sdl/render/software_draw_renderer.hpp"
 #include "platform/system/font_locator.hpp"
 
 namespace lanehold {
@@ -180,7 +181,7 @@ TEST_P(SdlDrawRendererTest, TextStaysInsideItsRegionForEveryAlignmentAndLength) 
 }
 
 TEST_P(SdlDrawRendererTest, TextIsTintedAndCachedAndUnusedTextIsEvicted) {
-  SdlDrawRenderer& r = out_.renderer();
+  DrawRenderer& r = out_.renderer();
   list_.Text("88", {0, 0, 1080, 400}, 300, kRed, TextAlign::Center, true);
   out_.Render(list_);
   const uint64_t rendered = r.TextRenders();
@@ -190,7 +191,7 @@ TEST_P(SdlDrawRendererTest, TextIsTintedAndCachedAndUnusedTextIsEvicted) {
   for (int i = 0; i < 10; ++i) out_.Render(list_);
   EXPECT_EQ(r.TextRenders(), rendered) << "the same text is not rendered again";
   list_.Clear(1080, 1920);
-  for (uint32_t i = 0; i < SdlDrawRenderer::kEvictAfterFrames + 40; ++i) out_.Render(list_);
+  for (uint32_t i = 0; i < DrawRenderer::kEvictAfterFrames + 40; ++i) out_.Render(list_);
   EXPECT_EQ(r.CachedTexts(), 0u);
 }
 
@@ -250,7 +251,7 @@ TEST_P(SdlDrawRendererTest, ConsecutiveShapesGoOutAsOneGeometryCall) {
 }
 
 TEST_P(SdlDrawRendererTest, CachedLayerIsDrawnOnceUntilItsVersionChanges) {
-  SdlDrawRenderer& r = out_.renderer();
+  DrawRenderer& r = out_.renderer();
   auto frame = [&](uint64_t version, Color sky) {
     list_.Clear(1080, 1920);
     list_.SetOrder(-100);
@@ -491,7 +492,7 @@ TEST(SdlDrawRendererKeptBands, AStillScreenKeepsItsLayer) {
     return list;
   };
   const DrawList still = compose(300);
-  for (uint32_t i = 0; i < 3 * SdlDrawRenderer::kEvictAfterFrames; ++i) out.Render(still);
+  for (uint32_t i = 0; i < 3 * DrawRenderer::kEvictAfterFrames; ++i) out.Render(still);
   EXPECT_EQ(out.renderer().KeptBands(), 480 / 64 + 1);
   out.Render(compose(700));
   EXPECT_EQ(out.renderer().LayerRenders(), 1u);
@@ -501,7 +502,7 @@ TEST(SdlDrawRendererKeptBands, AStillScreenKeepsItsLayer) {
 // A renderer drawing into two surfaces in turn keeps nothing from one for the other.
 TEST(SdlDrawRendererKeptBands, ASurfaceDrawnInBetweenIsDrawnWhole) {
   const Fonts fonts = FindFonts();
-  SdlDrawRenderer renderer(fonts.regular, fonts.bold);
+  SoftwareDrawRenderer renderer(fonts.regular, fonts.bold);
   auto surface = [] {
     return SDL_CreateRGBSurfaceWithFormat(0, 270, 480, 32, SDL_PIXELFORMAT_ARGB8888);
   };
