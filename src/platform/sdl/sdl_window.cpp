@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "engine/view_camera.hpp"
 #include "platform/environment.hpp"
+#include "platform/sdl/render/gpu_draw_renderer.hpp"
+#include "platform/sdl/render/software_draw_renderer.hpp"
 
 namespace lanehold {
 
@@ -70,16 +73,21 @@ SdlWindow::SdlWindow(int width, int height, const std::filesystem::path& regular
     renderer_ =
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   }
-  software_ = renderer_ == nullptr;
-  if (software_ && SDL_GetWindowSurface(window_) == nullptr) {
+  const bool software = renderer_ == nullptr;
+  if (software && SDL_GetWindowSurface(window_) == nullptr) {
     const std::string error = SDL_GetError();
     SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(kSubsystems);
     throw std::runtime_error("cannot draw into the window: " + error);
   }
   try {
-    draw_ = software_ ? std::make_unique<SdlDrawRenderer>(regularFont, boldFont)
-                      : std::make_unique<SdlDrawRenderer>(renderer_, regularFont, boldFont);
+    if (software) {
+      auto drawer = std::make_unique<SoftwareDrawRenderer>(regularFont, boldFont);
+      software_ = drawer.get();
+      draw_ = std::move(drawer);
+    } else {
+      draw_ = std::make_unique<GpuDrawRenderer>(renderer_, regularFont, boldFont);
+    }
   } catch (...) {
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     SDL_DestroyWindow(window_);
@@ -237,7 +245,7 @@ SDL_Surface* SdlWindow::DrawSoftwareFrame(const DrawList& list) {
         SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (frame_ == nullptr) return nullptr;
   }
-  draw_->Draw(list, frame_);
+  software_->Draw(list, frame_);
   return frame_;
 }
 
@@ -254,8 +262,7 @@ void SdlWindow::Present(const DrawList& list) {
     SDL_UpdateWindowSurface(window_);
     return;
   }
-  const WindowSize drawable = DrawableSize();
-  draw_->Draw(list, drawable.width, drawable.height);
+  draw_->Draw(list);
   SDL_RenderPresent(renderer_);
 }
 
@@ -272,8 +279,8 @@ void SdlWindow::SaveScreenshot(const std::filesystem::path& path) {
   }
   // The back buffer's content is undefined once presented: draw the frame again and read it
   // before anything else is shown.
+  draw_->Draw(*lastList_);
   const WindowSize drawable = DrawableSize();
-  draw_->Draw(*lastList_, drawable.width, drawable.height);
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, drawable.width, drawable.height, 32,
                                                         SDL_PIXELFORMAT_ARGB8888);
   if (surface == nullptr) {

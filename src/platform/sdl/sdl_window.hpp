@@ -8,14 +8,17 @@
 #include "engine/draw_list.hpp"
 #include "platform/app_events.hpp"
 #include "platform/input_events.hpp"
-#include "platform/sdl/render/sdl_draw_renderer.hpp"
+#include "platform/sdl/render/draw_renderer.hpp"
 
 namespace lanehold {
 
+class SoftwareDrawRenderer;
+
 // The game's window: opens SDL's video, a resizable high-DPI window and a GPU renderer with
 // vsync, turns SDL's events into the game's input and app events, and shows draw lists.
-// Without a GPU renderer (or with LANEHOLD_SOFTWARE_RENDER=1) frames are drawn in memory by
-// the draw renderer's surface back end and copied to the window's surface.
+// The GPU renderer draws the frames through a GpuDrawRenderer. Without one (or with
+// LANEHOLD_SOFTWARE_RENDER=1) frames are drawn in memory by a SoftwareDrawRenderer and copied
+// to the window's surface.
 class SdlWindow {
  public:
   struct WindowSize {
@@ -56,8 +59,8 @@ class SdlWindow {
   WindowSize Size() const;
   // The drawable's size in pixels (larger on high-DPI screens).
   WindowSize DrawableSize() const;
-  bool IsSoftwareRenderer() const { return software_; }
-  SdlDrawRenderer& renderer() { return *draw_; }
+  bool IsSoftwareRenderer() const { return software_ != nullptr; }
+  DrawRenderer& renderer() { return *draw_; }
 
  private:
   // Software: draws the list into frame_, resized to the window surface first.
@@ -68,10 +71,11 @@ class SdlWindow {
   SDL_Window* window_ = nullptr;
   // Null when drawing in software.
   SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<SdlDrawRenderer> draw_;
+  std::unique_ptr<DrawRenderer> draw_;
+  // draw_ when drawing in software, else null.
+  SoftwareDrawRenderer* software_ = nullptr;
   // Software: the frame drawn in memory (ARGB8888, the window surface's size).
   SDL_Surface* frame_ = nullptr;
-  bool software_ = false;
   bool quit_ = false;
   bool minimised_ = false;
   // The finger that drives the pointer; other fingers are ignored while it is down.

@@ -4,6 +4,10 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "platform/sdl/render/gpu_draw_renderer.hpp"
+#include "platform/sdl/render/software_draw_renderer.hpp"
 
 namespace lanehold {
 
@@ -27,9 +31,13 @@ SdlOffscreen::SdlOffscreen(int width, int height, const std::filesystem::path& r
     }
   }
   try {
-    draw_ = renderer_ != nullptr
-                ? std::make_unique<SdlDrawRenderer>(renderer_, regularFont, boldFont)
-                : std::make_unique<SdlDrawRenderer>(regularFont, boldFont);
+    if (renderer_ != nullptr) {
+      draw_ = std::make_unique<GpuDrawRenderer>(renderer_, regularFont, boldFont);
+    } else {
+      auto software = std::make_unique<SoftwareDrawRenderer>(regularFont, boldFont);
+      software->SetPicture(surface_);
+      draw_ = std::move(software);
+    }
   } catch (...) {
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     SDL_FreeSurface(surface_);
@@ -45,13 +53,9 @@ SdlOffscreen::~SdlOffscreen() {
 }
 
 void SdlOffscreen::Render(const DrawList& list) {
-  if (renderer_ == nullptr) {
-    draw_->Draw(list, surface_);
-    return;
-  }
-  draw_->Draw(list, width_, height_);
-  // The software renderer queues its commands; run them into the surface now.
-  SDL_RenderFlush(renderer_);
+  draw_->Draw(list);
+  // SDL's software renderer queues its commands; run them into the surface now.
+  if (renderer_ != nullptr) SDL_RenderFlush(renderer_);
 }
 
 void SdlOffscreen::SavePng(const std::filesystem::path& path) const {

@@ -7,7 +7,7 @@
 
 #include "engine/color.hpp"
 #include "engine/draw_list.hpp"
-#include "platform/sdl/render/sdl_draw_renderer.hpp"
+#include "platform/sdl/render/draw_renderer.hpp"
 
 namespace lanehold {
 
@@ -15,8 +15,8 @@ namespace lanehold {
 // needed, so screenshots and render tests run anywhere.
 class SdlOffscreen {
  public:
-  // Surface: the draw renderer's own span filler (the fast path). SdlRenderer: through SDL's
-  // software SDL_Renderer, the code path a GPU window takes.
+  // Surface: a SoftwareDrawRenderer, with its own span filler (the fast path). SdlRenderer: a
+  // GpuDrawRenderer through SDL's software SDL_Renderer, the code path a GPU window takes.
   enum class Backend { Surface, SdlRenderer };
 
   // Throws std::runtime_error when the surface or renderer cannot be made or a font is
@@ -36,14 +36,14 @@ class SdlOffscreen {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
-  SdlDrawRenderer& renderer() { return *draw_; }
+  DrawRenderer& renderer() { return *draw_; }
 
  private:
   int width_;
   int height_;
   SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<SdlDrawRenderer> draw_;
+  std::unique_ptr<DrawRenderer> draw_;
 };
 
 }  // namespace lanehold

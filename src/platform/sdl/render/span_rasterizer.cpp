@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "platform/sdl/render/pixel_blend.hpp"
+#include "platform/sdl/render/triangle_fans.hpp"
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
 
 namespace lanehold {
-
-#endif
 
 namespace {
 
@@ -356,6 +356,19 @@ void SpanRasterizer::Fill(uint32_t* row, int y, int xb, int xe, const Paint& pai
     Span(row, b, next, paint);
     b = next;
   }
+}
+
+void SpanRasterizer::Triangles(std::span<const SDL_Vertex> v) {
+  struct Direct {
+    SpanRasterizer& raster;
+    std::span<const SDL_Vertex> v;
+    void Triangle(size_t i) { raster.Triangle(v[i], v[i + 1], v[i + 2]); }
+    void Convex(const SDL_FPoint* p, int n, SDL_Color color, float, float) {
+      raster.Convex(p, n, color);
+    }
+    bool Skip(float top, float bottom) const { return raster.OutsideRows(top, bottom); }
+  } sink{*this, v};
+  fans::SplitTriangles(fans::PixelVertices{v}, sink);
 }
 
 }  // namespace lanehold

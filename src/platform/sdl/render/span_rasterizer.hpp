@@ -29,6 +29,10 @@ class SpanRasterizer {
   // A triangle, its colours interpolated across it when its corners differ.
   void Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
 
+  // A run of triangles (a batch of shapes): fans of one colour that tile a convex outline
+  // (rectangles, lines, discs) are filled as that outline, the rest triangle by triangle.
+  void Triangles(std::span<const SDL_Vertex> vertices);
+
   // A convex outline of one colour, either winding, at most kMaxCorners corners: each row is
   // one span between the two chains of edges that run from its top corner to its bottom
   // one (far fewer rows than its triangles would visit, and two edges a row).
