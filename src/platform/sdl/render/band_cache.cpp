@@ -30,7 +30,7 @@ uint64_t HashBytes(const void* data, size_t size, uint64_t h) {
   for (; i + 32 <= size; i += 32) {
     for (int k = 0; k < 4; ++k) {
       uint64_t w;
-      std::memcpy(&w, p + i + 8 * k, 8);
+      std::memcpy(&w, p + i + size_t{8} * static_cast<size_t>(k), 8);
       lane[k] = (lane[k] ^ w) * 0x9E3779B97F4A7C15ull;
       lane[k] ^= lane[k] >> 31;
     }

@@ -16,6 +16,8 @@ namespace lanehold {
 // the picture and the rectangles of its clips.
 
 inline Uint8 ToByte(float v) {
+  // Never negative after the clamp, so adding a half rounds to nearest.
+  // NOLINTNEXTLINE(bugprone-incorrect-roundings)
   return static_cast<Uint8>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 #include <SDL.h>
@@ -8,6 +9,17 @@
 namespace lanehold {
 
 // Pixel arithmetic of the software drawing: 32-bit ARGB8888 pixels, not premultiplied.
+
+// Row y of a surface's 32-bit pixels. The offset is reckoned in ptrdiff_t, so y * pitch of a
+// tall picture cannot overflow an int.
+inline uint32_t* PixelRow(SDL_Surface* s, int y) {
+  return reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) +
+                                     static_cast<ptrdiff_t>(y) * s->pitch);
+}
+inline const uint32_t* PixelRow(const SDL_Surface* s, int y) {
+  return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                           static_cast<ptrdiff_t>(y) * s->pitch);
+}
 
 inline uint32_t PackArgb(SDL_Color c) {
   return (uint32_t{c.a} << 24) | (uint32_t{c.r} << 16) | (uint32_t{c.g} << 8) | uint32_t{c.b};

@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -66,7 +67,8 @@ void SdlOffscreen::SavePng(const std::filesystem::path& path) const {
 
 Color SdlOffscreen::PixelAt(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
-  const auto* row = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch;
+  const auto* row =
+      static_cast<const uint8_t*>(surface_->pixels) + static_cast<ptrdiff_t>(y) * surface_->pitch;
   const uint32_t pixel = reinterpret_cast<const uint32_t*>(row)[x];
   Uint8 r = 0, g = 0, b = 0, a = 0;
   SDL_GetRGBA(pixel, surface_->format, &r, &g, &b, &a);

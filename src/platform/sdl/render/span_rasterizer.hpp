@@ -33,10 +33,11 @@ class SpanRasterizer {
   // (rectangles, lines, discs) are filled as that outline, the rest triangle by triangle.
   void Triangles(std::span<const SDL_Vertex> vertices);
 
-  // A convex outline of one colour, either winding, at most kMaxCorners corners: each row is
-  // one span between the two chains of edges that run from its top corner to its bottom
-  // one (far fewer rows than its triangles would visit, and two edges a row).
-  void Convex(const SDL_FPoint* corners, int count, SDL_Color color);
+  // A convex outline of one colour through the n corners p, either winding, at most
+  // kMaxCorners of them: each row is one span between the two chains of edges that run from
+  // its top corner to its bottom one (far fewer rows than its triangles would visit, and two
+  // edges a row).
+  void Convex(const SDL_FPoint* p, int n, SDL_Color color);
 
   // Whether no row of the clip can be touched by points spanning [top, bottom].
   bool OutsideRows(float top, float bottom) const;
@@ -54,7 +55,7 @@ class SpanRasterizer {
   void Fill(uint32_t* row, int y, int xb, int xe, const Paint& paint) const;
   void Span(uint32_t* row, int xb, int xe, const Paint& paint) const;
   template <bool kOccluded>
-  void ConvexRows(const SDL_FPoint* corners, int count, int top, int rowBegin, int rowEnd,
+  void ConvexRows(const SDL_FPoint* p, int n, int topIndex, int rowBegin, int rowEnd,
                   const Paint& paint);
 
   uint32_t* pixels_;

@@ -18,8 +18,7 @@ void FindRuns(SurfaceLayer& layer) {
   rowRuns.reserve(static_cast<size_t>(s->h) + 1);
   for (int y = 0; y < s->h; ++y) {
     rowRuns.push_back(static_cast<uint32_t>(runs.size()));
-    const auto* row =
-        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    const auto* row = PixelRow(s, y);
     for (int x = 0; x < s->w;) {
       int e = x + 1;
       while (e < s->w && row[e] == row[x]) ++e;
@@ -40,8 +39,7 @@ void FindRuns(SurfaceLayer& layer) {
 void SurfaceLayer::Examine(const SDL_Rect& canvas) {
   opaque = canvas.w > 0;
   for (int y = canvas.y; y < canvas.y + canvas.h && opaque; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(
-        static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+    const auto* row = PixelRow(surface.get(), y);
     for (int x = canvas.x; x < canvas.x + canvas.w; ++x) {
       if ((row[x] >> 24) != 0xFF) {
         opaque = false;

@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/render/picture_cache.hpp"
+#include "platform/sdl/render/pixel_blend.hpp"
 
 namespace lanehold {
 
@@ -35,11 +36,9 @@ struct SurfaceLayer {
 
   // An opaque layer: copies columns [x0, x1) of its row y into the target's row y.
   void CopyRow(SDL_Surface* target, int y, int x0, int x1) const {
-    auto* dst =
-        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch);
+    auto* dst = PixelRow(target, y);
     if (runs.empty()) {
-      const auto* src = reinterpret_cast<const uint32_t*>(
-          static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+      const auto* src = PixelRow(surface.get(), y);
       std::copy(src + x0, src + x1, dst + x0);
       return;
     }

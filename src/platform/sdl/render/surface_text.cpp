@@ -20,8 +20,7 @@ namespace {
 SDL_Rect InkBounds(const SDL_Surface* picture) {
   int x0 = picture->w, y0 = picture->h, x1 = 0, y1 = 0;
   for (int y = 0; y < picture->h; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(
-        static_cast<const uint8_t*>(picture->pixels) + y * picture->pitch);
+    const auto* row = PixelRow(picture, y);
     for (int x = 0; x < picture->w; ++x) {
       if ((row[x] >> 24) == 0) continue;
       x0 = std::min(x0, x);
@@ -40,11 +39,7 @@ void CombineCoverage(SurfaceText& t, int shift) {
   const SDL_Surface* fp = t.fill.get();
   const int w = op->w, h = op->h;
   std::vector<uint16_t> both(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-  auto alpha = [](const SDL_Surface* s, int x, int y) {
-    return reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
-                                             y * s->pitch)[x] >>
-           24;
-  };
+  auto alpha = [](const SDL_Surface* s, int x, int y) { return PixelRow(s, y)[x] >> 24; };
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) both[static_cast<size_t>(y) * w + x] = uint16_t(alpha(op, x, y));
   }
@@ -107,8 +102,7 @@ void BlitCoverage(SDL_Surface* target, const SDL_Rect& clip, const SurfaceText& 
     const int xe = std::min(area.x + area.w, dst.x + t.inkEnd[py]);
     if (xb >= xe) continue;
     const uint32_t* src = t.composite.data() + static_cast<size_t>(py) * w - dst.x;
-    auto* out =
-        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch);
+    auto* out = PixelRow(target, y);
     int x = xb;
 #ifdef __SSE2__
     const __m128i zero = _mm_setzero_si128();
@@ -180,16 +174,9 @@ bool BlitTwoPictures(SDL_Surface* target, const SDL_Rect& clip, const SurfaceTex
     const int fx0 = fRow ? std::max(area.x, fInk.x) : 0;
     const int fx1 = fRow ? std::min(area.x + area.w, fInk.x + fInk.w) : 0;
     // Rows of the pictures, indexed by target x.
-    const auto* oSrc =
-        oRow ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(op->pixels) +
-                                                 (y - outlineDst.y) * op->pitch)
-             : nullptr;
-    const auto* fSrc =
-        fRow ? reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(fp->pixels) +
-                                                 (y - fillDst.y) * fp->pitch)
-             : nullptr;
-    auto* out =
-        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch);
+    const auto* oSrc = oRow ? PixelRow(op, (y - outlineDst.y)) : nullptr;
+    const auto* fSrc = fRow ? PixelRow(fp, (y - fillDst.y)) : nullptr;
+    auto* out = PixelRow(target, y);
     const int xb = std::min(oRow ? ox0 : fx0, fRow ? fx0 : ox0);
     const int xe = std::max(oRow ? ox1 : fx1, fRow ? fx1 : ox1);
     for (int x = xb; x < xe; ++x) {
@@ -244,10 +231,8 @@ void BlitText(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* pict
     const SDL_Rect inked{dst.x + ink.x, dst.y + ink.y, ink.w, ink.h};
     if (!SDL_IntersectRect(&inked, &area, &area)) return;
     for (int y = area.y; y < area.y + area.h; ++y) {
-      const auto* src = reinterpret_cast<const uint32_t*>(
-          static_cast<const uint8_t*>(picture->pixels) + (y - dst.y) * picture->pitch);
-      auto* out =
-          reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch);
+      const auto* src = PixelRow(picture, (y - dst.y));
+      auto* out = PixelRow(target, y);
       for (int x = area.x; x < area.x + area.w; ++x) {
         const uint32_t coverage = src[x - dst.x] >> 24;
         if (coverage == 0) continue;
@@ -262,10 +247,8 @@ void BlitText(SDL_Surface* target, const SDL_Rect& clip, const SDL_Surface* pict
   }
   for (int y = area.y; y < area.y + area.h; ++y) {
     const int sy = scaled ? (y - dst.y) * picture->h / dst.h : y - dst.y;
-    const auto* src = reinterpret_cast<const uint32_t*>(
-        static_cast<const uint8_t*>(picture->pixels) + sy * picture->pitch);
-    auto* out =
-        reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(target->pixels) + y * target->pitch);
+    const auto* src = PixelRow(picture, sy);
+    auto* out = PixelRow(target, y);
     for (int x = area.x; x < area.x + area.w; ++x) {
       const int sx = scaled ? (x - dst.x) * picture->w / dst.w : x - dst.x;
       const uint32_t coverage = src[sx] >> 24;

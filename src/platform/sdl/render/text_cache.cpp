@@ -1,5 +1,7 @@
 #include "platform/sdl/render/text_cache.hpp"
 
+#include <fmt/format.h>
+
 #include <stdexcept>
 #include <system_error>
 
@@ -32,7 +34,7 @@ TextFonts::TextFonts(const std::filesystem::path& regularFont,
       const std::string error = TTF_GetError();
       const std::string path = (bold ? boldPath_ : regularPath_).string();
       Close();
-      throw std::runtime_error("cannot open font '" + path + "': " + error);
+      throw std::runtime_error(fmt::format("cannot open font '{}': {}", path, error));
     }
   }
 }

@@ -70,10 +70,12 @@ struct CanvasVertices {
   // Bit for bit: cheaper than comparing floats, and the same for the colours and points
   // shapes share.
   bool SameColor(size_t i, size_t j) const {
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are what is compared.
     return std::memcmp(&v[i].color, &v[j].color, sizeof(Color)) == 0;
   }
   bool SamePoint(size_t i, size_t j) const {
     static_assert(offsetof(DrawList::Vertex, y) == sizeof(float));
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are what is compared.
     return std::memcmp(&v[i].x, &v[j].x, 2 * sizeof(float)) == 0;
   }
 };
@@ -92,7 +94,7 @@ void SplitTriangles(const Vertices& v, Sink& sink) {
   while (i < n) {
     size_t j = i + 3;
     if (v.SameColor(i, i + 1) && v.SameColor(i, i + 2)) {
-      const size_t limit = std::min(n, i + 3 * (SpanRasterizer::kMaxCorners - 2));
+      const size_t limit = std::min(n, i + size_t{3} * (SpanRasterizer::kMaxCorners - 2));
       while (j + 3 <= limit && v.SamePoint(j, i) && v.SamePoint(j + 1, j - 1) &&
              v.SameColor(i, j) && v.SameColor(i, j + 1) && v.SameColor(i, j + 2)) {
         j += 3;
