@@ -252,6 +252,7 @@ void Engine::RunUpdates() {
 
 TweenHandle Engine::StartTween(Node& target, TweenSpec spec) {
   const uint32_t index = Allocate(tweens_, freeTweens_);
+  ++liveTweens_;
   TweenSlot& t = tweens_[index];
   t.spec = std::move(spec);
   t.target = target.GetHandle();
@@ -265,6 +266,7 @@ TweenHandle Engine::StartTween(Node& target, TweenSpec spec) {
 void Engine::FreeTween(uint32_t slot) {
   TweenSlot& t = tweens_[slot];
   t.alive = false;
+  --liveTweens_;
   t.spec.onComplete = nullptr;
   t.generation = NextGeneration(t.generation);
   freeTweens_.push_back(slot);
@@ -277,6 +279,7 @@ void Engine::KillTween(TweenHandle handle) {
 }
 
 void Engine::KillTweens(const Node& target) {
+  if (liveTweens_ == 0) return;
   for (uint32_t i = 0; i < tweens_.size(); ++i) {
     if (tweens_[i].alive && tweens_[i].target == target.GetHandle()) FreeTween(i);
   }
@@ -306,6 +309,8 @@ void Engine::ApplyTween(TweenSlot& t, Node& node, float progress) {
 }
 
 void Engine::RunTweens() {
+  // Most frames have none: the table keeps its freed slots for reuse.
+  if (liveTweens_ == 0) return;
   const size_t n = tweens_.size();
   for (uint32_t i = 0; i < n; ++i) {
     TweenSlot& t = tweens_[i];

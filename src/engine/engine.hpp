@@ -167,6 +167,7 @@ class Engine {
   std::vector<uint32_t> removedUpdates_;
   std::deque<TweenSlot> tweens_;
   std::vector<uint32_t> freeTweens_;
+  size_t liveTweens_ = 0;
   std::vector<NodeSlot> nodes_;
   std::vector<uint32_t> freeNodes_;
   Signal<> inputHooks_, lateHooks_, drawHooks_;
