@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 
 #include "app/popups/popup.hpp"
 #include "engine/signal.hpp"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "app/popups/popup.hpp"
 #include "progression/game_enums.hpp"
 
