@@ -1,7 +1,9 @@
 # Runs clang-tidy with the repository's .clang-tidy over every source file of src/, using the
-# build's compile commands, and fails when it finds anything.
+# build's compile commands, and fails when it finds anything. The compile commands are GCC's:
+# an option clang does not know (-Wno-restrict) is no finding, even under -Werror.
 execute_process(
-  COMMAND ${RUN_CLANG_TIDY} -quiet -p ${BUILD_DIR} -j ${JOBS} "^${SRC_DIR}/"
+  COMMAND ${RUN_CLANG_TIDY} -quiet -p ${BUILD_DIR} -j ${JOBS}
+          -extra-arg=-Wno-unknown-warning-option "^${SRC_DIR}/"
   RESULT_VARIABLE result
   OUTPUT_VARIABLE output
   ERROR_VARIABLE errors)
