@@ -1,131 +1,226 @@
 #include "server/http_front.hpp"
 
-#include <httplib.h>
+#include <openssl/ssl.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl/context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 
 #include <algorithm>
-#include <cctype>
+#include <atomic>
+#include <condition_variable>
+#include <iostream>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
-#include "server/backend_service.hpp"
+#include "server/forwarded_address.hpp"
+#include "server/http_answer.hpp"
+#include "server/http_connection.hpp"
+#include "server/http_error_answers.hpp"
+#include "server/open_connections.hpp"
 
 namespace lanehold {
 
 namespace server {
 namespace {
 
-std::string Lower(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return text;
-}
+namespace asio = boost::asio;
+using asio::ip::tcp;
 
-std::string StatusCode(int status) {
-  switch (status) {
-    case 400:
-      return "invalid_request";
-    case 404:
-      return "not_found";
-    case 405:
-      return "method_not_allowed";
-    case 413:
-      return "payload_too_large";
-    case 414:
-      return "uri_too_long";
-    default:
-      return "http_error";
+// How long Run() gives the connections to close after Stop() before it abandons them.
+constexpr std::chrono::seconds kStopGrace{2};
+
+asio::ssl::context LoadTls(const HttpFrontOptions& o) {
+  if (o.tlsCertificate.empty() || o.tlsPrivateKey.empty()) {
+    throw std::runtime_error("TLS needs both a certificate and a private key");
   }
+  asio::ssl::context tls(asio::ssl::context::tls_server);
+  SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION);
+  tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::single_dh_use);
+  boost::system::error_code ec;
+  tls.use_certificate_chain_file(o.tlsCertificate.string(), ec);
+  if (!ec) tls.use_private_key_file(o.tlsPrivateKey.string(), asio::ssl::context::pem, ec);
+  if (ec || SSL_CTX_check_private_key(tls.native_handle()) != 1) {
+    throw std::runtime_error("cannot load the TLS certificate or private key");
+  }
+  return tls;
 }
 
 }  // namespace
 
 struct HttpFront::Impl {
-  BackendService& service;
-  HttpFrontOptions options;
-  std::unique_ptr<httplib::Server> server;
-
-  void Serve(const httplib::Request& req, httplib::Response& res) {
-    ServiceRequest request;
-    request.method = req.method;
-    request.path = req.path;
-    for (const auto& [name, value] : req.params) request.query.emplace(name, value);
-    for (const auto& [name, value] : req.headers) request.headers.emplace(Lower(name), value);
-    request.body = req.body;
-    request.remoteAddress = req.remote_addr;
-    ServiceResponse response = service.Handle(request);
-    res.status = response.status;
-    for (const auto& [name, value] : response.headers) res.set_header(name, value);
-    res.set_content(response.body, "application/json");
+  Impl(BackendService& s, HttpFrontOptions o)
+      : options(std::move(o)),
+        proxies(options.trustedProxies),
+        open(options.maxConnections, options.maxConnectionsPerAddress),
+        workers(std::max<std::size_t>(1, options.threads)),
+        context{s, options, proxies, workers} {
+    if (!options.tlsCertificate.empty() || !options.tlsPrivateKey.empty()) {
+      tls.emplace(LoadTls(options));
+    }
   }
+
+  void Accept() {
+    acceptor.async_accept(asio::make_strand(io),
+                          [this](const boost::system::error_code& ec, tcp::socket socket) {
+                            if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+                            if (ec) {
+                              // Out of descriptors or memory: wait a moment instead of spinning on
+                              // the error.
+                              acceptRetry.expires_after(std::chrono::milliseconds(50));
+                              acceptRetry.async_wait([this](const boost::system::error_code& wait) {
+                                if (!wait) Accept();
+                              });
+                              return;
+                            }
+                            Admit(std::move(socket));
+                            Accept();
+                          });
+  }
+
+  void Admit(tcp::socket socket) {
+    boost::system::error_code ec;
+    const auto endpoint = socket.remote_endpoint(ec);
+    if (ec) return;
+    std::string peer = NormalisedAddress(endpoint.address().to_string());
+    socket.set_option(tcp::no_delay(true), ec);
+    auto place = open.Open(peer, !proxies.Contains(peer));
+    if (!place) return Refuse(socket);
+    if (tls) {
+      std::make_shared<HttpConnection<TlsStream>>(TlsStream(std::move(socket), *tls),
+                                                  std::move(peer), std::move(*place), context)
+          ->Start();
+    } else {
+      std::make_shared<HttpConnection<PlainStream>>(std::move(socket), std::move(peer),
+                                                    std::move(*place), context)
+          ->Start();
+    }
+  }
+
+  // Over a bound: a plain connection gets a 503 if its send buffer takes it at once; either
+  // way it is closed without waiting.
+  void Refuse(tcp::socket& socket) {
+    boost::system::error_code ignored;
+    if (!tls) {
+      static const std::string busy = AnswerBytes(FrontErrorAnswer(503), 1, false);
+      socket.non_blocking(true, ignored);
+      socket.write_some(asio::buffer(busy), ignored);
+    }
+    socket.close(ignored);
+  }
+
+  HttpFrontOptions options;
+  TrustedProxies proxies;
+  OpenConnections open;
+  std::optional<asio::ssl::context> tls;
+  asio::io_context io;
+  asio::thread_pool workers;
+  tcp::acceptor acceptor{io};
+  asio::steady_timer acceptRetry{io};
+  HttpConnectionContext context;
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stopRequested = false;
+  std::size_t ioRunning = 0;
+  std::atomic<bool> running{false};
 };
 
 HttpFront::HttpFront(BackendService& service, HttpFrontOptions options)
-    : impl_(new Impl{service, std::move(options), nullptr}) {
-  auto& o = impl_->options;
-  if (!o.tlsCertificate.empty() || !o.tlsPrivateKey.empty()) {
-    if (o.tlsCertificate.empty() || o.tlsPrivateKey.empty()) {
-      throw std::runtime_error("TLS needs both a certificate and a private key");
-    }
-    auto tls = std::make_unique<httplib::SSLServer>(o.tlsCertificate.string().c_str(),
-                                                    o.tlsPrivateKey.string().c_str());
-    if (!tls->is_valid()) {
-      throw std::runtime_error("cannot load the TLS certificate or private key");
-    }
-    impl_->server = std::move(tls);
-  } else {
-    impl_->server = std::make_unique<httplib::Server>();
-  }
-  auto& server = *impl_->server;
-  const std::size_t threads = std::max<std::size_t>(1, o.threads);
-  server.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-  server.set_payload_max_length(o.maxBodyBytes);
-  server.set_keep_alive_max_count(1000);
-  // Small answers go out at once instead of waiting for the peer's delayed acknowledgement.
-  server.set_tcp_nodelay(true);
-  auto serve = [impl = impl_.get()](const httplib::Request& req, httplib::Response& res) {
-    impl->Serve(req, res);
-  };
-  server.Get(".*", serve);
-  server.Post(".*", serve);
-  server.Put(".*", serve);
-  server.Patch(".*", serve);
-  server.Delete(".*", serve);
-  server.Options(".*", serve);
-  // Answers that the library makes itself (an oversized body, a malformed request) get the
-  // same JSON error shape as the service's own.
-  server.set_error_handler(
-      httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return httplib::Server::HandlerResponse::Unhandled;
-        const std::string code = StatusCode(res.status);
-        res.set_content("{\"error\":\"" + code + "\",\"message\":\"the request was refused (" +
-                            std::to_string(res.status) + ")\"}",
-                        "application/json");
-        return httplib::Server::HandlerResponse::Handled;
-      }));
-}
+    : impl_(std::make_unique<Impl>(service, std::move(options))) {}
 
 HttpFront::~HttpFront() {
   Stop();
+  impl_->workers.stop();
+  impl_->workers.join();
 }
 
 int HttpFront::Bind(const std::string& host, int port) {
-  const int bound = port == 0 ? impl_->server->bind_to_any_port(host)
-                              : (impl_->server->bind_to_port(host, port) ? port : -1);
-  if (bound <= 0) {
+  auto& acceptor = impl_->acceptor;
+  boost::system::error_code ec;
+  tcp::resolver resolver(impl_->io);
+  const auto found = resolver.resolve(host, std::to_string(port), tcp::resolver::passive, ec);
+  if (!ec && !found.empty()) {
+    const tcp::endpoint endpoint = found.begin()->endpoint();
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(impl_->options.listenBacklog, ec);
+  }
+  if (ec || found.empty()) {
+    boost::system::error_code ignored;
+    acceptor.close(ignored);
     throw std::runtime_error("cannot listen on " + host + ":" + std::to_string(port));
   }
-  return bound;
+  return acceptor.local_endpoint().port();
 }
 
 bool HttpFront::Run() {
-  return impl_->server->listen_after_bind();
+  auto& impl = *impl_;
+  const std::size_t threads = std::max<std::size_t>(1, impl.options.ioThreads);
+  {
+    std::lock_guard lock(impl.mutex);
+    if (impl.stopRequested || !impl.acceptor.is_open()) return impl.stopRequested;
+    impl.ioRunning = threads;
+    impl.running = true;
+  }
+  impl.Accept();
+  std::vector<std::thread> io;
+  for (std::size_t i = 0; i < threads; ++i) {
+    io.emplace_back([&impl] {
+      while (true) {
+        try {
+          impl.io.run();
+          break;
+        } catch (const std::exception& e) {
+          // One connection's failure (out of memory, say) ends that connection only.
+          std::cerr << "lanehold-server: a connection failed: " << e.what() << "\n";
+        }
+      }
+      std::lock_guard lock(impl.mutex);
+      --impl.ioRunning;
+      impl.changed.notify_all();
+    });
+  }
+  bool stopped;
+  {
+    std::unique_lock lock(impl.mutex);
+    impl.changed.wait(lock, [&] { return impl.stopRequested || impl.ioRunning == 0; });
+    stopped = impl.stopRequested;
+    if (stopped) impl.changed.wait_for(lock, kStopGrace, [&] { return impl.ioRunning == 0; });
+  }
+  impl.io.stop();
+  for (auto& t : io) t.join();
+  impl.workers.stop();
+  impl.running = false;
+  return stopped;
 }
 
 void HttpFront::Stop() {
-  if (impl_ && impl_->server) impl_->server->stop();
+  auto& impl = *impl_;
+  {
+    std::lock_guard lock(impl.mutex);
+    if (impl.stopRequested) return;
+    impl.stopRequested = true;
+  }
+  impl.changed.notify_all();
+  asio::post(impl.io, [&impl] {
+    boost::system::error_code ignored;
+    impl.acceptor.close(ignored);
+    impl.acceptRetry.cancel();
+    impl.open.CloseAll();
+  });
 }
 
 bool HttpFront::IsRunning() const {
-  return impl_->server->is_running();
+  return impl_->running;
 }
 
 }  // namespace server

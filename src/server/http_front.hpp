@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstddef>
-#include <filesystem>
 #include <memory>
 #include <string>
+
+#include "server/http_front_options.hpp"
 
 namespace lanehold {
 
@@ -11,31 +11,26 @@ namespace server {
 
 class BackendService;
 
-struct HttpFrontOptions {
-  // Larger bodies are refused with 413 before they are read.
-  std::size_t maxBodyBytes = std::size_t{1024} * 1024;
-  // Worker threads; each open keep-alive connection holds one while it waits.
-  std::size_t threads = 32;
-  // Both set: serve HTTPS with this certificate chain and private key (PEM files).
-  std::filesystem::path tlsCertificate;
-  std::filesystem::path tlsPrivateKey;
-};
-
-// The HTTP side of the backend: turns each request into a ServiceRequest, hands it to
-// BackendService::Handle and writes the answer back. It adds no rules of its own.
+// The HTTP side of the backend: reads requests within the limits of HttpFrontOptions, hands
+// each to BackendService::Handle on a worker thread and writes the answers back in order. It
+// adds no rules of its own beyond those limits.
 class HttpFront {
  public:
-  // Throws std::runtime_error when the TLS files cannot be loaded.
+  // Throws std::runtime_error when the TLS files cannot be loaded or a trusted proxy is not
+  // an IP address.
   HttpFront(BackendService& service, HttpFrontOptions options);
   ~HttpFront();
   HttpFront(const HttpFront&) = delete;
   HttpFront& operator=(const HttpFront&) = delete;
 
-  // Binds the address; port 0 picks a free one. Returns the bound port; throws
-  // std::runtime_error when the address cannot be bound.
+  // Binds the address and starts listening (connections queue from here on); port 0 picks a
+  // free one. Returns the bound port; throws std::runtime_error when the address cannot be
+  // bound.
   int Bind(const std::string& host, int port);
   // Serves until Stop() is called (from any thread). Returns false when serving failed.
   bool Run();
+  // Closes the listening socket and every connection; Run() returns within a few seconds
+  // whatever the clients do.
   void Stop();
   bool IsRunning() const;
 

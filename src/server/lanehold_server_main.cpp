@@ -1,6 +1,7 @@
 // lanehold-server: the game backend over HTTP/JSON, and the administrator's commands on its
 // database.
 #include <pthread.h>
+#include <sys/resource.h>
 #include <csignal>
 
 #include <CLI/CLI.hpp>
@@ -66,6 +67,12 @@ int Serve(const std::string& listen, const std::string& db, const std::string& s
   settings.http.tlsCertificate = tlsCert;
   settings.http.tlsPrivateKey = tlsKey;
   const ListenAddress address = ParseListen(listen);
+
+  // Each connection is a descriptor: allow as many as the system lets this process have.
+  if (rlimit files{}; getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 
   BackendService service(settings.service);
   HttpFront front(service, settings.http);
@@ -145,10 +152,16 @@ int Run(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--db", db, "The SQLite database file (created when missing)")
       ->capture_default_str();
-  app.add_option("--settings", settingsFile,
-                 "JSON settings: adminKey, ticketLifetimeHours, rateLimitRequests, "
-                 "rateLimitWindowSeconds, maxBodyBytes, threads. The environment variable "
-                 "LANEHOLD_ADMIN_KEY, when set, gives the administrator key instead")
+  app.add_option(
+         "--settings", settingsFile,
+         "JSON settings (each optional): adminKey, ticketLifetimeHours, rateLimitRequests, "
+         "rateLimitWindowSeconds, maxBodyBytes (1 MiB), maxHeaderBytes (16384), maxHeaderCount "
+         "(100), headerTimeoutSeconds (10, the whole request head), bodyTimeoutSeconds (30, the "
+         "whole body; also writing an answer), keepAliveTimeoutSeconds (30), maxConnections "
+         "(10000), maxConnectionsPerAddress (128; trusted proxies are exempt), listenBacklog "
+         "(1024), threads (16 workers running requests), ioThreads (2), trustedProxies (IP "
+         "addresses whose right-most X-Forwarded-For entry names the client). The environment "
+         "variable LANEHOLD_ADMIN_KEY, when set, gives the administrator key instead")
       ->check(CLI::ExistingFile);
   app.add_option("--tls-cert", tlsCert, "PEM certificate chain: serve HTTPS (needs --tls-key)")
       ->check(CLI::ExistingFile);

@@ -2,9 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <vector>
+
+#include "server/forwarded_address.hpp"
 
 namespace lanehold {
 
@@ -17,6 +21,23 @@ int64_t IntegerIn(const nlohmann::json& v, const std::string& name, int64_t min,
                              " to " + std::to_string(max));
   }
   return v.get<int64_t>();
+}
+
+std::chrono::seconds SecondsIn(const nlohmann::json& v, const std::string& name) {
+  return std::chrono::seconds(IntegerIn(v, name, 1, 3600));
+}
+
+std::vector<std::string> Addresses(const nlohmann::json& v, const std::string& name) {
+  const std::string fault = "\"" + name + "\" must be an array of IP addresses";
+  if (!v.is_array()) throw std::runtime_error(fault);
+  std::vector<std::string> addresses;
+  for (const auto& a : v) {
+    if (!a.is_string() || NormalisedAddress(a.get<std::string>()).empty()) {
+      throw std::runtime_error(fault + (a.is_string() ? ": \"" + a.get<std::string>() + "\"" : ""));
+    }
+    addresses.push_back(a.get<std::string>());
+  }
+  return addresses;
 }
 
 }  // namespace
@@ -44,9 +65,32 @@ void LoadServerSettings(const std::filesystem::path& file, ServerSettings& setti
       } else if (name == "maxBodyBytes") {
         const auto bytes = static_cast<std::size_t>(IntegerIn(v, name, 1024, 1LL << 30));
         settings.service.maxBodyBytes = bytes;
-        settings.http.maxBodyBytes = bytes;
+        settings.http.limits.maxBodyBytes = bytes;
       } else if (name == "threads") {
         settings.http.threads = static_cast<std::size_t>(IntegerIn(v, name, 1, 1024));
+      } else if (name == "ioThreads") {
+        settings.http.ioThreads = static_cast<std::size_t>(IntegerIn(v, name, 1, 64));
+      } else if (name == "maxHeaderBytes") {
+        settings.http.limits.maxHeaderBytes =
+            static_cast<std::size_t>(IntegerIn(v, name, 1024, 1 << 20));
+      } else if (name == "maxHeaderCount") {
+        settings.http.limits.maxHeaderCount =
+            static_cast<std::size_t>(IntegerIn(v, name, 8, 10000));
+      } else if (name == "headerTimeoutSeconds") {
+        settings.http.headerTimeout = SecondsIn(v, name);
+      } else if (name == "bodyTimeoutSeconds") {
+        settings.http.bodyTimeout = SecondsIn(v, name);
+      } else if (name == "keepAliveTimeoutSeconds") {
+        settings.http.keepAliveTimeout = SecondsIn(v, name);
+      } else if (name == "maxConnections") {
+        settings.http.maxConnections = static_cast<std::size_t>(IntegerIn(v, name, 1, 1000000));
+      } else if (name == "maxConnectionsPerAddress") {
+        settings.http.maxConnectionsPerAddress =
+            static_cast<std::size_t>(IntegerIn(v, name, 1, 1000000));
+      } else if (name == "listenBacklog") {
+        settings.http.listenBacklog = static_cast<int>(IntegerIn(v, name, 1, 65535));
+      } else if (name == "trustedProxies") {
+        settings.http.trustedProxies = Addresses(v, name);
       } else {
         throw std::runtime_error("unknown setting \"" + name + "\"");
       }

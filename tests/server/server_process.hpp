@@ -6,8 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lanehold {
@@ -60,6 +62,27 @@ class ServerProcess {
 
   int port() const { return port_; }
   const std::string& host() const { return host_; }
+  pid_t pid() const { return pid_; }
+
+  // Sends SIGTERM and waits at most `limit` for the exit; a server still running then is
+  // killed. Returns the exit status, or -2 when it had to be killed.
+  int StopWithin(std::chrono::milliseconds limit) {
+    if (pid_ <= 0) return status_;
+    ::kill(pid_, SIGTERM);
+    const auto end = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() >= end) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status_ = -2;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pid_ = -1;
+    return status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
 
   // Sends SIGTERM and returns the exit status (-1 when it did not exit normally).
   int Stop() {

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "server/forwarded_address.hpp"
+#include "server/http_front_options.hpp"
+#include "server/http_request_reader.hpp"
+#include "server/open_connections.hpp"
+
+namespace lanehold {
+
+namespace server {
+
+class BackendService;
+
+// What the connections of one front share; it outlives them all.
+struct HttpConnectionContext {
+  BackendService& service;
+  const HttpFrontOptions& options;
+  const TrustedProxies& proxies;
+  // Runs the service's requests, so no connection ever blocks an I/O thread.
+  boost::asio::thread_pool& workers;
+};
+
+using PlainStream = boost::asio::ip::tcp::socket;
+using TlsStream = boost::asio::ssl::stream<boost::asio::ip::tcp::socket>;
+
+// One client connection, plain or TLS: reads requests through an HttpRequestReader under
+// the head, body and keep-alive deadlines, has the workers answer them one at a time and
+// writes the answers back in order. Every handler runs on the socket's strand.
+template <typename Stream>
+class HttpConnection : public ClosableConnection,
+                       public std::enable_shared_from_this<HttpConnection<Stream>> {
+ public:
+  HttpConnection(Stream stream, std::string peer, OpenConnections::Place place,
+                 const HttpConnectionContext& context);
+  void Start();
+  // Ends the connection now; safe from any thread.
+  void Close() override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  void Read();
+  void OnRead(const boost::system::error_code& ec, std::size_t n);
+  void Process();
+  void Handle(ServiceRequest request);
+  void Write(std::string bytes, bool thenClose);
+  void OnTimeout();
+  void Arm(Clock::time_point deadline);
+  // After the last answer: tells the client, discards what it still sends for a moment (so
+  // the answer is not lost to a reset), then closes.
+  void FinishAndClose();
+  void Discard();
+  void CloseNow();
+
+  Stream stream_;
+  boost::asio::steady_timer timer_;
+  OpenConnections::Place place_;
+  const HttpConnectionContext& context_;
+  HttpRequestReader reader_;
+  // The phase whose deadline the timer holds; none while the service works on a request.
+  std::optional<HttpRequestReader::Phase> armedFor_;
+  std::string out_;
+  std::unique_ptr<char[]> discard_;
+  std::size_t discarded_ = 0;
+  bool reading_ = false;
+  bool lingering_ = false;
+  bool timedOut_ = false;
+  bool closed_ = false;
+};
+
+extern template class HttpConnection<PlainStream>;
+extern template class HttpConnection<TlsStream>;
+
+}  // namespace server
+
+}  // namespace lanehold
