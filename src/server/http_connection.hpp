@@ -42,6 +42,7 @@ class HttpConnection : public ClosableConnection,
  public:
   HttpConnection(Stream stream, std::string peer, OpenConnections::Place place,
                  const HttpConnectionContext& context);
+  // Call on the socket's strand.
   void Start();
   // Ends the connection now; safe from any thread.
   void Close() override;

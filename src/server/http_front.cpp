@@ -70,19 +70,22 @@ struct HttpFront::Impl {
   void Accept() {
     acceptor.async_accept(asio::make_strand(io),
                           [this](const boost::system::error_code& ec, tcp::socket socket) {
-                            if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
-                            if (ec) {
-                              // Out of descriptors or memory: wait a moment instead of spinning on
-                              // the error.
-                              acceptRetry.expires_after(std::chrono::milliseconds(50));
-                              acceptRetry.async_wait([this](const boost::system::error_code& wait) {
-                                if (!wait) Accept();
-                              });
-                              return;
-                            }
-                            Admit(std::move(socket));
-                            Accept();
+                            OnAccept(ec, std::move(socket));
                           });
+  }
+
+  void OnAccept(const boost::system::error_code& ec, tcp::socket socket) {
+    if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
+    if (ec) {
+      // Out of descriptors or memory: wait a moment instead of spinning on the error.
+      acceptRetry.expires_after(std::chrono::milliseconds(50));
+      acceptRetry.async_wait([this](const boost::system::error_code& wait) {
+        if (!wait) Accept();
+      });
+      return;
+    }
+    Admit(std::move(socket));
+    Accept();
   }
 
   void Admit(tcp::socket socket) {
@@ -93,14 +96,16 @@ struct HttpFront::Impl {
     socket.set_option(tcp::no_delay(true), ec);
     auto place = open.Open(peer, !proxies.Contains(peer));
     if (!place) return Refuse(socket);
+    // The connection starts on its own strand, where all its handlers run.
+    const auto strand = socket.get_executor();
     if (tls) {
-      std::make_shared<HttpConnection<TlsStream>>(TlsStream(std::move(socket), *tls),
-                                                  std::move(peer), std::move(*place), context)
-          ->Start();
+      auto c = std::make_shared<HttpConnection<TlsStream>>(
+          TlsStream(std::move(socket), *tls), std::move(peer), std::move(*place), context);
+      asio::post(strand, [c] { c->Start(); });
     } else {
-      std::make_shared<HttpConnection<PlainStream>>(std::move(socket), std::move(peer),
-                                                    std::move(*place), context)
-          ->Start();
+      auto c = std::make_shared<HttpConnection<PlainStream>>(std::move(socket), std::move(peer),
+                                                             std::move(*place), context);
+      asio::post(strand, [c] { c->Start(); });
     }
   }
 
@@ -122,8 +127,10 @@ struct HttpFront::Impl {
   std::optional<asio::ssl::context> tls;
   asio::io_context io;
   asio::thread_pool workers;
-  tcp::acceptor acceptor{io};
-  asio::steady_timer acceptRetry{io};
+  // The acceptor's handlers and Stop()'s closing run on one strand.
+  asio::strand<asio::io_context::executor_type> acceptStrand{asio::make_strand(io)};
+  tcp::acceptor acceptor{acceptStrand};
+  asio::steady_timer acceptRetry{acceptStrand};
   HttpConnectionContext context;
 
   std::mutex mutex;
@@ -211,7 +218,7 @@ void HttpFront::Stop() {
     impl.stopRequested = true;
   }
   impl.changed.notify_all();
-  asio::post(impl.io, [&impl] {
+  asio::post(impl.acceptStrand, [&impl] {
     boost::system::error_code ignored;
     impl.acceptor.close(ignored);
     impl.acceptRetry.cancel();

@@ -61,11 +61,6 @@ void OpenConnections::CloseAll() {
   for (auto& c : open) c->Close();
 }
 
-std::size_t OpenConnections::size() const {
-  std::lock_guard lock(mutex_);
-  return total_;
-}
-
 }  // namespace server
 
 }  // namespace lanehold

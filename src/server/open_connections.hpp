@@ -48,14 +48,13 @@ class OpenConnections {
   std::optional<Place> Open(const std::string& address, bool addressBound);
   // Closes every attached connection and refuses new ones from now on.
   void CloseAll();
-  std::size_t size() const;
 
  private:
   void Release(const std::string& address, std::uint64_t id);
 
   const std::size_t maxTotal_;
   const std::size_t maxPerAddress_;
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::map<std::string, std::size_t> perAddress_;
   std::map<std::uint64_t, std::weak_ptr<ClosableConnection>> connections_;
   std::size_t total_ = 0;

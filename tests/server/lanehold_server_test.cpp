@@ -185,8 +185,8 @@ TEST_F(LaneholdServerFiles, RefusesMissingForgedAndForeignTicketsAndOversizedBod
 TEST_F(LaneholdServerFiles, StoresSqlMetacharactersVerbatimInEveryField) {
   const std::string nasty = "a'b\"c;d--e%00f/*g*/\\h');DROP TABLE accounts;--";
   ASSERT_EQ(RunServerCommand({"--db", db_.string(), "title", "set", nasty, nasty}), 0);
-  // The HTTP library decodes percent escapes in header values, so the key leaves out '%'.
-  const std::string adminKey = "admin-'\";--";
+  // Header values reach the service as sent: a '%' escape in the key stays as it is.
+  const std::string adminKey = "admin-'\";--%41";
   Start({}, {"LANEHOLD_ADMIN_KEY=" + adminKey});
 
   const json login = Login("id-" + nasty);
