@@ -2,8 +2,8 @@
 // own connection, asking GET /v1/time (with a ticket, so the service answers 200) one request
 // after another. LANEHOLD_BENCH_SERVER names another build's server binary, so two builds can
 // be compared in one sitting with the same clients:
-//   LANEHOLD_BENCH_SERVER=/other/build/src/lanehold-server \
-//     build/bench/lanehold_bench --benchmark_filter=HttpFront
+//   LANEHOLD_BENCH_SERVER=/other/build/src/lanehold-server
+//       build/bench/lanehold_bench --benchmark_filter=HttpFront
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,15 +61,22 @@ void BM_HttpFrontKeepAliveTime(benchmark::State& state) {
   const std::string request =
       "GET /v1/time HTTP/1.1\r\nHost: b\r\nAuthorization: Bearer " + ticket + "\r\n\r\n";
   int64_t requests = 0;
+  std::atomic<int> reconnects{0};
   for (auto _ : state) {
     std::atomic<int> failures{0};
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c) {
       clients.emplace_back([&] {
-        RawHttpConnection connection(server.port());
+        auto connection = std::make_unique<RawHttpConnection>(server.port());
         for (int i = 0; i < kRequestsPerClient; ++i) {
-          if (!connection.Send(request)) return void(++failures);
-          const auto answer = connection.Read();
+          auto answer = connection->Send(request) ? connection->Read() : std::nullopt;
+          if (!answer) {
+            // A server may end a keep-alive connection after some requests; a client then
+            // opens a new one.
+            ++reconnects;
+            connection = std::make_unique<RawHttpConnection>(server.port());
+            answer = connection->Send(request) ? connection->Read() : std::nullopt;
+          }
           if (!answer || answer->status != 200) return void(++failures);
         }
       });
@@ -79,6 +87,7 @@ void BM_HttpFrontKeepAliveTime(benchmark::State& state) {
   }
   state.counters["requests_per_second"] =
       benchmark::Counter(static_cast<double>(requests), benchmark::Counter::kIsRate);
+  state.counters["reconnects"] = reconnects.load();
 }
 BENCHMARK(BM_HttpFrontKeepAliveTime)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 

@@ -60,10 +60,25 @@ void HttpConnection<Stream>::Close() {
 
 template <typename Stream>
 void HttpConnection<Stream>::Arm(Clock::time_point deadline) {
+  deadline_ = deadline;
+  // Deadlines mostly move later: the wait in progress then fires first and waits on, so the
+  // timer is touched only when a deadline comes sooner.
+  if (waiting_ && timer_.expiry() <= deadline) return;
   timer_.expires_at(deadline);
+  Wait();
+}
+
+template <typename Stream>
+void HttpConnection<Stream>::Wait() {
+  waiting_ = true;
   timer_.async_wait([self = this->shared_from_this()](const boost::system::error_code& ec) {
-    // A timer moved to a later deadline (or cancelled) ends its earlier wait.
-    if (ec || self->closed_ || self->timer_.expiry() > Clock::now()) return;
+    if (ec == asio::error::operation_aborted) return;  // replaced by a sooner wait, or closed
+    self->waiting_ = false;
+    if (self->closed_) return;
+    if (Clock::now() < self->deadline_) {
+      self->timer_.expires_at(self->deadline_);
+      return self->Wait();
+    }
     self->OnTimeout();
   });
 }
@@ -121,25 +136,17 @@ void HttpConnection<Stream>::Process() {
 
 template <typename Stream>
 void HttpConnection<Stream>::Handle(ServiceRequest request) {
-  // No deadline while the service works; the answer's write gets its own.
-  timer_.cancel();
   armedFor_.reset();
   const bool keepAlive = reader_.KeepAlive();
   const unsigned minor = reader_.MinorVersion();
-  asio::post(context_.workers, [self = this->shared_from_this(), request = std::move(request),
-                                keepAlive, minor]() mutable {
-    std::string bytes;
-    try {
-      bytes = AnswerBytes(self->context_.service.Handle(request), minor, keepAlive);
-    } catch (const std::exception&) {
-      bytes = AnswerBytes(FrontErrorAnswer(500), minor, keepAlive);
-    }
-    asio::post(self->stream_.get_executor(), [self, bytes = std::move(bytes), keepAlive]() mutable {
-      if (self->closed_) return;
-      self->Arm(Clock::now() + self->context_.options.bodyTimeout);
-      self->Write(std::move(bytes), !keepAlive);
-    });
-  });
+  std::string bytes;
+  try {
+    bytes = AnswerBytes(context_.service.Handle(request), minor, keepAlive);
+  } catch (const std::exception&) {
+    bytes = AnswerBytes(FrontErrorAnswer(500), minor, keepAlive);
+  }
+  Arm(Clock::now() + context_.options.bodyTimeout);
+  Write(std::move(bytes), !keepAlive);
 }
 
 template <typename Stream>

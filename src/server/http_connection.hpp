@@ -3,7 +3,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include <chrono>
 #include <memory>
@@ -26,15 +25,13 @@ struct HttpConnectionContext {
   BackendService& service;
   const HttpFrontOptions& options;
   const TrustedProxies& proxies;
-  // Runs the service's requests, so no connection ever blocks an I/O thread.
-  boost::asio::thread_pool& workers;
 };
 
 using PlainStream = boost::asio::ip::tcp::socket;
 using TlsStream = boost::asio::ssl::stream<boost::asio::ip::tcp::socket>;
 
 // One client connection, plain or TLS: reads requests through an HttpRequestReader under
-// the head, body and keep-alive deadlines, has the workers answer them one at a time and
+// the head, body and keep-alive deadlines, has the service answer them one at a time and
 // writes the answers back in order. Every handler runs on the socket's strand.
 template <typename Stream>
 class HttpConnection : public ClosableConnection,
@@ -56,7 +53,9 @@ class HttpConnection : public ClosableConnection,
   void Handle(ServiceRequest request);
   void Write(std::string bytes, bool thenClose);
   void OnTimeout();
+  // Sets the connection's deadline; Wait() keeps one timer wait pending for it.
   void Arm(Clock::time_point deadline);
+  void Wait();
   // After the last answer: tells the client, discards what it still sends for a moment (so
   // the answer is not lost to a reset), then closes.
   void FinishAndClose();
@@ -70,6 +69,8 @@ class HttpConnection : public ClosableConnection,
   HttpRequestReader reader_;
   // The phase whose deadline the timer holds; none while the service works on a request.
   std::optional<HttpRequestReader::Phase> armedFor_;
+  Clock::time_point deadline_;
+  bool waiting_ = false;
   std::string out_;
   std::unique_ptr<char[]> discard_;
   std::size_t discarded_ = 0;

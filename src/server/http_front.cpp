@@ -8,7 +8,6 @@
 #include <boost/asio/ssl/context.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
-#include <boost/asio/thread_pool.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -60,8 +59,7 @@ struct HttpFront::Impl {
       : options(std::move(o)),
         proxies(options.trustedProxies),
         open(options.maxConnections, options.maxConnectionsPerAddress),
-        workers(std::max<std::size_t>(1, options.threads)),
-        context{s, options, proxies, workers} {
+        context{s, options, proxies} {
     if (!options.tlsCertificate.empty() || !options.tlsPrivateKey.empty()) {
       tls.emplace(LoadTls(options));
     }
@@ -126,7 +124,6 @@ struct HttpFront::Impl {
   OpenConnections open;
   std::optional<asio::ssl::context> tls;
   asio::io_context io;
-  asio::thread_pool workers;
   // The acceptor's handlers and Stop()'s closing run on one strand.
   asio::strand<asio::io_context::executor_type> acceptStrand{asio::make_strand(io)};
   tcp::acceptor acceptor{acceptStrand};
@@ -143,11 +140,9 @@ struct HttpFront::Impl {
 HttpFront::HttpFront(BackendService& service, HttpFrontOptions options)
     : impl_(std::make_unique<Impl>(service, std::move(options))) {}
 
-HttpFront::~HttpFront() {
-  Stop();
-  impl_->workers.stop();
-  impl_->workers.join();
-}
+// Run() has returned by now (the front is stopped or never ran); what is left of the
+// connections goes with the io_context.
+HttpFront::~HttpFront() = default;
 
 int HttpFront::Bind(const std::string& host, int port) {
   auto& acceptor = impl_->acceptor;
@@ -171,7 +166,7 @@ int HttpFront::Bind(const std::string& host, int port) {
 
 bool HttpFront::Run() {
   auto& impl = *impl_;
-  const std::size_t threads = std::max<std::size_t>(1, impl.options.ioThreads);
+  const std::size_t threads = std::max<std::size_t>(1, impl.options.threads);
   {
     std::lock_guard lock(impl.mutex);
     if (impl.stopRequested || !impl.acceptor.is_open()) return impl.stopRequested;
@@ -205,7 +200,6 @@ bool HttpFront::Run() {
   }
   impl.io.stop();
   for (auto& t : io) t.join();
-  impl.workers.stop();
   impl.running = false;
   return stopped;
 }

@@ -12,8 +12,8 @@ namespace server {
 class BackendService;
 
 // The HTTP side of the backend: reads requests within the limits of HttpFrontOptions, hands
-// each to BackendService::Handle on a worker thread and writes the answers back in order. It
-// adds no rules of its own beyond those limits.
+// each to BackendService::Handle and writes the answers back in order, on a few threads that
+// serve every connection asynchronously. It adds no rules of its own beyond those limits.
 class HttpFront {
  public:
   // Throws std::runtime_error when the TLS files cannot be loaded or a trusted proxy is not

@@ -26,11 +26,11 @@ struct HttpFrontOptions {
   std::size_t maxConnectionsPerAddress = 128;
   // Connections the kernel completes and queues while none is being accepted.
   int listenBacklog = 1024;
-  // Threads that run the service's requests (its SQLite work). Connections never hold one
-  // while they send or wait.
-  std::size_t threads = 16;
-  // Threads that read and write the connections.
-  std::size_t ioThreads = 2;
+  // Threads that read and write every connection and run the service's requests (its SQLite
+  // work). A connection holds one only while the service works on its request, never while
+  // its client sends, reads or waits. More threads help only when requests spend long in the
+  // database; for short requests two answer the most per second.
+  std::size_t threads = 2;
   // Peers whose right-most X-Forwarded-For entry names the client (IP addresses).
   std::vector<std::string> trustedProxies;
   // Both set: serve HTTPS with this certificate chain and private key (PEM files).

@@ -159,7 +159,7 @@ int Run(int argc, char** argv) {
          "(100), headerTimeoutSeconds (10, the whole request head), bodyTimeoutSeconds (30, the "
          "whole body; also writing an answer), keepAliveTimeoutSeconds (30), maxConnections "
          "(10000), maxConnectionsPerAddress (128; trusted proxies are exempt), listenBacklog "
-         "(1024), threads (16 workers running requests), ioThreads (2), trustedProxies (IP "
+         "(1024), threads (2, running every connection and the requests), trustedProxies (IP "
          "addresses whose right-most X-Forwarded-For entry names the client). The environment "
          "variable LANEHOLD_ADMIN_KEY, when set, gives the administrator key instead")
       ->check(CLI::ExistingFile);

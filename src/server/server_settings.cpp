@@ -68,8 +68,6 @@ void LoadServerSettings(const std::filesystem::path& file, ServerSettings& setti
         settings.http.limits.maxBodyBytes = bytes;
       } else if (name == "threads") {
         settings.http.threads = static_cast<std::size_t>(IntegerIn(v, name, 1, 1024));
-      } else if (name == "ioThreads") {
-        settings.http.ioThreads = static_cast<std::size_t>(IntegerIn(v, name, 1, 64));
       } else if (name == "maxHeaderBytes") {
         settings.http.limits.maxHeaderBytes =
             static_cast<std::size_t>(IntegerIn(v, name, 1024, 1 << 20));

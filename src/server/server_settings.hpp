@@ -13,8 +13,8 @@ namespace server {
 // The server's settings file, a JSON object; every member is optional:
 //   "adminKey": string, "ticketLifetimeHours": integer 1-8760,
 //   "rateLimitRequests": integer >= 1, "rateLimitWindowSeconds": integer >= 1,
-//   "maxBodyBytes": integer >= 1024, "threads": integer 1-1024 (workers running requests),
-//   "ioThreads": integer 1-64, "maxHeaderBytes": integer 1024-1048576,
+//   "maxBodyBytes": integer >= 1024, "threads": integer 1-1024 (see HttpFrontOptions),
+//   "maxHeaderBytes": integer 1024-1048576,
 //   "maxHeaderCount": integer 8-10000, "headerTimeoutSeconds", "bodyTimeoutSeconds",
 //   "keepAliveTimeoutSeconds": integers 1-3600, "maxConnections",
 //   "maxConnectionsPerAddress": integers 1-1000000, "listenBacklog": integer 1-65535,
