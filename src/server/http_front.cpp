@@ -41,7 +41,6 @@ asio::ssl::context LoadTls(const HttpFrontOptions& o) {
     throw std::runtime_error("TLS needs both a certificate and a private key");
   }
   asio::ssl::context tls(asio::ssl::context::tls_server);
-  SSL_CTX_set_min_proto_version(tls.native_handle(), TLS1_2_VERSION);
   tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::single_dh_use);
   boost::system::error_code ec;
   tls.use_certificate_chain_file(o.tlsCertificate.string(), ec);
