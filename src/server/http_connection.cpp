@@ -135,7 +135,7 @@ void HttpConnection<Stream>::Process() {
 }
 
 template <typename Stream>
-void HttpConnection<Stream>::Handle(ServiceRequest request) {
+void HttpConnection<Stream>::Handle(const ServiceRequest& request) {
   armedFor_.reset();
   const bool keepAlive = reader_.KeepAlive();
   const unsigned minor = reader_.MinorVersion();

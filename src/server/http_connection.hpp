@@ -50,7 +50,7 @@ class HttpConnection : public ClosableConnection,
   void Read();
   void OnRead(const boost::system::error_code& ec, std::size_t n);
   void Process();
-  void Handle(ServiceRequest request);
+  void Handle(const ServiceRequest& request);
   void Write(std::string bytes, bool thenClose);
   void OnTimeout();
   // Sets the connection's deadline; Wait() keeps one timer wait pending for it.

@@ -221,8 +221,11 @@ TEST_F(HttpFrontHostileFiles, SlowAndIdleClientsLockNobodyOutAndDoNotDelayTheSto
     ASSERT_TRUE(slow.back()->connected()) << i;
     ASSERT_TRUE(slow.back()->Send("POST /v1/login HTTP/1.1\r\nHost: t\r\nContent-Le"));
   }
+  // Once a new connection is answered the server has taken all the earlier ones; this also
+  // creates the account, so what is timed below is a login while they are held.
+  EXPECT_FALSE(Ticket("device-slow-01").empty());
   const auto begin = std::chrono::steady_clock::now();
-  const auto login = Exchange(Post("/v1/login", LoginBody("device-slow-01")));
+  const auto login = Exchange(Post("/v1/login", LoginBody("device-slow-01", false)));
   const auto took = std::chrono::steady_clock::now() - begin;
   EXPECT_TRUE(login && login->status == 200);
   EXPECT_LT(took, 100ms);
