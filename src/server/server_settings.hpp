@@ -13,7 +13,11 @@ namespace server {
 // The server's settings file, a JSON object; every member is optional:
 //   "adminKey": string, "ticketLifetimeHours": integer 1-8760,
 //   "rateLimitRequests": integer >= 1, "rateLimitWindowSeconds": integer >= 1,
-//   "maxBodyBytes": integer >= 1024, "threads": integer 1-1024.
+//   "maxBodyBytes": integer >= 1024, "threads": integer 1-1024,
+//   "maxTicketsPerAccount": integer 1-1000, "adminKeyMaxFailures": integer 1-1000,
+//   "adminLockoutSeconds": integer 1-604800, "maxDataKeysPerRequest": integer 1-10000,
+//   "maxStatisticsPerRequest": integer 1-10000, "maxKillsPerSecond": integer 1-1000000,
+//   "databaseBusyTimeoutMillis": integer 0-600000.
 // Unknown members are refused, so a misspelt setting is not silently ignored.
 struct ServerSettings {
   BackendServiceOptions service;

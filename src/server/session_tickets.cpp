@@ -61,11 +61,20 @@ std::string HashTicket(const std::string& ticket) {
 }
 
 std::optional<std::string> TicketFromAuthorization(const std::string& header) {
-  static constexpr std::string_view kScheme = "Bearer ";
-  if (header.size() != kScheme.size() + 64 || header.compare(0, kScheme.size(), kScheme) != 0) {
+  // The scheme's name is matched without regard to case, and one or more spaces follow it.
+  static constexpr std::string_view kScheme = "bearer";
+  if (header.size() <= kScheme.size()) return std::nullopt;
+  for (std::size_t i = 0; i < kScheme.size(); ++i) {
+    const char c = header[i];
+    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kScheme[i]) {
+      return std::nullopt;
+    }
+  }
+  const std::size_t start = header.find_first_not_of(' ', kScheme.size());
+  if (start == kScheme.size() || start == std::string::npos || header.size() - start != 64) {
     return std::nullopt;
   }
-  std::string ticket = header.substr(kScheme.size());
+  std::string ticket = header.substr(start);
   for (char c : ticket) {
     if (!IsLowerHex(c)) return std::nullopt;
   }
