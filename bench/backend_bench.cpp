@@ -151,8 +151,8 @@ class MillionBoard {
   BackendService& service() { return *service_; }
   // The ticket of player i.
   std::string Ticket(int i) {
-    ServiceRequest login{"POST", "/v1/login", {}, {},
-                         json{{"customId", CustomId(i)}}.dump(), "bench"};
+    ServiceRequest login{"POST", "/v1/login", {}, {}, json{{"customId", CustomId(i)}}.dump(),
+                         "bench"};
     return json::parse(service_->Handle(login).body)["sessionTicket"];
   }
 
@@ -167,7 +167,8 @@ class MillionBoard {
     Exec(db, "PRAGMA synchronous=OFF; BEGIN");
     sqlite3_stmt* account = nullptr;
     sqlite3_stmt* statistic = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO accounts (player_id, custom_id, created_at) VALUES (?, ?, 0)",
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO accounts (player_id, custom_id, created_at) VALUES (?, ?, 0)",
                        -1, &account, nullptr);
     sqlite3_prepare_v2(db,
                        "INSERT INTO statistics (player_id, name, value, reached_seq) "
@@ -235,8 +236,11 @@ void BM_LeaderboardAroundPlayer(benchmark::State& state) {
   std::vector<std::string> tickets;
   for (int i = 0; i < 200; ++i) tickets.push_back(board.Ticket(i * (kBoardPlayers / 200)));
   TimeReads(state, [&](std::mt19937& random) {
-    ServiceRequest r{"GET", "/v1/leaderboard/around", {{"name", "Board"}, {"max", "10"}},
-                     {{"authorization", "Bearer " + tickets[random() % tickets.size()]}}, "",
+    ServiceRequest r{"GET",
+                     "/v1/leaderboard/around",
+                     {{"name", "Board"}, {"max", "10"}},
+                     {{"authorization", "Bearer " + tickets[random() % tickets.size()]}},
+                     "",
                      "bench"};
     return board.service().Handle(r).status;
   });

@@ -301,9 +301,9 @@ struct BackendService::Impl {
     const int before = faultsNotLogged.exchange(0);
     std::fprintf(stderr, "backend: storage unavailable, %s %s refused with 503: %s%s\n",
                  request.method.c_str(), request.path.c_str(), e.what(),
-                 before > 0 ? (" (and " + std::to_string(before) + " more since the last line)")
-                                  .c_str()
-                            : "");
+                 before > 0
+                     ? (" (and " + std::to_string(before) + " more since the last line)").c_str()
+                     : "");
   }
 
   void CheckAdminKey(const ServiceRequest& request) {
@@ -459,8 +459,9 @@ struct BackendService::Impl {
                            "\"" + result.name + "\" cannot be lower than its stored value");
       case StatisticChange::TooFast:
         throw RequestError(400, "statistic_too_fast",
-                           "\"" + result.name + "\" cannot have grown this much since its last "
-                           "update");
+                           "\"" + result.name +
+                               "\" cannot have grown this much since its last "
+                               "update");
       case StatisticChange::Accepted:
         break;
     }

@@ -51,9 +51,20 @@ bool IsDirectionControl(uint32_t cp) {
 // fillers and variation selectors.
 bool IsInvisible(uint32_t cp) {
   switch (cp) {
-    case 0x0020: case 0x00a0: case 0x00ad: case 0x034f: case 0x061c: case 0x115f:
-    case 0x1160: case 0x1680: case 0x180e: case 0x2800: case 0x3000: case 0x3164:
-    case 0xfeff: case 0xffa0:
+    case 0x0020:
+    case 0x00a0:
+    case 0x00ad:
+    case 0x034f:
+    case 0x061c:
+    case 0x115f:
+    case 0x1160:
+    case 0x1680:
+    case 0x180e:
+    case 0x2800:
+    case 0x3000:
+    case 0x3164:
+    case 0xfeff:
+    case 0xffa0:
       return true;
     default:
       break;
@@ -61,16 +72,6 @@ bool IsInvisible(uint32_t cp) {
   return (cp >= 0x2000 && cp <= 0x200f) || (cp >= 0x2028 && cp <= 0x202f) ||
          (cp >= 0x205f && cp <= 0x206f) || (cp >= 0xfe00 && cp <= 0xfe0f) ||
          (cp >= 0xfff9 && cp <= 0xfffb) || (cp >= 0xe0000 && cp <= 0xe0fff);
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a')
-                                                     : text[i];
-    if (c != prefix[i]) return false;
-  }
-  return true;
 }
 
 bool IsHttpsLink(std::string_view url) {
@@ -91,6 +92,16 @@ bool IsHttpsLink(std::string_view url) {
 }
 
 }  // namespace
+
+bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
+  if (text.size() < lowerPrefix.size()) return false;
+  for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
+    const char c =
+        text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] - 'A' + 'a') : text[i];
+    if (c != lowerPrefix[i]) return false;
+  }
+  return true;
+}
 
 bool IsValidDisplayName(const std::string& name) {
   if (!IsPrintableOfLength(name, 4, 25)) return false;

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace lanehold {
 
@@ -16,6 +17,9 @@ bool IsValidUtf8(const std::string& text);
 
 // The number of characters (code points) of valid UTF-8 text.
 std::size_t CharacterCount(const std::string& text);
+
+// Whether text starts with lowerPrefix, ASCII letters compared without regard to case.
+bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix);
 
 // Printable and between min and max characters long.
 bool IsPrintableOfLength(const std::string& text, std::size_t min, std::size_t max);

@@ -98,9 +98,11 @@ struct Connection {
   Statement begin{db, "BEGIN IMMEDIATE"}, beginRead{db, "BEGIN"}, commit{db, "COMMIT"},
       rollback{db, "ROLLBACK"};
   Statement accountByCustomId{
-      db, "SELECT player_id, custom_id, display_name, avatar_url FROM accounts WHERE custom_id = ?"};
+      db,
+      "SELECT player_id, custom_id, display_name, avatar_url FROM accounts WHERE custom_id = ?"};
   Statement accountById{
-      db, "SELECT player_id, custom_id, display_name, avatar_url FROM accounts WHERE player_id = ?"};
+      db,
+      "SELECT player_id, custom_id, display_name, avatar_url FROM accounts WHERE player_id = ?"};
   Statement insertAccount{
       db, "INSERT OR IGNORE INTO accounts (player_id, custom_id, created_at) VALUES (?, ?, ?)"};
   Statement setName{db, "UPDATE accounts SET display_name = ? WHERE player_id = ?"};
@@ -205,7 +207,8 @@ void Migrate(sqlite3* db) {
   try {
     bool hasSortKey = false;
     {
-      Statement columns(db, "SELECT 1 FROM pragma_table_info('statistics') WHERE name = 'sort_key'");
+      Statement columns(db,
+                        "SELECT 1 FROM pragma_table_info('statistics') WHERE name = 'sort_key'");
       hasSortKey = columns.Integer(0) == 1;
     }
     if (!hasSortKey) {
@@ -225,13 +228,12 @@ DROP INDEX IF EXISTS statistics_by_rank;
 CREATE UNIQUE INDEX IF NOT EXISTS statistics_by_key ON statistics(name, sort_key);
 DELETE FROM board_counts;
 )sql");
-    for (int level = 1; level <= 7; ++level) {
-      const std::string shift = std::to_string(8 * level);
-      const std::string sql =
-          "INSERT INTO board_counts (name, level, bucket, count) SELECT name, " +
-          std::to_string(level) + ", sort_key >> " + shift +
-          ", COUNT(*) FROM statistics GROUP BY name, sort_key >> " + shift;
-      ExecScript(db, sql.c_str());
+    {
+      Statement count(db,
+                      "INSERT INTO board_counts (name, level, bucket, count) "
+                      "SELECT name, ?1, sort_key >> ?2, COUNT(*) FROM statistics "
+                      "GROUP BY name, sort_key >> ?2");
+      for (int level = 1; level <= 7; ++level) count.Exec(level, 8 * level);
     }
     ExecScript(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     ExecScript(db, "COMMIT");
@@ -263,9 +265,8 @@ struct ServiceDatabase::Impl {
    public:
     explicit ReaderLease(Impl& impl) : impl_(impl) {
       std::unique_lock lock(impl.readersMutex);
-      impl.readerReturned.wait(lock, [&] {
-        return !impl.idleReaders.empty() || impl.openReaders < kMaxReaders;
-      });
+      impl.readerReturned.wait(
+          lock, [&] { return !impl.idleReaders.empty() || impl.openReaders < kMaxReaders; });
       if (!impl.idleReaders.empty()) {
         connection_ = std::move(impl.idleReaders.back());
         impl.idleReaders.pop_back();
@@ -391,8 +392,7 @@ void ServiceDatabase::SetAvatarUrl(const std::string& playerId, const std::strin
 }
 
 void ServiceDatabase::StoreTicket(const std::string& ticketHash, const std::string& playerId,
-                                  int64_t expiresAtMillis, int64_t nowMillis,
-                                  int maxLiveTickets) {
+                                  int64_t expiresAtMillis, int64_t nowMillis, int maxLiveTickets) {
   impl_->Write([&](Connection& c, bool&) {
     c.dropExpiredTickets.Exec(nowMillis);
     c.insertTicket.Exec(ticketHash, playerId, expiresAtMillis);
@@ -509,8 +509,9 @@ StatisticsWriteResult ServiceDatabase::SetStatistics(
       int64_t key = LeaderboardRanks::FirstKeyOf(v.value);
       {
         auto last = c.lastKeyOfValue.Run(v.name, key, LeaderboardRanks::EndKeyOf(v.value));
-        if (last.Step() && !last.IsNull(0)) key = LeaderboardRanks::SortKey(
-            v.value, last.Int(0) - LeaderboardRanks::FirstKeyOf(v.value) + 1);
+        if (last.Step() && !last.IsNull(0))
+          key = LeaderboardRanks::SortKey(v.value,
+                                          last.Int(0) - LeaderboardRanks::FirstKeyOf(v.value) + 1);
       }
       const int64_t seq = ++i.statisticSeq;
       if (oldKey) {

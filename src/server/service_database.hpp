@@ -118,8 +118,7 @@ class ServiceDatabase {
   // Sets the given statistics in one transaction, or none of them when one breaks its limit
   // (limits by statistic name; the others take any value).
   StatisticsWriteResult SetStatistics(const std::string& playerId,
-                                      const std::vector<StatisticValue>& values,
-                                      int64_t nowMillis,
+                                      const std::vector<StatisticValue>& values, int64_t nowMillis,
                                       const std::map<std::string, StatisticLimit>& limits);
   std::vector<StatisticValue> Statistics(const std::string& playerId);
   std::vector<LeaderboardEntry> Leaderboard(const std::string& name, int64_t start, int64_t max);

@@ -7,6 +7,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "server/request_validation.hpp"
+
 namespace lanehold {
 
 namespace server::session_tickets {
@@ -63,13 +65,7 @@ std::string HashTicket(const std::string& ticket) {
 std::optional<std::string> TicketFromAuthorization(const std::string& header) {
   // The scheme's name is matched without regard to case, and one or more spaces follow it.
   static constexpr std::string_view kScheme = "bearer";
-  if (header.size() <= kScheme.size()) return std::nullopt;
-  for (std::size_t i = 0; i < kScheme.size(); ++i) {
-    const char c = header[i];
-    if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != kScheme[i]) {
-      return std::nullopt;
-    }
-  }
+  if (!request_validation::StartsWithNoCase(header, kScheme)) return std::nullopt;
   const std::size_t start = header.find_first_not_of(' ', kScheme.size());
   if (start == kScheme.size() || start == std::string::npos || header.size() - start != 64) {
     return std::nullopt;

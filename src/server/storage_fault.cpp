@@ -22,8 +22,7 @@ bool IsStorageFault(int sqliteResultCode) {
   }
 }
 
-void ThrowDatabaseError(int sqliteResultCode, const std::string& doing,
-                        const char* sqliteMessage) {
+void ThrowDatabaseError(int sqliteResultCode, const std::string& doing, const char* sqliteMessage) {
   const std::string message = doing + ": " + (sqliteMessage ? sqliteMessage : "unknown error") +
                               " (" + sqlite3_errstr(sqliteResultCode) + ")";
   if (IsStorageFault(sqliteResultCode)) throw StorageUnavailable(message);

@@ -360,8 +360,8 @@ TEST_F(BackendServiceTest, LeaderboardRanksByValueThenByWhoReachedItFirst) {
 
 TEST_F(BackendServiceTest, ABodyWithARawNulIsNotJson) {
   const std::string t = Login("device-0011")["sessionTicket"];
-  const std::string body = std::string(R"({"data":{"BEFORE":"1"}})") + '\0' +
-                           R"({"data":{"AFTER":"2"}})";
+  const std::string body =
+      std::string(R"({"data":{"BEFORE":"1"}})") + '\0' + R"({"data":{"AFTER":"2"}})";
   auto r = Send("POST", "/v1/player/data", body, t);
   EXPECT_EQ(r.status, 400);
   EXPECT_EQ(Body(r)["error"], "invalid_json");
@@ -404,13 +404,21 @@ TEST_F(BackendServiceTest, DisplayNamesNeedAVisibleCharacterAndNoDirectionContro
       {"Warden Ash", true},
       {"\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 abc", true},  // Arabic letters need no override
       {"\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7 ok",
-       true},                                      // a joined emoji keeps its joiners
-      {"abc\xe2\x80\xae" "fdp.exe", false},          // U+202E right-to-left override
-      {"\xe2\x80\xaa" "abcd", false},                // U+202A embedding
-      {"abcd\xe2\x81\xa6", false},                   // U+2066 isolate
-      {"ab\xe2\x80\x8f" "cd", false},                // U+200F right-to-left mark
-      {"ab\xd8\x9c" "cd", false},                    // U+061C Arabic letter mark
-      {"      ", false},                             // spaces only
+       true},  // a joined emoji keeps its joiners
+      {"abc\xe2\x80\xae"
+       "fdp.exe",
+       false},  // U+202E right-to-left override
+      {"\xe2\x80\xaa"
+       "abcd",
+       false},                      // U+202A embedding
+      {"abcd\xe2\x81\xa6", false},  // U+2066 isolate
+      {"ab\xe2\x80\x8f"
+       "cd",
+       false},  // U+200F right-to-left mark
+      {"ab\xd8\x9c"
+       "cd",
+       false},                                                      // U+061C Arabic letter mark
+      {"      ", false},                                            // spaces only
       {"\xe2\x80\x8b\xe2\x80\x8c\xe2\x80\x8d\xe2\x81\xa0", false},  // zero-width only
       {" \xef\xbb\xbf \xc2\xa0 \xe3\x80\x80", false},  // BOM, no-break and ideographic spaces
       {"\xc2\xad\xc2\xad\xc2\xad\xc2\xad", false},     // soft hyphens
@@ -466,7 +474,8 @@ TEST_F(BackendServiceTest, OneRequestCarriesALimitedNumberOfKeysAndStatistics) {
   };
   auto statistics = [](int count) {
     json list = json::array();
-    for (int i = 0; i < count; ++i) list.push_back({{"name", "S" + std::to_string(i)}, {"value", 1}});
+    for (int i = 0; i < count; ++i)
+      list.push_back({{"name", "S" + std::to_string(i)}, {"value", 1}});
     return json{{"statistics", list}}.dump();
   };
   EXPECT_EQ(Send("POST", "/v1/player/data", data(32), t).status, 200);
@@ -487,9 +496,7 @@ TEST_F(BackendServiceTest, TheKillCountNeverFallsAndGrowsNoFasterThanTheGameAllo
     return Send("POST", "/v1/player/statistics",
                 json{{"statistics", {{{"name", name}, {"value", value}}}}}.dump(), t);
   };
-  auto stored = [&] {
-    return Login("device-0018")["statistics"][0]["value"].get<int64_t>();
-  };
+  auto stored = [&] { return Login("device-0018")["statistics"][0]["value"].get<int64_t>(); };
   // A first value is taken as it is: the game may have played offline for long.
   ASSERT_EQ(send("KilledEnemies", 1'000'000).status, 200);
   // 50 kills a second of server time since the last accepted value, plus a minute's grace.

@@ -72,9 +72,8 @@ class Board {
     service_ = std::make_unique<BackendService>(std::move(options));
   }
 
-  ServiceResponse Send(const std::string& method, const std::string& path,
-                       const std::string& body, const std::string& ticket,
-                       std::map<std::string, std::string> query = {}) {
+  ServiceResponse Send(const std::string& method, const std::string& path, const std::string& body,
+                       const std::string& ticket, std::map<std::string, std::string> query = {}) {
     ServiceRequest r{method, path, std::move(query), {}, body, "10.1.0.1"};
     r.headers["authorization"] = "Bearer " + ticket;
     return service_->Handle(r);
@@ -82,7 +81,12 @@ class Board {
 
   // A new player; returns its ticket and player id.
   std::pair<std::string, std::string> Join(const std::string& customId) {
-    ServiceRequest r{"POST", "/v1/login", {}, {}, json{{"customId", customId}, {"createAccount", true}}.dump(), "10.1.0.1"};
+    ServiceRequest r{"POST",
+                     "/v1/login",
+                     {},
+                     {},
+                     json{{"customId", customId}, {"createAccount", true}}.dump(),
+                     "10.1.0.1"};
     const json body = json::parse(service_->Handle(r).body);
     return {body["sessionTicket"], body["playerId"]};
   }
@@ -95,10 +99,10 @@ class Board {
   }
 
   json Top(const std::string& ticket, const std::string& name, int64_t start, int64_t max) {
-    return json::parse(Send("GET", "/v1/leaderboard", "", ticket,
-                            {{"name", name}, {"start", std::to_string(start)},
-                             {"max", std::to_string(max)}})
-                           .body)["entries"];
+    return json::parse(
+        Send("GET", "/v1/leaderboard", "", ticket,
+             {{"name", name}, {"start", std::to_string(start)}, {"max", std::to_string(max)}})
+            .body)["entries"];
   }
 
   json Around(const std::string& ticket, const std::string& name, int64_t max) {
@@ -249,8 +253,49 @@ TEST(LeaderboardFiles, ReadsGoAheadWhileAWriteWaitsForTheDatabase) {
   sqlite3_close(other);
   EXPECT_EQ(write.get(), 200);
   gWatchedThread = std::thread::id{};
-  EXPECT_EQ(json::parse(board.Send("GET", "/v1/player/data", "", ticket).body)["data"]["GDT"],
-            "w");
+  EXPECT_EQ(json::parse(board.Send("GET", "/v1/player/data", "", ticket).body)["data"]["GDT"], "w");
+}
+
+TEST(LeaderboardFiles, ADatabaseOfTheEarlierLayoutKeepsItsBoards) {
+  lanehold::test::TempDir dir("lanehold-board");
+  const auto path = dir / "backend.sqlite";
+  {
+    // The statistics as builds before sort keys stored them: ties by reached_seq.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, R"sql(
+CREATE TABLE accounts (player_id TEXT PRIMARY KEY, custom_id TEXT NOT NULL UNIQUE,
+  display_name TEXT NOT NULL DEFAULT '', avatar_url TEXT NOT NULL DEFAULT '',
+  data_version INTEGER NOT NULL DEFAULT 0, created_at INTEGER NOT NULL);
+CREATE TABLE statistics (player_id TEXT NOT NULL REFERENCES accounts(player_id),
+  name TEXT NOT NULL, value INTEGER NOT NULL, reached_seq INTEGER NOT NULL,
+  PRIMARY KEY (player_id, name));
+CREATE INDEX statistics_by_rank ON statistics(name, value DESC, reached_seq);
+INSERT INTO accounts (player_id, custom_id, created_at) VALUES
+  ('A', 'old-device-a', 0), ('B', 'old-device-b', 0), ('C', 'old-device-c', 0),
+  ('D', 'old-device-d', 0);
+INSERT INTO statistics VALUES ('A', 'Point', 50, 4), ('B', 'Point', 80, 2),
+  ('C', 'Point', 50, 3), ('D', 'Point', 50, 9), ('A', 'Other', 1, 1);
+)sql",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  Board board(path);
+  const std::string ticket = board.Join("old-device-d").first;
+  auto ids = [](const json& entries) {
+    std::vector<std::string> out;
+    for (const auto& e : entries) out.push_back(e["playerId"]);
+    return out;
+  };
+  EXPECT_EQ(ids(board.Top(ticket, "Point", 0, 10)), (std::vector<std::string>{"B", "C", "A", "D"}));
+  EXPECT_EQ(board.Around(ticket, "Point", 1)[0]["position"], 3);
+  // New values take their places among the old ones.
+  ASSERT_EQ(board.Set(ticket, "Point", 50), 200);
+  EXPECT_EQ(ids(board.Top(ticket, "Point", 2, 2)), (std::vector<std::string>{"A", "D"}));
+  ASSERT_EQ(board.Set(ticket, "Point", 60), 200);
+  EXPECT_EQ(ids(board.Top(ticket, "Point", 0, 10)), (std::vector<std::string>{"B", "D", "C", "A"}));
+  EXPECT_EQ(ids(board.Top(ticket, "Other", 0, 10)), std::vector<std::string>{"A"});
 }
 
 }  // namespace

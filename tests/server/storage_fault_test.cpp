@@ -98,8 +98,9 @@ class FailingWrites {
     sqlite3_file base;
     FailingWrites* owner;
   };
-  static sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<sqlite3_file*>(
-      reinterpret_cast<File*>(f) + 1); }
+  static sqlite3_file* Real(sqlite3_file* f) {
+    return reinterpret_cast<sqlite3_file*>(reinterpret_cast<File*>(f) + 1);
+  }
   static FailingWrites& Owner(sqlite3_file* f) { return *reinterpret_cast<File*>(f)->owner; }
 
   static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags,
@@ -123,8 +124,8 @@ constexpr int64_t kStart = 1'800'000'000'000;
 
 class StorageFaultFiles : public ::testing::Test {
  protected:
-  std::unique_ptr<BackendService> Open(std::chrono::milliseconds busyTimeout =
-                                           std::chrono::milliseconds(5000)) {
+  std::unique_ptr<BackendService> Open(
+      std::chrono::milliseconds busyTimeout = std::chrono::milliseconds(5000)) {
     BackendServiceOptions options;
     options.databasePath = path_;
     options.databaseBusyTimeout = busyTimeout;
@@ -141,15 +142,16 @@ class StorageFaultFiles : public ::testing::Test {
   }
 
   static std::string Login(BackendService& service) {
-    auto r = Send(service, "POST", "/v1/login", R"({"customId":"faulty-0001","createAccount":true})");
+    auto r =
+        Send(service, "POST", "/v1/login", R"({"customId":"faulty-0001","createAccount":true})");
     EXPECT_EQ(r.status, 200) << r.body;
     return json::parse(r.body).value("sessionTicket", "");
   }
 
   static ServiceResponse Save(BackendService& service, const std::string& ticket,
                               const std::string& key) {
-    return Send(service, "POST", "/v1/player/data", json{{"data", {{key, "value of " + key}}}}.dump(),
-                ticket);
+    return Send(service, "POST", "/v1/player/data",
+                json{{"data", {{key, "value of " + key}}}}.dump(), ticket);
   }
 
   static void ExpectUnavailable(const ServiceResponse& r) {
