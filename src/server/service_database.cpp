@@ -400,11 +400,8 @@ void ServiceDatabase::StoreTicket(const std::string& ticketHash, const std::stri
   });
 }
 
-bool ServiceDatabase::RetireTicket(const std::string& ticketHash) {
-  return impl_->WriteOne([&](Connection& c) {
-    c.retireTicket.Exec(ticketHash);
-    return sqlite3_changes(c.db) > 0;
-  });
+void ServiceDatabase::RetireTicket(const std::string& ticketHash) {
+  impl_->WriteOne([&](Connection& c) { c.retireTicket.Exec(ticketHash); });
 }
 
 std::optional<std::string> ServiceDatabase::PlayerOfTicket(const std::string& ticketHash,

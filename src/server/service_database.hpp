@@ -95,8 +95,8 @@ class ServiceDatabase {
   // drops the tickets that have expired.
   void StoreTicket(const std::string& ticketHash, const std::string& playerId,
                    int64_t expiresAtMillis, int64_t nowMillis, int maxLiveTickets);
-  // Retires one ticket; false when there was none with this digest.
-  bool RetireTicket(const std::string& ticketHash);
+  // Retires one ticket (nothing when there is none with this digest).
+  void RetireTicket(const std::string& ticketHash);
   // The player of a ticket digest that has not expired at nowMillis.
   std::optional<std::string> PlayerOfTicket(const std::string& ticketHash, int64_t nowMillis);
 

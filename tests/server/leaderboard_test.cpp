@@ -111,8 +111,6 @@ class Board {
                            .body)["entries"];
   }
 
-  BackendService& service() { return *service_; }
-
  private:
   int64_t now_ = kStart;
   std::unique_ptr<BackendService> service_;
