@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -10,10 +11,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "server/admin_key_lockout.hpp"
 #include "server/rate_limiter.hpp"
 #include "server/request_validation.hpp"
 #include "server/service_database.hpp"
 #include "server/session_tickets.hpp"
+#include "server/storage_fault.hpp"
 
 namespace lanehold {
 
@@ -33,6 +36,8 @@ struct RequestError : std::runtime_error {
   int status;
   std::string code;
   json extra;
+  // For 429: the seconds to wait.
+  int64_t retryAfterSeconds = 0;
 };
 
 std::string Dump(const json& value) {
@@ -45,6 +50,20 @@ ServiceResponse ErrorResponse(int status, const std::string& code, const std::st
   body["error"] = code;
   body["message"] = message;
   return ServiceResponse{status, Dump(body), {}};
+}
+
+// The statistic of the game's kill count, which only grows and at a bounded rate.
+constexpr const char* kKillCount = "KilledEnemies";
+// Seconds a client is asked to wait after a storage fault.
+constexpr int kStorageRetryAfterSeconds = 5;
+
+int64_t Millis(std::chrono::milliseconds d) {
+  return d.count();
+}
+
+// Who is asking, for the flood limit and the administrator key lockout.
+std::string ClientOf(const ServiceRequest& request) {
+  return request.remoteAddress.empty() ? "unknown" : request.remoteAddress;
 }
 
 RequestError BadRequest(const std::string& message) {
@@ -135,10 +154,10 @@ json EntriesJson(const std::vector<LeaderboardEntry>& entries) {
 struct BackendService::Impl {
   explicit Impl(BackendServiceOptions o)
       : options(std::move(o)),
-        database(options.databasePath),
-        limiter(options.rateLimitRequests,
-                std::chrono::duration_cast<std::chrono::milliseconds>(options.rateLimitWindow)
-                    .count()) {
+        database(options.databasePath, options.databaseBusyTimeout),
+        limiter(options.rateLimitRequests, Millis(options.rateLimitWindow)),
+        adminLockout(options.adminKeyMaxFailures, Millis(options.adminLockout)),
+        statisticLimits{{kKillCount, StatisticLimit{options.maxKillsPerSecond}}} {
     if (!options.nowUnixMillis) {
       options.nowUnixMillis = [] {
         return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -166,10 +185,16 @@ struct BackendService::Impl {
   BackendServiceOptions options;
   ServiceDatabase database;
   RateLimiter limiter;
+  AdminKeyLockout adminLockout;
+  const std::map<std::string, StatisticLimit> statisticLimits;
+  // When a storage fault was last logged, and how many more came since.
+  std::atomic<int64_t> lastFaultLogMillis{std::numeric_limits<int64_t>::min() / 2};
+  std::atomic<int> faultsNotLogged{0};
 
   static const std::vector<Route>& Routes() {
     static const std::vector<Route> routes = {
         {"POST", "/v1/login", &Impl::Login, false, false},
+        {"POST", "/v1/logout", &Impl::Logout, true, false},
         {"POST", "/v1/player/display-name", &Impl::DisplayName, true, false},
         {"GET", "/v1/title-data", &Impl::GetTitleData, true, false},
         {"GET", "/v1/player/data", &Impl::GetPlayerData, true, false},
@@ -185,8 +210,7 @@ struct BackendService::Impl {
   }
 
   ServiceResponse Handle(const ServiceRequest& request) {
-    const std::string client = request.remoteAddress.empty() ? "unknown" : request.remoteAddress;
-    if (int64_t wait = limiter.Acquire(client, options.nowUnixMillis()); wait > 0) {
+    if (int64_t wait = limiter.Acquire(ClientOf(request), options.nowUnixMillis()); wait > 0) {
       auto response = ErrorResponse(429, "rate_limited", "too many requests; try again later");
       response.headers["Retry-After"] = std::to_string(wait);
       return response;
@@ -212,6 +236,10 @@ struct BackendService::Impl {
       if (route->admin) CheckAdminKey(request);
       if (route->needsTicket) call.playerId = Authenticate(request);
       if (std::string_view(route->method) != "GET") {
+        // The parser would take a raw NUL as the end of the text and ignore what follows.
+        if (request.body.find('\0') != std::string::npos) {
+          throw RequestError(400, "invalid_json", "the body must be a JSON object");
+        }
         call.body = json::parse(request.body, nullptr, false);
         if (call.body.is_discarded() || !call.body.is_object()) {
           throw RequestError(400, "invalid_json", "the body must be a JSON object");
@@ -222,6 +250,15 @@ struct BackendService::Impl {
     } catch (const RequestError& e) {
       auto response = ErrorResponse(e.status, e.code, e.what(), e.extra);
       if (e.status == 401) response.headers["WWW-Authenticate"] = "Bearer";
+      if (e.retryAfterSeconds > 0) {
+        response.headers["Retry-After"] = std::to_string(e.retryAfterSeconds);
+      }
+      return response;
+    } catch (const StorageUnavailable& e) {
+      LogStorageFault(request, e);
+      auto response = ErrorResponse(503, "storage_unavailable",
+                                    "the server cannot store or read data just now; try again");
+      response.headers["Retry-After"] = std::to_string(kStorageRetryAfterSeconds);
       return response;
     } catch (const std::exception&) {
       // The details may name internals; the answer does not.
@@ -253,12 +290,38 @@ struct BackendService::Impl {
     }
   }
 
-  void CheckAdminKey(const ServiceRequest& request) const {
+  // One line per fault, at most one a second; the faults in between are counted in the next.
+  void LogStorageFault(const ServiceRequest& request, const StorageUnavailable& e) {
+    const int64_t now = options.nowUnixMillis();
+    int64_t last = lastFaultLogMillis.load();
+    if (now - last < 1000 || !lastFaultLogMillis.compare_exchange_strong(last, now)) {
+      ++faultsNotLogged;
+      return;
+    }
+    const int before = faultsNotLogged.exchange(0);
+    std::fprintf(stderr, "backend: storage unavailable, %s %s refused with 503: %s%s\n",
+                 request.method.c_str(), request.path.c_str(), e.what(),
+                 before > 0
+                     ? (" (and " + std::to_string(before) + " more since the last line)").c_str()
+                     : "");
+  }
+
+  void CheckAdminKey(const ServiceRequest& request) {
+    const std::string client = ClientOf(request);
+    const int64_t now = options.nowUnixMillis();
+    if (const int64_t wait = adminLockout.SecondsLocked(client, now); wait > 0) {
+      RequestError locked(429, "admin_locked",
+                          "too many wrong administrator keys from this address; try again later");
+      locked.retryAfterSeconds = wait;
+      throw locked;
+    }
     auto header = request.headers.find("x-admin-key");
     if (options.adminKey.empty() || header == request.headers.end() ||
         !session_tickets::SecretsEqual(header->second, options.adminKey)) {
+      adminLockout.Failed(client, now);
       throw RequestError(403, "forbidden", "administrator access refused");
     }
+    adminLockout.Succeeded(client);
   }
 
   json Login(Call& call) {
@@ -276,7 +339,8 @@ struct BackendService::Impl {
     const int64_t lifetime =
         std::chrono::duration_cast<std::chrono::milliseconds>(options.ticketLifetime).count();
     const int64_t expires = now + lifetime;
-    database.StoreTicket(session_tickets::HashTicket(ticket), account.playerId, expires, now);
+    database.StoreTicket(session_tickets::HashTicket(ticket), account.playerId, expires, now,
+                         options.maxLiveTicketsPerAccount);
     json statistics = json::array();
     for (const auto& s : database.Statistics(account.playerId)) {
       statistics.push_back({{"name", s.name}, {"value", s.value}});
@@ -290,11 +354,20 @@ struct BackendService::Impl {
         {"statistics", std::move(statistics)}};
   }
 
+  json Logout(Call& call) {
+    // Authenticate has found the ticket, so it is well formed.
+    const auto ticket =
+        session_tickets::TicketFromAuthorization(call.request.headers.at("authorization"));
+    database.RetireTicket(session_tickets::HashTicket(*ticket));
+    return json::object();
+  }
+
   json DisplayName(Call& call) {
     const std::string name = RequireString(call.body, "displayName");
     if (!valid::IsValidDisplayName(name)) {
       throw RequestError(400, "invalid_display_name",
-                         "\"displayName\" must be 4 to 25 printable characters");
+                         "\"displayName\" must be 4 to 25 printable characters, one of them "
+                         "visible, without direction controls");
     }
     database.SetDisplayName(call.playerId, name);
     return json{{"displayName", name}};
@@ -310,6 +383,11 @@ struct BackendService::Impl {
   json PostPlayerData(Call& call) {
     const json& data = Member(call.body, "data");
     if (!data.is_object()) throw BadRequest("\"data\" must be an object of strings");
+    if (data.size() > static_cast<std::size_t>(options.maxDataKeysPerRequest)) {
+      throw RequestError(400, "too_many_keys",
+                         "one request may set at most " +
+                             std::to_string(options.maxDataKeysPerRequest) + " data keys");
+    }
     std::map<std::string, std::string> changes;
     for (const auto& [key, value] : data.items()) {
       if (!valid::IsValidName(key)) {
@@ -335,9 +413,10 @@ struct BackendService::Impl {
 
   json Avatar(Call& call) {
     const std::string url = RequireString(call.body, "avatarUrl");
-    if (url.size() > options.maxAvatarUrlBytes || !valid::IsPrintable(url)) {
+    if (!valid::IsValidAvatarUrl(url, options.maxAvatarUrlBytes)) {
       throw RequestError(400, "invalid_avatar_url",
-                         "\"avatarUrl\" must be printable and at most " +
+                         "\"avatarUrl\" must be an https: link with a host or a JSON object, "
+                         "printable and at most " +
                              std::to_string(options.maxAvatarUrlBytes) + " bytes");
     }
     database.SetAvatarUrl(call.playerId, url);
@@ -352,6 +431,11 @@ struct BackendService::Impl {
   json PostStatistics(Call& call) {
     const json& list = Member(call.body, "statistics");
     if (!list.is_array()) throw BadRequest("\"statistics\" must be an array");
+    if (list.size() > static_cast<std::size_t>(options.maxStatisticsPerRequest)) {
+      throw RequestError(400, "too_many_statistics",
+                         "one request may set at most " +
+                             std::to_string(options.maxStatisticsPerRequest) + " statistics");
+    }
     std::vector<StatisticValue> values;
     for (const auto& item : list) {
       if (!item.is_object()) throw BadRequest("each statistic must be an object");
@@ -367,7 +451,20 @@ struct BackendService::Impl {
       }
       values.push_back({name, static_cast<int32_t>(*value)});
     }
-    database.SetStatistics(call.playerId, values);
+    const auto result =
+        database.SetStatistics(call.playerId, values, options.nowUnixMillis(), statisticLimits);
+    switch (result.outcome) {
+      case StatisticChange::Decreased:
+        throw RequestError(400, "statistic_decreased",
+                           "\"" + result.name + "\" cannot be lower than its stored value");
+      case StatisticChange::TooFast:
+        throw RequestError(400, "statistic_too_fast",
+                           "\"" + result.name +
+                               "\" cannot have grown this much since its last "
+                               "update");
+      case StatisticChange::Accepted:
+        break;
+    }
     return json::object();
   }
 

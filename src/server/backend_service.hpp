@@ -41,6 +41,8 @@ struct BackendServiceOptions {
   // The administrator's key for title-data writes over HTTP; empty disables them.
   std::string adminKey;
   std::chrono::seconds ticketLifetime = std::chrono::hours(24);
+  // Live tickets per account; a login beyond them retires the oldest.
+  int maxLiveTicketsPerAccount = 5;
   // Largest accepted request body; player data is limited to this.
   std::size_t maxBodyBytes = std::size_t{1024} * 1024;
   // Longest accepted avatar link.
@@ -48,6 +50,18 @@ struct BackendServiceOptions {
   // Flood limit per remote address: this many requests per window, then 429.
   int rateLimitRequests = 600;
   std::chrono::seconds rateLimitWindow = std::chrono::seconds(10);
+  // After this many wrong administrator keys from one address, that address is refused
+  // administrator calls (429) for adminLockout, even with the right key.
+  int adminKeyMaxFailures = 5;
+  std::chrono::seconds adminLockout = std::chrono::minutes(15);
+  // The most player-data keys and statistics one request may set.
+  int maxDataKeysPerRequest = 32;
+  int maxStatisticsPerRequest = 16;
+  // The fastest the kill count ("KilledEnemies") may grow: kills per second of server time
+  // since the last accepted value (docs/backend-api.md derives it from the battle's rules).
+  int maxKillsPerSecond = 50;
+  // How long a write waits for a lock held by another connection before it is refused (503).
+  std::chrono::milliseconds databaseBusyTimeout = std::chrono::seconds(5);
   // The clock of the server time and of the ticket expiry: milliseconds since the Unix epoch
   // (UTC). Empty: the system clock.
   std::function<int64_t()> nowUnixMillis;

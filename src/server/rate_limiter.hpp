@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -9,10 +10,15 @@ namespace lanehold {
 
 namespace server {
 
-// A fixed-window request counter per client address. A client that spends its allowance is
-// told how many seconds remain until its window ends.
+// A sliding-window request counter per client address. The window is cut into kSlots equal
+// slots; a request is let through while fewer than requestsPerWindow were let through in the
+// slots of the last window, so no span shorter than the window minus one slot lets more than
+// the allowance through, at a slot edge or anywhere else. A client that spends its allowance
+// is told how many seconds remain until enough of its requests have left the window.
 class RateLimiter {
  public:
+  static constexpr int kSlots = 20;
+
   RateLimiter(int requestsPerWindow, int64_t windowMillis);
 
   // 0 when the request may go ahead; otherwise the seconds to wait (at least 1).
@@ -20,15 +26,20 @@ class RateLimiter {
 
  private:
   struct Window {
-    int64_t startMillis = 0;
-    int count = 0;
+    // The slot of the latest request (milliseconds / slot length).
+    int64_t lastSlot = 0;
+    int total = 0;
+    std::array<int, kSlots> counts{};
   };
 
+  // Moves the window forward to slot, dropping the slots that leave it.
+  static void Advance(Window& window, int64_t slot);
+
   int requestsPerWindow_;
-  int64_t windowMillis_;
+  int64_t slotMillis_;
   std::mutex mutex_;
   std::unordered_map<std::string, Window> windows_;
-  int64_t lastSweepMillis_ = 0;
+  int64_t lastSweepSlot_ = 0;
 };
 
 }  // namespace server

@@ -62,6 +62,21 @@ void LoadServerSettings(const std::filesystem::path& file, ServerSettings& setti
         settings.service.rateLimitRequests = static_cast<int>(IntegerIn(v, name, 1, 1000000000));
       } else if (name == "rateLimitWindowSeconds") {
         settings.service.rateLimitWindow = std::chrono::seconds(IntegerIn(v, name, 1, 86400));
+      } else if (name == "maxTicketsPerAccount") {
+        settings.service.maxLiveTicketsPerAccount = static_cast<int>(IntegerIn(v, name, 1, 1000));
+      } else if (name == "adminKeyMaxFailures") {
+        settings.service.adminKeyMaxFailures = static_cast<int>(IntegerIn(v, name, 1, 1000));
+      } else if (name == "adminLockoutSeconds") {
+        settings.service.adminLockout = std::chrono::seconds(IntegerIn(v, name, 1, 604800));
+      } else if (name == "maxDataKeysPerRequest") {
+        settings.service.maxDataKeysPerRequest = static_cast<int>(IntegerIn(v, name, 1, 10000));
+      } else if (name == "maxStatisticsPerRequest") {
+        settings.service.maxStatisticsPerRequest = static_cast<int>(IntegerIn(v, name, 1, 10000));
+      } else if (name == "maxKillsPerSecond") {
+        settings.service.maxKillsPerSecond = static_cast<int>(IntegerIn(v, name, 1, 1000000));
+      } else if (name == "databaseBusyTimeoutMillis") {
+        settings.service.databaseBusyTimeout =
+            std::chrono::milliseconds(IntegerIn(v, name, 0, 600000));
       } else if (name == "maxBodyBytes") {
         const auto bytes = static_cast<std::size_t>(IntegerIn(v, name, 1024, 1LL << 30));
         settings.service.maxBodyBytes = bytes;

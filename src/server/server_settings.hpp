@@ -18,7 +18,11 @@ namespace server {
 //   "maxHeaderCount": integer 8-10000, "headerTimeoutSeconds", "bodyTimeoutSeconds",
 //   "keepAliveTimeoutSeconds": integers 1-3600, "maxConnections",
 //   "maxConnectionsPerAddress": integers 1-1000000, "listenBacklog": integer 1-65535,
-//   "trustedProxies": array of IP addresses.
+//   "trustedProxies": array of IP addresses,
+//   "maxTicketsPerAccount": integer 1-1000, "adminKeyMaxFailures": integer 1-1000,
+//   "adminLockoutSeconds": integer 1-604800, "maxDataKeysPerRequest": integer 1-10000,
+//   "maxStatisticsPerRequest": integer 1-10000, "maxKillsPerSecond": integer 1-1000000,
+//   "databaseBusyTimeoutMillis": integer 0-600000.
 // Unknown members are refused, so a misspelt setting is not silently ignored.
 struct ServerSettings {
   BackendServiceOptions service;

@@ -3,10 +3,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <type_traits>
 
+#include "server/leaderboard_ranks.hpp"
 #include "server/session_tickets.hpp"
+#include "server/sqlite_statement.hpp"
 
 namespace lanehold {
 
@@ -28,6 +32,7 @@ CREATE TABLE IF NOT EXISTS tickets (
   expires_at INTEGER NOT NULL
 );
 CREATE INDEX IF NOT EXISTS tickets_by_expiry ON tickets(expires_at);
+CREATE INDEX IF NOT EXISTS tickets_by_player ON tickets(player_id);
 CREATE TABLE IF NOT EXISTS title_data (
   key TEXT PRIMARY KEY,
   value TEXT NOT NULL
@@ -44,140 +49,122 @@ CREATE TABLE IF NOT EXISTS statistics (
   name TEXT NOT NULL,
   value INTEGER NOT NULL,
   reached_seq INTEGER NOT NULL,
+  sort_key INTEGER,
+  updated_at INTEGER NOT NULL DEFAULT 0,
   PRIMARY KEY (player_id, name)
 );
-CREATE INDEX IF NOT EXISTS statistics_by_rank ON statistics(name, value DESC, reached_seq);
 )sql";
 
-// A prepared statement that is reset and unbound after each use.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) : db_(db) {
-    if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr) != SQLITE_OK) {
-      throw std::runtime_error(std::string("cannot prepare a statement: ") + sqlite3_errmsg(db));
-    }
+// The layout of the database this build writes (PRAGMA user_version).
+constexpr int kSchemaVersion = 1;
+
+void ExecScript(sqlite3* db, const char* sql) {
+  char* error = nullptr;
+  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    const std::string message = error ? error : sqlite3_errmsg(db);
+    sqlite3_free(error);
+    ThrowDatabaseError(rc, "database setup failed", message.c_str());
   }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
+}
 
-  // Binds the parameters in order and returns a cursor that resets the statement when it dies.
-  class Cursor {
-   public:
-    explicit Cursor(Statement& s) : s_(s) {}
-    ~Cursor() {
-      sqlite3_reset(s_.stmt_);
-      sqlite3_clear_bindings(s_.stmt_);
-    }
-    Cursor(const Cursor&) = delete;
-    Cursor& operator=(const Cursor&) = delete;
-
-    // True while there is a row.
-    bool Step() {
-      const int rc = sqlite3_step(s_.stmt_);
-      if (rc == SQLITE_ROW) return true;
-      if (rc == SQLITE_DONE) return false;
-      throw std::runtime_error(std::string("database error: ") + sqlite3_errmsg(s_.db_));
-    }
-    std::string Text(int column) {
-      const auto* text = sqlite3_column_text(s_.stmt_, column);
-      const int size = sqlite3_column_bytes(s_.stmt_, column);
-      return text ? std::string(reinterpret_cast<const char*>(text), size) : std::string();
-    }
-    int64_t Int(int column) { return sqlite3_column_int64(s_.stmt_, column); }
-
-   private:
-    Statement& s_;
-  };
-
-  template <typename... Args>
-  Cursor Run(const Args&... args) {
-    int index = 0;
-    (Bind(++index, args), ...);
-    return Cursor(*this);
-  }
-
-  // Runs a statement without result rows.
-  template <typename... Args>
-  void Exec(const Args&... args) {
-    auto cursor = Run(args...);
-    while (cursor.Step()) {
-    }
-  }
-
- private:
-  void Check(int rc) {
-    if (rc != SQLITE_OK) {
-      throw std::runtime_error(std::string("cannot bind a value: ") + sqlite3_errmsg(db_));
-    }
-  }
-  void Bind(int i, const std::string& v) {
-    Check(sqlite3_bind_text(stmt_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT));
-  }
-  void Bind(int i, int64_t v) { Check(sqlite3_bind_int64(stmt_, i, v)); }
-  void Bind(int i, int v) { Check(sqlite3_bind_int64(stmt_, i, v)); }
-
-  sqlite3* db_;
-  sqlite3_stmt* stmt_ = nullptr;
-};
-
-}  // namespace
-
-struct ServiceDatabase::Impl {
+sqlite3* OpenConnection(const std::string& name, int flags, std::chrono::milliseconds busy) {
   sqlite3* db = nullptr;
-  std::mutex mutex;
-  int64_t statisticSeq = 0;
-
-  std::unique_ptr<Statement> begin, commit, rollback;
-  std::unique_ptr<Statement> accountByCustomId, accountById, insertAccount, setName, setAvatar;
-  std::unique_ptr<Statement> insertTicket, dropExpiredTickets, ticketPlayer;
-  std::unique_ptr<Statement> titleAll, titleOne, titleSet;
-  std::unique_ptr<Statement> dataAll, dataVersion, dataUpsert, dataBytes, dataSetVersion;
-  std::unique_ptr<Statement> statUpsert, statOfPlayer, statOne, board, boardCount, boardAbove;
-
-  void ExecScript(const char* sql) {
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK) {
-      std::string message = error ? error : sqlite3_errmsg(db);
-      sqlite3_free(error);
-      throw std::runtime_error("database setup failed: " + message);
-    }
+  const int rc = sqlite3_open_v2(name.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string message = db ? sqlite3_errmsg(db) : "out of memory";
+    sqlite3_close(db);
+    ThrowDatabaseError(rc, "cannot open the database " + name, message.c_str());
   }
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, static_cast<int>(std::clamp<int64_t>(busy.count(), 0, 1 << 30)));
+  return db;
+}
 
-  std::unique_ptr<Statement> Prepare(const char* sql) {
-    return std::make_unique<Statement>(db, sql);
-  }
+// Up to 100 leaderboard entries from a sort key on; the position of the first is given.
+constexpr const char* kBoardFrom =
+    "SELECT s.player_id, a.display_name, a.avatar_url, s.value FROM statistics s "
+    "JOIN accounts a ON a.player_id = s.player_id WHERE s.name = ?1 AND s.sort_key >= ?2 "
+    "ORDER BY s.sort_key LIMIT ?3";
 
-  // Runs body inside BEGIN IMMEDIATE ... COMMIT, rolling back when it throws.
-  template <typename F>
-  auto InTransaction(F&& body) {
-    begin->Exec();
-    try {
-      if constexpr (std::is_void_v<decltype(body())>) {
-        body();
-        commit->Exec();
-      } else {
-        auto result = body();
-        commit->Exec();
-        return result;
-      }
-    } catch (...) {
-      try {
-        rollback->Exec();
-      } catch (...) {
-      }
-      throw;
-    }
-  }
+// One connection and its statements. The handle is declared first, so it closes last.
+struct Connection {
+  struct Handle {
+    sqlite3* db;
+    ~Handle() { sqlite3_close(db); }
+  } handle;
+  sqlite3* db = handle.db;
+
+  Statement begin{db, "BEGIN IMMEDIATE"}, beginRead{db, "BEGIN"}, commit{db, "COMMIT"},
+      rollback{db, "ROLLBACK"};
+  Statement accountByCustomId{
+      db,
+      "SELECT player_id, custom_id, display_name, avatar_url FROM accounts WHERE custom_id = ?"};
+  Statement accountById{
+      db,
+      "SELECT player_id, custom_id, display_name, avatar_url FROM accounts WHERE player_id = ?"};
+  Statement insertAccount{
+      db, "INSERT OR IGNORE INTO accounts (player_id, custom_id, created_at) VALUES (?, ?, ?)"};
+  Statement setName{db, "UPDATE accounts SET display_name = ? WHERE player_id = ?"};
+  Statement setAvatar{db, "UPDATE accounts SET avatar_url = ? WHERE player_id = ?"};
+  Statement insertTicket{
+      db, "INSERT INTO tickets (ticket_hash, player_id, expires_at) VALUES (?, ?, ?)"};
+  Statement dropExpiredTickets{db, "DELETE FROM tickets WHERE expires_at <= ?"};
+  // Row ids grow with each insert, so the largest are the newest tickets.
+  Statement trimTickets{db,
+                        "DELETE FROM tickets WHERE player_id = ?1 AND rowid NOT IN "
+                        "(SELECT rowid FROM tickets WHERE player_id = ?1 "
+                        "ORDER BY rowid DESC LIMIT ?2)"};
+  Statement retireTicket{db, "DELETE FROM tickets WHERE ticket_hash = ?"};
+  Statement ticketPlayer{db,
+                         "SELECT player_id FROM tickets WHERE ticket_hash = ? AND expires_at > ?"};
+  Statement titleAll{db, "SELECT key, value FROM title_data ORDER BY key"};
+  Statement titleOne{db, "SELECT value FROM title_data WHERE key = ?"};
+  Statement titleSet{db,
+                     "INSERT INTO title_data (key, value) VALUES (?, ?) "
+                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value"};
+  Statement dataAll{db, "SELECT key, value FROM player_data WHERE player_id = ? ORDER BY key"};
+  Statement dataVersion{db, "SELECT data_version FROM accounts WHERE player_id = ?"};
+  Statement dataUpsert{
+      db,
+      "INSERT INTO player_data (player_id, key, value, bytes) VALUES (?, ?, ?, ?) "
+      "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, bytes = excluded.bytes"};
+  Statement dataBytes{db, "SELECT COALESCE(SUM(bytes), 0) FROM player_data WHERE player_id = ?"};
+  Statement dataSetVersion{db, "UPDATE accounts SET data_version = ? WHERE player_id = ?"};
+  Statement statOfPlayer{db,
+                         "SELECT name, value FROM statistics WHERE player_id = ? ORDER BY name"};
+  Statement statOne{db,
+                    "SELECT value, sort_key, updated_at FROM statistics "
+                    "WHERE player_id = ? AND name = ?"};
+  Statement statInsert{db,
+                       "INSERT INTO statistics "
+                       "(player_id, name, value, reached_seq, sort_key, updated_at) "
+                       "VALUES (?, ?, ?, ?, ?, ?)"};
+  Statement statMove{db,
+                     "UPDATE statistics SET value = ?3, reached_seq = ?4, sort_key = ?5, "
+                     "updated_at = ?6 WHERE player_id = ?1 AND name = ?2"};
+  Statement statTouch{db,
+                      "UPDATE statistics SET updated_at = ?3 WHERE player_id = ?1 AND name = ?2"};
+  Statement lastKeyOfValue{db,
+                           "SELECT MAX(sort_key) FROM statistics "
+                           "WHERE name = ?1 AND sort_key >= ?2 AND sort_key < ?3"};
+  Statement board{db, kBoardFrom};
+  Statement keyBefore{db,
+                      "SELECT sort_key FROM statistics WHERE name = ?1 AND sort_key < ?2 "
+                      "ORDER BY sort_key DESC LIMIT 1 OFFSET ?3"};
+  LeaderboardRanks ranks{db};
+
+  explicit Connection(sqlite3* opened) : handle{opened} {}
 
   Account ReadAccount(Statement::Cursor& c) {
     return Account{c.Text(0), c.Text(1), c.Text(2), c.Text(3)};
   }
 
-  std::vector<LeaderboardEntry> Board(const std::string& name, int64_t start, int64_t max) {
+  std::vector<LeaderboardEntry> Board(const std::string& name, int64_t key, int64_t position,
+                                      int64_t max) {
     std::vector<LeaderboardEntry> entries;
-    auto c = board->Run(name, max, start);
-    for (int64_t position = start; c.Step(); ++position) {
+    auto c = board.Run(name, key, max);
+    for (; c.Step(); ++position) {
       entries.push_back(LeaderboardEntry{position, c.Text(0), c.Text(1), c.Text(2),
                                          static_cast<int32_t>(c.Int(3))});
     }
@@ -185,179 +172,281 @@ struct ServiceDatabase::Impl {
   }
 };
 
-ServiceDatabase::ServiceDatabase(const std::filesystem::path& path) : impl_(new Impl) {
-  const std::string name = path.string();
-  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  if (sqlite3_open_v2(name.c_str(), &impl_->db, flags, nullptr) != SQLITE_OK) {
-    std::string message = impl_->db ? sqlite3_errmsg(impl_->db) : "out of memory";
-    sqlite3_close(impl_->db);
-    throw std::runtime_error("cannot open the database " + name + ": " + message);
-  }
+// Runs body(connection, commit) between begin and COMMIT; a body that clears commit, or throws,
+// rolls back instead.
+template <typename F>
+auto InTransaction(Connection& c, Statement& begin, F&& body) {
+  begin.Exec();
   try {
-    sqlite3_busy_timeout(impl_->db, 5000);
-    if (name != ":memory:") impl_->ExecScript("PRAGMA journal_mode=WAL;");
-    impl_->ExecScript("PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
-    impl_->ExecScript(kSchema);
-    auto& i = *impl_;
-    i.begin = i.Prepare("BEGIN IMMEDIATE");
-    i.commit = i.Prepare("COMMIT");
-    i.rollback = i.Prepare("ROLLBACK");
-    i.accountByCustomId = i.Prepare(
-        "SELECT player_id, custom_id, display_name, avatar_url FROM accounts WHERE custom_id = ?");
-    i.accountById = i.Prepare(
-        "SELECT player_id, custom_id, display_name, avatar_url FROM accounts WHERE player_id = ?");
-    i.insertAccount = i.Prepare(
-        "INSERT OR IGNORE INTO accounts (player_id, custom_id, created_at) VALUES (?, ?, ?)");
-    i.setName = i.Prepare("UPDATE accounts SET display_name = ? WHERE player_id = ?");
-    i.setAvatar = i.Prepare("UPDATE accounts SET avatar_url = ? WHERE player_id = ?");
-    i.insertTicket =
-        i.Prepare("INSERT INTO tickets (ticket_hash, player_id, expires_at) VALUES (?, ?, ?)");
-    i.dropExpiredTickets = i.Prepare("DELETE FROM tickets WHERE expires_at <= ?");
-    i.ticketPlayer =
-        i.Prepare("SELECT player_id FROM tickets WHERE ticket_hash = ? AND expires_at > ?");
-    i.titleAll = i.Prepare("SELECT key, value FROM title_data ORDER BY key");
-    i.titleOne = i.Prepare("SELECT value FROM title_data WHERE key = ?");
-    i.titleSet = i.Prepare(
-        "INSERT INTO title_data (key, value) VALUES (?, ?) "
-        "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    i.dataAll = i.Prepare("SELECT key, value FROM player_data WHERE player_id = ? ORDER BY key");
-    i.dataVersion = i.Prepare("SELECT data_version FROM accounts WHERE player_id = ?");
-    i.dataUpsert = i.Prepare(
-        "INSERT INTO player_data (player_id, key, value, bytes) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT(player_id, key) DO UPDATE SET value = excluded.value, bytes = excluded.bytes");
-    i.dataBytes = i.Prepare("SELECT COALESCE(SUM(bytes), 0) FROM player_data WHERE player_id = ?");
-    i.dataSetVersion = i.Prepare("UPDATE accounts SET data_version = ? WHERE player_id = ?");
-    i.statUpsert = i.Prepare(
-        "INSERT INTO statistics (player_id, name, value, reached_seq) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT(player_id, name) DO UPDATE SET value = excluded.value, reached_seq = "
-        "CASE WHEN statistics.value = excluded.value THEN statistics.reached_seq "
-        "ELSE excluded.reached_seq END");
-    i.statOfPlayer =
-        i.Prepare("SELECT name, value FROM statistics WHERE player_id = ? ORDER BY name");
-    i.statOne =
-        i.Prepare("SELECT value, reached_seq FROM statistics WHERE player_id = ? AND name = ?");
-    i.board = i.Prepare(
-        "SELECT s.player_id, a.display_name, a.avatar_url, s.value FROM statistics s "
-        "JOIN accounts a ON a.player_id = s.player_id WHERE s.name = ?1 "
-        "ORDER BY s.value DESC, s.reached_seq ASC LIMIT ?2 OFFSET ?3");
-    i.boardCount = i.Prepare("SELECT COUNT(*) FROM statistics WHERE name = ?");
-    i.boardAbove = i.Prepare(
-        "SELECT COUNT(*) FROM statistics WHERE name = ?1 AND "
-        "(value > ?2 OR (value = ?2 AND reached_seq < ?3))");
-    auto seq = i.Prepare("SELECT COALESCE(MAX(reached_seq), 0) FROM statistics");
-    auto c = seq->Run();
-    if (c.Step()) i.statisticSeq = c.Int(0);
+    bool commit = true;
+    if constexpr (std::is_void_v<decltype(body(c, commit))>) {
+      body(c, commit);
+      (commit ? c.commit : c.rollback).Exec();
+    } else {
+      auto result = body(c, commit);
+      (commit ? c.commit : c.rollback).Exec();
+      return result;
+    }
   } catch (...) {
-    // The statements must be finalised before the connection closes.
-    auto* db = impl_->db;
-    impl_.reset();
-    sqlite3_close(db);
+    try {
+      c.rollback.Exec();
+    } catch (...) {
+    }
     throw;
   }
 }
 
-ServiceDatabase::~ServiceDatabase() {
-  if (!impl_) return;
-  sqlite3* db = impl_->db;
-  impl_.reset();
-  sqlite3_close(db);
+// Brings a database of an earlier layout to this one. Statistics gain their sort keys (ties in
+// the order the values were reached) and the counts of the leaderboards are built from them.
+void Migrate(sqlite3* db) {
+  {
+    Statement version(db, "PRAGMA user_version");
+    if (version.Integer(0) >= kSchemaVersion) return;
+  }
+  ExecScript(db, "BEGIN IMMEDIATE");
+  try {
+    bool hasSortKey = false;
+    {
+      Statement columns(db,
+                        "SELECT 1 FROM pragma_table_info('statistics') WHERE name = 'sort_key'");
+      hasSortKey = columns.Integer(0) == 1;
+    }
+    if (!hasSortKey) {
+      ExecScript(db,
+                 "ALTER TABLE statistics ADD COLUMN sort_key INTEGER;"
+                 "ALTER TABLE statistics ADD COLUMN updated_at INTEGER NOT NULL DEFAULT 0;");
+    }
+    // The same key as LeaderboardRanks::SortKey: distance below the largest int32 value in the
+    // upper bits, the rank among equal values in the lower 31.
+    ExecScript(db, R"sql(
+UPDATE statistics SET sort_key = k.key FROM (
+  SELECT rowid AS id, ((2147483647 - value) << 31) |
+    (ROW_NUMBER() OVER (PARTITION BY name, value ORDER BY reached_seq) - 1) AS key
+  FROM statistics) AS k
+WHERE statistics.rowid = k.id;
+DROP INDEX IF EXISTS statistics_by_rank;
+CREATE UNIQUE INDEX IF NOT EXISTS statistics_by_key ON statistics(name, sort_key);
+DELETE FROM board_counts;
+)sql");
+    {
+      Statement count(db,
+                      "INSERT INTO board_counts (name, level, bucket, count) "
+                      "SELECT name, ?1, sort_key >> ?2, COUNT(*) FROM statistics "
+                      "GROUP BY name, sort_key >> ?2");
+      for (int level = 1; level <= 7; ++level) count.Exec(level, 8 * level);
+    }
+    ExecScript(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+    ExecScript(db, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
 }
+
+}  // namespace
+
+struct ServiceDatabase::Impl {
+  std::string name;
+  bool inMemory = false;
+  std::chrono::milliseconds busyTimeout{};
+
+  std::unique_ptr<Connection> writer;
+  std::mutex writerMutex;
+  int64_t statisticSeq = 0;
+
+  static constexpr int kMaxReaders = 16;
+  std::mutex readersMutex;
+  std::condition_variable readerReturned;
+  std::vector<std::unique_ptr<Connection>> idleReaders;
+  int openReaders = 0;
+
+  // A read-only connection for one thread, back to the pool when the lease ends.
+  class ReaderLease {
+   public:
+    explicit ReaderLease(Impl& impl) : impl_(impl) {
+      std::unique_lock lock(impl.readersMutex);
+      impl.readerReturned.wait(
+          lock, [&] { return !impl.idleReaders.empty() || impl.openReaders < kMaxReaders; });
+      if (!impl.idleReaders.empty()) {
+        connection_ = std::move(impl.idleReaders.back());
+        impl.idleReaders.pop_back();
+        return;
+      }
+      ++impl.openReaders;
+      lock.unlock();
+      try {
+        connection_ = std::make_unique<Connection>(
+            OpenConnection(impl.name, SQLITE_OPEN_READONLY, impl.busyTimeout));
+      } catch (...) {
+        std::lock_guard relock(impl.readersMutex);
+        --impl.openReaders;
+        impl.readerReturned.notify_one();
+        throw;
+      }
+    }
+    ~ReaderLease() {
+      std::lock_guard lock(impl_.readersMutex);
+      impl_.idleReaders.push_back(std::move(connection_));
+      impl_.readerReturned.notify_one();
+    }
+    ReaderLease(const ReaderLease&) = delete;
+    ReaderLease& operator=(const ReaderLease&) = delete;
+    Connection& operator*() { return *connection_; }
+
+   private:
+    Impl& impl_;
+    std::unique_ptr<Connection> connection_;
+  };
+
+  // body(connection) on a reader, or on the writer of an in-memory database.
+  template <typename F>
+  auto Read(F&& body) {
+    if (inMemory) {
+      std::lock_guard lock(writerMutex);
+      return body(*writer);
+    }
+    ReaderLease lease(*this);
+    return body(*lease);
+  }
+
+  // The same inside one read transaction, so that every statement sees the same state.
+  template <typename F>
+  auto ReadSnapshot(F&& body) {
+    return Read([&](Connection& c) {
+      return InTransaction(c, c.beginRead, [&](Connection& in, bool&) { return body(in); });
+    });
+  }
+
+  // body(connection, commit) in a write transaction.
+  template <typename F>
+  auto Write(F&& body) {
+    std::lock_guard lock(writerMutex);
+    return InTransaction(*writer, writer->begin, std::forward<F>(body));
+  }
+
+  // A single statement on the writer, a transaction of its own.
+  template <typename F>
+  auto WriteOne(F&& body) {
+    std::lock_guard lock(writerMutex);
+    return body(*writer);
+  }
+};
+
+ServiceDatabase::ServiceDatabase(const std::filesystem::path& path,
+                                 std::chrono::milliseconds busyTimeout)
+    : impl_(new Impl) {
+  auto& i = *impl_;
+  i.name = path.string();
+  i.inMemory = i.name == ":memory:";
+  i.busyTimeout = busyTimeout;
+  sqlite3* db = OpenConnection(i.name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeout);
+  try {
+    if (!i.inMemory) ExecScript(db, "PRAGMA journal_mode=WAL;");
+    ExecScript(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
+    ExecScript(db, kSchema);
+    ExecScript(db, LeaderboardRanks::Schema());
+    Migrate(db);
+  } catch (...) {
+    sqlite3_close(db);
+    throw;
+  }
+  i.writer = std::make_unique<Connection>(db);
+  Statement seq(db, "SELECT COALESCE(MAX(reached_seq), 0) FROM statistics");
+  i.statisticSeq = seq.Integer(0);
+}
+
+ServiceDatabase::~ServiceDatabase() = default;
 
 std::optional<std::pair<Account, bool>> ServiceDatabase::FindOrCreateAccount(
     const std::string& customId, bool create, int64_t nowMillis) {
-  std::lock_guard lock(impl_->mutex);
-  auto& i = *impl_;
-  return i.InTransaction([&]() -> std::optional<std::pair<Account, bool>> {
+  return impl_->Write([&](Connection& c, bool&) -> std::optional<std::pair<Account, bool>> {
     {
-      auto c = i.accountByCustomId->Run(customId);
-      if (c.Step()) return std::pair{i.ReadAccount(c), false};
+      auto found = c.accountByCustomId.Run(customId);
+      if (found.Step()) return std::pair{c.ReadAccount(found), false};
     }
     if (!create) return std::nullopt;
     // 64 random bits make a collision unlikely; a few tries make it harmless.
     for (int attempt = 0; attempt < 8; ++attempt) {
       const std::string playerId = session_tickets::NewPlayerId();
-      i.insertAccount->Exec(playerId, customId, nowMillis);
-      if (sqlite3_changes(i.db) == 1) return std::pair{Account{playerId, customId, "", ""}, true};
+      c.insertAccount.Exec(playerId, customId, nowMillis);
+      if (sqlite3_changes(c.db) == 1) return std::pair{Account{playerId, customId, "", ""}, true};
     }
     throw std::runtime_error("cannot allocate a player id");
   });
 }
 
 std::optional<Account> ServiceDatabase::FindAccount(const std::string& playerId) {
-  std::lock_guard lock(impl_->mutex);
-  auto c = impl_->accountById->Run(playerId);
-  if (!c.Step()) return std::nullopt;
-  return impl_->ReadAccount(c);
+  return impl_->Read([&](Connection& c) -> std::optional<Account> {
+    auto found = c.accountById.Run(playerId);
+    if (!found.Step()) return std::nullopt;
+    return c.ReadAccount(found);
+  });
 }
 
 void ServiceDatabase::SetDisplayName(const std::string& playerId, const std::string& name) {
-  std::lock_guard lock(impl_->mutex);
-  impl_->setName->Exec(name, playerId);
+  impl_->WriteOne([&](Connection& c) { c.setName.Exec(name, playerId); });
 }
 
 void ServiceDatabase::SetAvatarUrl(const std::string& playerId, const std::string& url) {
-  std::lock_guard lock(impl_->mutex);
-  impl_->setAvatar->Exec(url, playerId);
+  impl_->WriteOne([&](Connection& c) { c.setAvatar.Exec(url, playerId); });
 }
 
 void ServiceDatabase::StoreTicket(const std::string& ticketHash, const std::string& playerId,
-                                  int64_t expiresAtMillis, int64_t nowMillis) {
-  std::lock_guard lock(impl_->mutex);
-  auto& i = *impl_;
-  i.InTransaction([&] {
-    i.dropExpiredTickets->Exec(nowMillis);
-    i.insertTicket->Exec(ticketHash, playerId, expiresAtMillis);
+                                  int64_t expiresAtMillis, int64_t nowMillis, int maxLiveTickets) {
+  impl_->Write([&](Connection& c, bool&) {
+    c.dropExpiredTickets.Exec(nowMillis);
+    c.insertTicket.Exec(ticketHash, playerId, expiresAtMillis);
+    c.trimTickets.Exec(playerId, std::max(1, maxLiveTickets));
   });
+}
+
+void ServiceDatabase::RetireTicket(const std::string& ticketHash) {
+  impl_->WriteOne([&](Connection& c) { c.retireTicket.Exec(ticketHash); });
 }
 
 std::optional<std::string> ServiceDatabase::PlayerOfTicket(const std::string& ticketHash,
                                                            int64_t nowMillis) {
-  std::lock_guard lock(impl_->mutex);
-  auto c = impl_->ticketPlayer->Run(ticketHash, nowMillis);
-  if (!c.Step()) return std::nullopt;
-  return c.Text(0);
+  return impl_->Read([&](Connection& c) -> std::optional<std::string> {
+    auto found = c.ticketPlayer.Run(ticketHash, nowMillis);
+    if (!found.Step()) return std::nullopt;
+    return found.Text(0);
+  });
 }
 
 std::map<std::string, std::string> ServiceDatabase::TitleData() {
-  std::lock_guard lock(impl_->mutex);
-  std::map<std::string, std::string> data;
-  auto c = impl_->titleAll->Run();
-  while (c.Step()) data.emplace(c.Text(0), c.Text(1));
-  return data;
+  return impl_->Read([&](Connection& c) {
+    std::map<std::string, std::string> data;
+    auto rows = c.titleAll.Run();
+    while (rows.Step()) data.emplace(rows.Text(0), rows.Text(1));
+    return data;
+  });
 }
 
 std::optional<std::string> ServiceDatabase::TitleValue(const std::string& key) {
-  std::lock_guard lock(impl_->mutex);
-  auto c = impl_->titleOne->Run(key);
-  if (!c.Step()) return std::nullopt;
-  return c.Text(0);
+  return impl_->Read([&](Connection& c) -> std::optional<std::string> {
+    auto found = c.titleOne.Run(key);
+    if (!found.Step()) return std::nullopt;
+    return found.Text(0);
+  });
 }
 
 void ServiceDatabase::SetTitleData(const std::string& key, const std::string& value) {
-  std::lock_guard lock(impl_->mutex);
-  impl_->titleSet->Exec(key, value);
+  impl_->WriteOne([&](Connection& c) { c.titleSet.Exec(key, value); });
 }
 
 void ServiceDatabase::SetTitleData(const std::map<std::string, std::string>& values) {
-  std::lock_guard lock(impl_->mutex);
-  auto& i = *impl_;
-  i.InTransaction([&] {
-    for (const auto& [key, value] : values) i.titleSet->Exec(key, value);
+  impl_->Write([&](Connection& c, bool&) {
+    for (const auto& [key, value] : values) c.titleSet.Exec(key, value);
   });
 }
 
 PlayerDataRecord ServiceDatabase::ReadPlayerData(const std::string& playerId) {
-  std::lock_guard lock(impl_->mutex);
-  auto& i = *impl_;
   // One read transaction, so the version always matches the data returned with it.
-  return i.InTransaction([&] {
+  return impl_->ReadSnapshot([&](Connection& c) {
     PlayerDataRecord record;
-    {
-      auto c = i.dataVersion->Run(playerId);
-      if (c.Step()) record.version = c.Int(0);
-    }
-    auto c = i.dataAll->Run(playerId);
-    while (c.Step()) record.data.emplace(c.Text(0), c.Text(1));
+    record.version = c.dataVersion.Integer(0, playerId);
+    auto rows = c.dataAll.Run(playerId);
+    while (rows.Step()) record.data.emplace(rows.Text(0), rows.Text(1));
     return record;
   });
 }
@@ -365,95 +454,112 @@ PlayerDataRecord ServiceDatabase::ReadPlayerData(const std::string& playerId) {
 PlayerDataWriteResult ServiceDatabase::WritePlayerData(
     const std::string& playerId, const std::map<std::string, std::string>& changes,
     std::optional<int64_t> expectedVersion, std::size_t maxTotalBytes) {
-  std::lock_guard lock(impl_->mutex);
-  auto& i = *impl_;
-  i.begin->Exec();
-  try {
-    int64_t version = 0;
-    {
-      auto c = i.dataVersion->Run(playerId);
-      if (!c.Step()) throw std::runtime_error("no such player");
-      version = c.Int(0);
-    }
+  return impl_->Write([&](Connection& c, bool& commit) -> PlayerDataWriteResult {
+    const int64_t version = c.dataVersion.Integer(-1, playerId);
+    if (version < 0) throw std::runtime_error("no such player");
     if (expectedVersion && *expectedVersion != version) {
-      i.rollback->Exec();
+      commit = false;
       return {PlayerDataWrite::VersionConflict, version};
     }
     for (const auto& [key, value] : changes) {
-      i.dataUpsert->Exec(playerId, key, value, static_cast<int64_t>(key.size() + value.size()));
+      c.dataUpsert.Exec(playerId, key, value, static_cast<int64_t>(key.size() + value.size()));
     }
-    int64_t total = 0;
-    {
-      auto c = i.dataBytes->Run(playerId);
-      if (c.Step()) total = c.Int(0);
-    }
-    if (static_cast<uint64_t>(total) > maxTotalBytes) {
-      i.rollback->Exec();
+    if (static_cast<uint64_t>(c.dataBytes.Integer(0, playerId)) > maxTotalBytes) {
+      commit = false;
       return {PlayerDataWrite::TooLarge, version};
     }
-    i.dataSetVersion->Exec(version + 1, playerId);
-    i.commit->Exec();
+    c.dataSetVersion.Exec(version + 1, playerId);
     return {PlayerDataWrite::Written, version + 1};
-  } catch (...) {
-    try {
-      i.rollback->Exec();
-    } catch (...) {
-    }
-    throw;
-  }
+  });
 }
 
-void ServiceDatabase::SetStatistics(const std::string& playerId,
-                                    const std::vector<StatisticValue>& values) {
-  std::lock_guard lock(impl_->mutex);
+StatisticsWriteResult ServiceDatabase::SetStatistics(
+    const std::string& playerId, const std::vector<StatisticValue>& values, int64_t nowMillis,
+    const std::map<std::string, StatisticLimit>& limits) {
   auto& i = *impl_;
-  i.InTransaction([&] {
+  return i.Write([&](Connection& c, bool& commit) -> StatisticsWriteResult {
     for (const auto& v : values) {
-      i.statUpsert->Exec(playerId, v.name, static_cast<int64_t>(v.value), ++i.statisticSeq);
+      std::optional<int64_t> oldValue, oldKey;
+      int64_t oldMillis = 0;
+      {
+        auto found = c.statOne.Run(playerId, v.name);
+        if (found.Step()) {
+          oldValue = found.Int(0);
+          oldKey = found.Int(1);
+          oldMillis = found.Int(2);
+        }
+      }
+      if (auto limit = limits.find(v.name); oldValue && limit != limits.end()) {
+        const auto change =
+            CheckStatisticChange(limit->second, *oldValue, oldMillis, v.value, nowMillis);
+        if (change != StatisticChange::Accepted) {
+          commit = false;
+          return {change, v.name};
+        }
+      }
+      if (oldValue == v.value) {
+        // Sent again unchanged: the entry keeps its place.
+        c.statTouch.Exec(playerId, v.name, nowMillis);
+        continue;
+      }
+      // Behind everyone who holds this value already.
+      int64_t key = LeaderboardRanks::FirstKeyOf(v.value);
+      {
+        auto last = c.lastKeyOfValue.Run(v.name, key, LeaderboardRanks::EndKeyOf(v.value));
+        if (last.Step() && !last.IsNull(0))
+          key = LeaderboardRanks::SortKey(v.value,
+                                          last.Int(0) - LeaderboardRanks::FirstKeyOf(v.value) + 1);
+      }
+      const int64_t seq = ++i.statisticSeq;
+      if (oldKey) {
+        c.statMove.Exec(playerId, v.name, static_cast<int64_t>(v.value), seq, key, nowMillis);
+        c.ranks.Move(v.name, *oldKey, key);
+      } else {
+        c.statInsert.Exec(playerId, v.name, static_cast<int64_t>(v.value), seq, key, nowMillis);
+        c.ranks.Add(v.name, key);
+      }
     }
+    return {};
   });
 }
 
 std::vector<StatisticValue> ServiceDatabase::Statistics(const std::string& playerId) {
-  std::lock_guard lock(impl_->mutex);
-  std::vector<StatisticValue> values;
-  auto c = impl_->statOfPlayer->Run(playerId);
-  while (c.Step()) values.push_back({c.Text(0), static_cast<int32_t>(c.Int(1))});
-  return values;
+  return impl_->Read([&](Connection& c) {
+    std::vector<StatisticValue> values;
+    auto rows = c.statOfPlayer.Run(playerId);
+    while (rows.Step()) values.push_back({rows.Text(0), static_cast<int32_t>(rows.Int(1))});
+    return values;
+  });
 }
 
 std::vector<LeaderboardEntry> ServiceDatabase::Leaderboard(const std::string& name, int64_t start,
                                                            int64_t max) {
-  std::lock_guard lock(impl_->mutex);
-  return impl_->Board(name, start, max);
+  return impl_->ReadSnapshot([&](Connection& c) -> std::vector<LeaderboardEntry> {
+    const auto key = c.ranks.KeyAt(name, start);
+    if (!key) return {};
+    return c.Board(name, *key, start, max);
+  });
 }
 
 std::vector<LeaderboardEntry> ServiceDatabase::LeaderboardAround(const std::string& name,
                                                                  const std::string& playerId,
                                                                  int64_t max) {
-  std::lock_guard lock(impl_->mutex);
-  auto& i = *impl_;
-  return i.InTransaction([&]() -> std::vector<LeaderboardEntry> {
-    int64_t value = 0, seq = 0;
+  return impl_->ReadSnapshot([&](Connection& c) -> std::vector<LeaderboardEntry> {
+    int64_t key = 0;
     {
-      auto c = i.statOne->Run(playerId, name);
-      if (!c.Step()) return {};
-      value = c.Int(0);
-      seq = c.Int(1);
+      auto found = c.statOne.Run(playerId, name);
+      if (!found.Step()) return {};
+      key = found.Int(1);
     }
-    int64_t above = 0, total = 0;
-    {
-      auto c = i.boardAbove->Run(name, value, seq);
-      if (c.Step()) above = c.Int(0);
-    }
-    {
-      auto c = i.boardCount->Run(name);
-      if (c.Step()) total = c.Int(0);
-    }
+    const int64_t above = c.ranks.Rank(name, key);
+    const int64_t total = c.ranks.Size(name);
     // Centre the player; near the end of the board show more of those above instead.
     int64_t start = std::min(above - (max - 1) / 2, total - max);
     start = std::max<int64_t>(0, start);
-    return i.Board(name, start, max);
+    // At most max - 1 entries back from the player's own.
+    const int64_t back = above - start;
+    const int64_t first = back == 0 ? key : c.keyBefore.Integer(key, name, key, back - 1);
+    return c.Board(name, first, start, max);
   });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -8,6 +9,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "server/statistic_limit.hpp"
 
 namespace lanehold {
 
@@ -42,6 +45,12 @@ struct PlayerDataRecord {
 
 enum class PlayerDataWrite { Written, VersionConflict, TooLarge };
 
+struct StatisticsWriteResult {
+  StatisticChange outcome = StatisticChange::Accepted;
+  // The statistic that was refused.
+  std::string name;
+};
+
 struct PlayerDataWriteResult {
   PlayerDataWrite outcome = PlayerDataWrite::Written;
   // The version after the write, or the current one when the write was refused.
@@ -50,15 +59,26 @@ struct PlayerDataWriteResult {
 
 // The backend's storage on SQLite: accounts, hashed session tickets, title data, player data
 // with versions, and statistics. Every statement is prepared once and bound, never built from
-// text. One connection, serialised by a mutex; file databases run in WAL mode with a busy
-// timeout so that the command-line tools may write while a server runs. The path ":memory:"
-// opens a private in-memory database. Errors throw std::runtime_error.
+// text.
+//
+// A file database runs in WAL mode with one writer connection, serialised by a mutex, and a
+// small pool of read-only connections, each used by one thread at a time: reads see the last
+// committed state and neither wait for a write nor hold one up. The busy timeout lets the
+// command-line tools write while a server runs. The path ":memory:" opens a private in-memory
+// database on one connection, which reads and writes share.
+//
+// Errors throw StorageUnavailable when the storage itself fails for now (full disk, refused
+// writes, I/O error, a lock held too long; server/storage_fault.hpp): nothing of the failed
+// call is stored. Other errors throw std::runtime_error.
 //
 // Leaderboards order by value, highest first; equal values are ordered by who reached that
-// value first (a statistic keeps its place when it is sent again unchanged).
+// value first (a statistic keeps its place when it is sent again unchanged). Positions are
+// read through counts kept beside the statistics (server/leaderboard_ranks.hpp), never by
+// counting or skipping rows.
 class ServiceDatabase {
  public:
-  explicit ServiceDatabase(const std::filesystem::path& path);
+  explicit ServiceDatabase(const std::filesystem::path& path,
+                           std::chrono::milliseconds busyTimeout = std::chrono::seconds(5));
   ~ServiceDatabase();
   ServiceDatabase(const ServiceDatabase&) = delete;
   ServiceDatabase& operator=(const ServiceDatabase&) = delete;
@@ -71,9 +91,12 @@ class ServiceDatabase {
   void SetDisplayName(const std::string& playerId, const std::string& name);
   void SetAvatarUrl(const std::string& playerId, const std::string& url);
 
-  // Stores a ticket digest; also drops the tickets that have expired.
+  // Stores a ticket digest and retires the player's oldest tickets beyond maxLiveTickets; also
+  // drops the tickets that have expired.
   void StoreTicket(const std::string& ticketHash, const std::string& playerId,
-                   int64_t expiresAtMillis, int64_t nowMillis);
+                   int64_t expiresAtMillis, int64_t nowMillis, int maxLiveTickets);
+  // Retires one ticket (nothing when there is none with this digest).
+  void RetireTicket(const std::string& ticketHash);
   // The player of a ticket digest that has not expired at nowMillis.
   std::optional<std::string> PlayerOfTicket(const std::string& ticketHash, int64_t nowMillis);
 
@@ -92,7 +115,11 @@ class ServiceDatabase {
                                         std::optional<int64_t> expectedVersion,
                                         std::size_t maxTotalBytes);
 
-  void SetStatistics(const std::string& playerId, const std::vector<StatisticValue>& values);
+  // Sets the given statistics in one transaction, or none of them when one breaks its limit
+  // (limits by statistic name; the others take any value).
+  StatisticsWriteResult SetStatistics(const std::string& playerId,
+                                      const std::vector<StatisticValue>& values, int64_t nowMillis,
+                                      const std::map<std::string, StatisticLimit>& limits);
   std::vector<StatisticValue> Statistics(const std::string& playerId);
   std::vector<LeaderboardEntry> Leaderboard(const std::string& name, int64_t start, int64_t max);
   // Up to max entries around the player's own, the player's entry in the middle where the

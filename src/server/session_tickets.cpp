@@ -7,6 +7,8 @@
 #include <array>
 #include <stdexcept>
 
+#include "server/request_validation.hpp"
+
 namespace lanehold {
 
 namespace server::session_tickets {
@@ -61,11 +63,14 @@ std::string HashTicket(const std::string& ticket) {
 }
 
 std::optional<std::string> TicketFromAuthorization(const std::string& header) {
-  static constexpr std::string_view kScheme = "Bearer ";
-  if (header.size() != kScheme.size() + 64 || header.compare(0, kScheme.size(), kScheme) != 0) {
+  // The scheme's name is matched without regard to case, and one or more spaces follow it.
+  static constexpr std::string_view kScheme = "bearer";
+  if (!request_validation::StartsWithNoCase(header, kScheme)) return std::nullopt;
+  const std::size_t start = header.find_first_not_of(' ', kScheme.size());
+  if (start == kScheme.size() || start == std::string::npos || header.size() - start != 64) {
     return std::nullopt;
   }
-  std::string ticket = header.substr(kScheme.size());
+  std::string ticket = header.substr(start);
   for (char c : ticket) {
     if (!IsLowerHex(c)) return std::nullopt;
   }

@@ -21,8 +21,8 @@ std::string NewPlayerId();
 // The stored form of a ticket: its SHA-256 digest in hex.
 std::string HashTicket(const std::string& ticket);
 
-// The ticket of an "Authorization: Bearer <ticket>" header value; empty when the header has
-// another form or the ticket is not 64 hex digits.
+// The ticket of an "Authorization: Bearer <ticket>" header value (the scheme in any case);
+// empty when the header has another form or the ticket is not 64 hex digits.
 std::optional<std::string> TicketFromAuthorization(const std::string& header);
 
 // Compares two secrets in time that does not depend on where they differ or on their lengths.

@@ -280,6 +280,34 @@ TEST_F(SmallBackendServiceTest, AFloodIsToldWhenToRetry) {
   EXPECT_EQ(Send("GET", "/v1/time").status, 401);
 }
 
+TEST(RateLimiterWindow, NoBurstOfTwiceTheAllowanceAtAWindowEdge) {
+  BackendServiceOptions options;
+  options.databasePath = ":memory:";
+  options.rateLimitRequests = 600;
+  options.rateLimitWindow = std::chrono::seconds(10);
+  int64_t now = kStart;
+  options.nowUnixMillis = [&now] { return now; };
+  BackendService service(std::move(options));
+  auto passed = [&](int64_t at, int tries) {
+    now = at;
+    int ok = 0;
+    for (int i = 0; i < tries; ++i) {
+      ServiceRequest r{"GET", "/v1/time", {}, {}, "", "192.0.2.7"};
+      if (service.Handle(r).status != 429) ++ok;
+    }
+    return ok;
+  };
+  // One request opens the window; a flood follows just before its end and just after.
+  ASSERT_EQ(passed(kStart, 1), 1);
+  const int before = passed(kStart + 9'750, 1'000);
+  const int after = passed(kStart + 10'250, 1'000);
+  EXPECT_EQ(before, 599);
+  EXPECT_LE(before + after, 630) << "within half a second";
+  // Spread out, the allowance comes back at its rate, not all at once.
+  EXPECT_LE(passed(kStart + 15'250, 1'000), 320);
+  EXPECT_EQ(passed(kStart + 40'000, 1'000), 600);
+}
+
 TEST_F(BackendServiceTest, LeaderboardRanksByValueThenByWhoReachedItFirst) {
   struct Player {
     std::string ticket, id;
@@ -328,6 +356,187 @@ TEST_F(BackendServiceTest, LeaderboardRanksByValueThenByWhoReachedItFirst) {
   send(p[2], 90);  // a new value takes a new place
   EXPECT_EQ(ids(Send("GET", "/v1/leaderboard", "", p[3].ticket, all)),
             (std::vector<std::string>{p[2].id, p[1].id, p[0].id}));
+}
+
+TEST_F(BackendServiceTest, ABodyWithARawNulIsNotJson) {
+  const std::string t = Login("device-0011")["sessionTicket"];
+  const std::string body =
+      std::string(R"({"data":{"BEFORE":"1"}})") + '\0' + R"({"data":{"AFTER":"2"}})";
+  auto r = Send("POST", "/v1/player/data", body, t);
+  EXPECT_EQ(r.status, 400);
+  EXPECT_EQ(Body(r)["error"], "invalid_json");
+  EXPECT_TRUE(Body(Send("GET", "/v1/player/data", "", t))["data"].empty());
+}
+
+TEST_F(BackendServiceTest, TheBearerSchemeIsMatchedWithoutRegardToCase) {
+  const std::string t = Login("device-0012")["sessionTicket"];
+  for (const std::string scheme : {"Bearer ", "bearer ", "BEARER ", "bEaReR  "}) {
+    EXPECT_EQ(Send("GET", "/v1/time", "", "", {}, {{"authorization", scheme + t}}).status, 200)
+        << scheme;
+  }
+  EXPECT_EQ(Send("GET", "/v1/time", "", "", {}, {{"authorization", "Bearer" + t}}).status, 401);
+}
+
+TEST_F(BackendServiceTest, AnAccountKeepsOnlyItsNewestTicketsAndLogoutRetiresOne) {
+  std::vector<std::string> tickets;
+  for (int i = 0; i < 6; ++i) tickets.push_back(Login("device-0013")["sessionTicket"]);
+  // Five live tickets: the sixth login retired the first.
+  EXPECT_EQ(Send("GET", "/v1/time", "", tickets[0]).status, 401);
+  for (int i = 1; i < 6; ++i) EXPECT_EQ(Send("GET", "/v1/time", "", tickets[i]).status, 200) << i;
+  // Another account's logins retire nothing of this one.
+  for (int i = 0; i < 6; ++i) Login("device-0014");
+  EXPECT_EQ(Send("GET", "/v1/time", "", tickets[1]).status, 200);
+
+  auto out = Send("POST", "/v1/logout", "{}", tickets[5]);
+  EXPECT_EQ(out.status, 200) << out.body;
+  EXPECT_EQ(Send("GET", "/v1/time", "", tickets[5]).status, 401);
+  EXPECT_EQ(Send("POST", "/v1/logout", "{}", tickets[5]).status, 401);
+  EXPECT_EQ(Send("GET", "/v1/time", "", tickets[4]).status, 200);
+}
+
+TEST_F(BackendServiceTest, DisplayNamesNeedAVisibleCharacterAndNoDirectionControls) {
+  const std::string t = Login("device-0015")["sessionTicket"];
+  struct Case {
+    std::string name;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"Warden Ash", true},
+      {"\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85 abc", true},  // Arabic letters need no override
+      {"\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7 ok",
+       true},  // a joined emoji keeps its joiners
+      {"abc\xe2\x80\xae"
+       "fdp.exe",
+       false},  // U+202E right-to-left override
+      {"\xe2\x80\xaa"
+       "abcd",
+       false},                      // U+202A embedding
+      {"abcd\xe2\x81\xa6", false},  // U+2066 isolate
+      {"ab\xe2\x80\x8f"
+       "cd",
+       false},  // U+200F right-to-left mark
+      {"ab\xd8\x9c"
+       "cd",
+       false},                                                      // U+061C Arabic letter mark
+      {"      ", false},                                            // spaces only
+      {"\xe2\x80\x8b\xe2\x80\x8c\xe2\x80\x8d\xe2\x81\xa0", false},  // zero-width only
+      {" \xef\xbb\xbf \xc2\xa0 \xe3\x80\x80", false},  // BOM, no-break and ideographic spaces
+      {"\xc2\xad\xc2\xad\xc2\xad\xc2\xad", false},     // soft hyphens
+  };
+  for (const auto& c : cases) {
+    auto r = Send("POST", "/v1/player/display-name", json{{"displayName", c.name}}.dump(), t);
+    EXPECT_EQ(r.status, c.accepted ? 200 : 400) << c.name;
+    if (!c.accepted) {
+      EXPECT_EQ(Body(r)["error"], "invalid_display_name") << c.name;
+    }
+  }
+}
+
+TEST_F(BackendServiceTest, AvatarLinksAreHttpsWithAHostOrTheGamesProfileObject) {
+  const std::string t = Login("device-0016")["sessionTicket"];
+  struct Case {
+    std::string url;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"https://cdn.example.org/a/b.png?s=64#x", true},
+      {"HTTPS://cdn.example.org:8443/a.png", true},
+      {"{}", true},  // the profile object the game stores here
+      {R"({"frame":3})", true},
+      {"", true},  // clears the link
+      {"javascript:alert(1)", false},
+      {"http://cdn.example.org/a.png", false},
+      {"data:image/png;base64,AAAA", false},
+      {"//cdn.example.org/a.png", false},
+      {"https:/cdn.example.org/a.png", false},
+      {"https:///a.png", false},
+      {"https://user@/a.png", false},
+      {"https://:443/a.png", false},
+      {"{\"frame\":", false},
+      {"[]", false},
+      {"https://cdn.example.org/" + std::string(2048, 'a'), false},
+  };
+  for (const auto& c : cases) {
+    auto r = Send("POST", "/v1/player/avatar", json{{"avatarUrl", c.url}}.dump(), t);
+    EXPECT_EQ(r.status, c.accepted ? 200 : 400) << c.url;
+    if (!c.accepted) {
+      EXPECT_EQ(Body(r)["error"], "invalid_avatar_url") << c.url;
+    }
+  }
+}
+
+TEST_F(BackendServiceTest, OneRequestCarriesALimitedNumberOfKeysAndStatistics) {
+  const std::string t = Login("device-0017")["sessionTicket"];
+  auto data = [](int keys) {
+    json d = json::object();
+    for (int i = 0; i < keys; ++i) d["K" + std::to_string(i)] = "v";
+    return json{{"data", d}}.dump();
+  };
+  auto statistics = [](int count) {
+    json list = json::array();
+    for (int i = 0; i < count; ++i)
+      list.push_back({{"name", "S" + std::to_string(i)}, {"value", 1}});
+    return json{{"statistics", list}}.dump();
+  };
+  EXPECT_EQ(Send("POST", "/v1/player/data", data(32), t).status, 200);
+  auto keys = Send("POST", "/v1/player/data", data(33), t);
+  EXPECT_EQ(keys.status, 400);
+  EXPECT_EQ(Body(keys)["error"], "too_many_keys");
+  EXPECT_EQ(Body(Send("GET", "/v1/player/data", "", t))["version"], 1);
+
+  EXPECT_EQ(Send("POST", "/v1/player/statistics", statistics(16), t).status, 200);
+  auto stats = Send("POST", "/v1/player/statistics", statistics(17), t);
+  EXPECT_EQ(stats.status, 400);
+  EXPECT_EQ(Body(stats)["error"], "too_many_statistics");
+}
+
+TEST_F(BackendServiceTest, TheKillCountNeverFallsAndGrowsNoFasterThanTheGameAllows) {
+  std::string t = Login("device-0018")["sessionTicket"];
+  auto send = [&](const std::string& name, int64_t value) {
+    return Send("POST", "/v1/player/statistics",
+                json{{"statistics", {{{"name", name}, {"value", value}}}}}.dump(), t);
+  };
+  auto stored = [&] { return Login("device-0018")["statistics"][0]["value"].get<int64_t>(); };
+  // A first value is taken as it is: the game may have played offline for long.
+  ASSERT_EQ(send("KilledEnemies", 1'000'000).status, 200);
+  // 50 kills a second of server time since the last accepted value, plus a minute's grace.
+  now_ += 10'000;
+  EXPECT_EQ(send("KilledEnemies", 1'000'000 + 50 * 70).status, 200);
+  now_ += 10'000;
+  auto fast = send("KilledEnemies", 1'003'500 + 50 * 70 + 1);
+  EXPECT_EQ(fast.status, 400);
+  EXPECT_EQ(Body(fast)["error"], "statistic_too_fast");
+  EXPECT_EQ(stored(), 1'003'500);
+  auto down = send("KilledEnemies", 1'003'499);
+  EXPECT_EQ(down.status, 400);
+  EXPECT_EQ(Body(down)["error"], "statistic_decreased");
+  EXPECT_EQ(send("KilledEnemies", 1'003'500).status, 200);  // the same value again
+  EXPECT_EQ(stored(), 1'003'500);
+  // A day away allows a day of play.
+  now_ += kDay;
+  t = Login("device-0018")["sessionTicket"];
+  EXPECT_EQ(send("KilledEnemies", 1'003'500 + 50 * 86'400).status, 200);
+  // Other statistics keep what they are given.
+  EXPECT_EQ(send("Point", 900).status, 200);
+  EXPECT_EQ(send("Point", 10).status, 200);
+}
+
+TEST_F(BackendServiceTest, WrongAdministratorKeysLockTheAddressOutForAWhile) {
+  const std::string body = R"({"key":"VER","value":"7"})";
+  auto put = [&](const std::string& key, const std::string& from) {
+    ServiceRequest request{"PUT", "/v1/admin/title-data", {}, {{"x-admin-key", key}}, body, from};
+    return service_->Handle(request);
+  };
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(put("guess-" + std::to_string(i), "10.0.0.9").status, 403);
+  auto locked = put("admin-secret", "10.0.0.9");
+  EXPECT_EQ(locked.status, 429);
+  EXPECT_EQ(Body(locked)["error"], "admin_locked");
+  EXPECT_EQ(locked.headers["Retry-After"], "900");
+  EXPECT_EQ(put("admin-secret", "10.0.0.8").status, 200);  // only that address
+  now_ += 899'000;
+  EXPECT_EQ(put("admin-secret", "10.0.0.9").status, 429);
+  now_ += 1'000;
+  EXPECT_EQ(put("admin-secret", "10.0.0.9").status, 200);
 }
 
 TEST_F(BackendServiceTest, AdminTitleDataNeedsTheRightKey) {

@@ -194,7 +194,8 @@ TEST_F(LaneholdServerFiles, StoresSqlMetacharactersVerbatimInEveryField) {
   EXPECT_EQ(Login("id-" + nasty, false)["playerId"], login["playerId"]);
   const std::string name = "n'\";--%00";
   EXPECT_EQ(Request("POST", "/v1/player/display-name", {{"displayName", name}}, t).status, 200);
-  EXPECT_EQ(Request("POST", "/v1/player/avatar", {{"avatarUrl", nasty}}, t).status, 200);
+  const std::string avatar = "https://cdn.example/" + nasty;
+  EXPECT_EQ(Request("POST", "/v1/player/avatar", {{"avatarUrl", avatar}}, t).status, 200);
   EXPECT_EQ(Request("POST", "/v1/player/data", {{"data", {{nasty, nasty}}}}, t).status, 200);
   EXPECT_EQ(Request("POST", "/v1/player/statistics",
                     {{"statistics", {{{"name", nasty}, {"value", 5}}}}}, t)
@@ -213,7 +214,7 @@ TEST_F(LaneholdServerFiles, StoresSqlMetacharactersVerbatimInEveryField) {
       Request("GET", "/v1/leaderboard?name=" + PercentEncode(nasty), nullptr, t).body;
   ASSERT_EQ(board["entries"].size(), 1u);
   EXPECT_EQ(board["entries"][0]["displayName"], name);
-  EXPECT_EQ(board["entries"][0]["avatarUrl"], nasty);
+  EXPECT_EQ(board["entries"][0]["avatarUrl"], avatar);
   EXPECT_EQ(Login("id-" + nasty)["statistics"][0]["name"], nasty);
 }
 
