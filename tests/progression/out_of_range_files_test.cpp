@@ -115,6 +115,35 @@ TEST_F(OutOfRangeFiles, HugeIntegerInTheSettingsIsRepaired) {
             std::numeric_limits<int64_t>::max());
 }
 
+TEST_F(OutOfRangeFiles, NumberBeyondAnyDoubleInASaveTakesTheDamagedFilePath) {
+  Store("GD.jto.bak", Fixture("gd_float_overflow.json"));
+  Store("GD.jto", R"({"Statistical":{"EnemyKillCount":8e400}})");
+  Launch();
+  ExpectProgress(DTCtr::GD());
+  ASSERT_EQ(dt->PendingNotices().size(), 1u);
+  EXPECT_EQ(dt->PendingNotices()[0].textId, kSaveRestoredBackup);
+  EXPECT_TRUE(fs::exists(dt->PendingNotices()[0].movedTo));
+}
+
+// The configuration's reader refuses what its checks refuse, so a configuration broken in
+// memory shows what the read-back before every write protects: the files stay as they were.
+TEST_F(OutOfRangeFiles, SaveThatWouldNotReadBackLeavesTheFileAndItsBackup) {
+  Launch();
+  DTCtr::SaveLocalConfig();
+  const auto file = ReadSaveFile(tmp / "GC.jto");
+  const auto backup = ReadSaveFile(tmp / "GC.jto.bak");
+  ASSERT_TRUE(file && backup);
+  DTCtr::GC().EnemiesManger.ValueX = 0;
+  try {
+    DTCtr::SaveLocalConfig();
+    FAIL() << "saved a configuration its reader refuses";
+  } catch (const SaveFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("EnemiesManger.ValueX"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(ReadSaveFile(tmp / "GC.jto"), file);
+  EXPECT_EQ(ReadSaveFile(tmp / "GC.jto.bak"), backup);
+}
+
 TEST(OutOfRangeConfigFiles, NumberBeyondAnyDoubleIsAConfigErrorNamingTheFileAndMember) {
   const fs::path file = kFixtures / "config_number_overflow.json";
   try {
