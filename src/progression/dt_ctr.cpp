@@ -161,9 +161,9 @@ void DTCtr::Save(SaveRecordKind kind) {
     throw lanehold::SaveFileError(path.string() +
                                   " was not loaded and could not be moved aside; it is kept");
   }
-  // Everything that can fail before the write happens before the file is touched, reading
-  // the new bytes back as the next load will included: a form that load would refuse never
-  // replaces the file, nor pushes the last good copy out of the backup.
+  // Everything that can fail before the write happens before the file is touched, and that
+  // includes reading the new bytes back as the next load will: a form that load would refuse
+  // never replaces the file, nor pushes the last good copy out of the backup.
   std::string bytes;
   try {
     bytes = lanehold::EncodeRecordFile(kind, RecordText(kind), Key());
