@@ -116,8 +116,7 @@ std::string NumberText(double value) {
 
 void WarnNotFinite(const char* key, double from, double to) {
   const char* what = std::isnan(from) ? "NaN" : from > 0 ? "infinity" : "-infinity";
-  log::Warning(std::string(key) + ": " + what + " cannot be stored; written as " +
-               NumberText(to));
+  log::Warning(std::string(key) + ": " + what + " cannot be stored; written as " + NumberText(to));
 }
 
 }  // namespace detail

@@ -156,8 +156,7 @@ void ReadWhole(const Json& j, T& value, const Where& at) {
       const double hi = std::ldexp(1.0, L::digits);
       const double lo = std::is_signed_v<T> ? -hi : 0.0;
       if (std::isnan(d)) {
-        at.Misfits("NaN does not fit " + TypeName<T>(),
-                   "its value " + std::to_string(value));
+        at.Misfits("NaN does not fit " + TypeName<T>(), "its value " + std::to_string(value));
         return;
       }
       if (d < lo || d >= hi) return nearest(d > 0);
@@ -329,12 +328,12 @@ struct adl_serializer<std::unique_ptr<T>> {
 #define LH_JSON_FROM_MEMBER(m) ::lanehold::json::ReadMember(j, #m, v.m, at);
 
 // Declares the stored members of a record, in declaration order.
-#define LH_JSON_FIELDS(Type, ...)                                                    \
-  friend void to_json(::lanehold::json::Json& j, const Type& v) {                    \
-    j = ::lanehold::json::Json::object();                                            \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(LH_JSON_TO_MEMBER, __VA_ARGS__))        \
-  }                                                                                  \
-  friend void ReadFields(const ::lanehold::json::Json& j, Type& v,                   \
-                         [[maybe_unused]] const ::lanehold::json::Where& at) {       \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(LH_JSON_FROM_MEMBER, __VA_ARGS__))      \
+#define LH_JSON_FIELDS(Type, ...)                                               \
+  friend void to_json(::lanehold::json::Json& j, const Type& v) {               \
+    j = ::lanehold::json::Json::object();                                       \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(LH_JSON_TO_MEMBER, __VA_ARGS__))   \
+  }                                                                             \
+  friend void ReadFields(const ::lanehold::json::Json& j, Type& v,              \
+                         [[maybe_unused]] const ::lanehold::json::Where& at) {  \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(LH_JSON_FROM_MEMBER, __VA_ARGS__)) \
   }

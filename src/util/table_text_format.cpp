@@ -42,8 +42,7 @@ void WarnOnce(std::string_view text) {
   const std::lock_guard lock(mutex);
   if (warned.find(text) != warned.end()) return;
   warned.emplace(text);
-  log::Warning("table text with placeholders that cannot be filled: \"" + std::string(text) +
-               "\"");
+  log::Warning("table text with placeholders that cannot be filled: \"" + std::string(text) + "\"");
 }
 
 }  // namespace

@@ -25,8 +25,7 @@ std::string VFormatTableText(std::string_view text, std::string_view fallback,
 // too wide a field is replaced by the fallback, filled the same way, or, when the fallback
 // is empty or cannot be filled either, shown as it is; a warning names the text.
 template <class... Args>
-std::string FormatTableText(std::string_view text, std::string_view fallback,
-                            const Args&... args) {
+std::string FormatTableText(std::string_view text, std::string_view fallback, const Args&... args) {
   return VFormatTableText(text, fallback, fmt::make_format_args(args...));
 }
 

@@ -200,8 +200,8 @@ void UiCtr::UiTops::BoxStageBars::SetShow(bool isShow) {
 void UiCtr::UiTops::BoxStageBars::SetUi() {
   if (_txStage == nullptr || DTCtr::ins == nullptr) return;
   const auto& stage = DTCtr::GD().BattlePage.StageManager;
-  _txStage->text =
-      FormatTableText(Text("tx2", "Stage {0}-{1}"), "Stage {0}-{1}", stage.StageCurrent + 1, stage.LevelCurrent + 1);
+  _txStage->text = FormatTableText(Text("tx2", "Stage {0}-{1}"), "Stage {0}-{1}",
+                                   stage.StageCurrent + 1, stage.LevelCurrent + 1);
   SetUiWave();
 }
 
@@ -265,7 +265,8 @@ void UiCtr::UiBottoms::PageManagers::BoxNotis::Show(const UnlockConditions_0* uC
     Show(std::string("Locked"));
     return;
   }
-  Show(FormatTableText(Text("tx21", "Pass stage {0}-{1} to unlock"), "Pass stage {0}-{1} to unlock", uC->Stage, uC->Level));
+  Show(FormatTableText(Text("tx21", "Pass stage {0}-{1} to unlock"), "Pass stage {0}-{1} to unlock",
+                       uC->Stage, uC->Level));
 }
 
 void UiCtr::UiBottoms::PageManagers::BoxNotis::Show(const std::string& str) {
