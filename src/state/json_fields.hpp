@@ -61,7 +61,6 @@ class Where {
   Where(const Where& parent, size_t index)
       : parent_(&parent), misfit_(parent.misfit_), index_(index), isIndex_(true) {}
 
-  Misfit misfit() const { return misfit_; }
   std::string Path() const;
   [[noreturn]] void Fail(const std::string& detail) const;
   // A number the field cannot hold, as `detail` says: refused, or repaired to the value that

@@ -1,6 +1,5 @@
 #include "ui/shell/ui_ctr.hpp"
 
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,7 +26,6 @@
 #include "ui/style/ui_style.hpp"
 #include "util/f_script.hpp"
 #include "util/game_string_tables.hpp"
-#include "util/log.hpp"
 #include "util/table_text_format.hpp"
 
 namespace lanehold {
@@ -200,8 +198,8 @@ void UiCtr::UiTops::BoxStageBars::SetShow(bool isShow) {
 void UiCtr::UiTops::BoxStageBars::SetUi() {
   if (_txStage == nullptr || DTCtr::ins == nullptr) return;
   const auto& stage = DTCtr::GD().BattlePage.StageManager;
-  _txStage->text = FormatTableText(Text("tx2", "Stage {0}-{1}"), "Stage {0}-{1}",
-                                   stage.StageCurrent + 1, stage.LevelCurrent + 1);
+  _txStage->text = FormatTableText(Text("tx2", "Stage {0}-{1}"), "", stage.StageCurrent + 1,
+                                   stage.LevelCurrent + 1);
   SetUiWave();
 }
 
@@ -265,8 +263,7 @@ void UiCtr::UiBottoms::PageManagers::BoxNotis::Show(const UnlockConditions_0* uC
     Show(std::string("Locked"));
     return;
   }
-  Show(FormatTableText(Text("tx21", "Pass stage {0}-{1} to unlock"), "Pass stage {0}-{1} to unlock",
-                       uC->Stage, uC->Level));
+  Show(FormatTableText(Text("tx21", "Pass stage {0}-{1} to unlock"), "", uC->Stage, uC->Level));
 }
 
 void UiCtr::UiBottoms::PageManagers::BoxNotis::Show(const std::string& str) {
