@@ -1,6 +1,5 @@
 #include "ui/shell/ui_ctr.hpp"
 
-
 #include <algorithm>
 #include <cmath>
 #include <string>
