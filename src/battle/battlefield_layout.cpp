@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "state/json_fields.hpp"
+
 namespace lanehold {
 
 namespace {
@@ -292,6 +294,9 @@ BattlefieldLayout ParseBattlefieldLayout(std::string_view text, std::string_view
     root = Json::parse(text);
   } catch (const Json::parse_error& e) {
     r.Fail("", std::string("not JSON: ") + e.what());
+  } catch (const Json::exception& e) {
+    // A number beyond the range of a double.
+    r.Fail(json::PathAtParseError(text), e.what());
   }
   r.ExpectObject(root, "");
 

@@ -13,6 +13,7 @@
 #include "platform/system/data_dir.hpp"
 #include "platform/system/system_device_clock.hpp"
 #include "util/date_time.hpp"
+#include "util/table_text_format.hpp"
 
 namespace lanehold {
 
@@ -24,11 +25,7 @@ std::string NoticeText(const SaveNotice& notice) {
   if (notice.movedTo.empty()) return text;
   const std::string kept = LocalizationCtr::GetText(kSaveDamagedKept);
   const std::string name = notice.movedTo.filename().string();
-  try {
-    return text + " " + fmt::format(fmt::runtime(kept.empty() ? "{0}" : kept), name);
-  } catch (const fmt::format_error&) {
-    return text + " " + name;
-  }
+  return text + " " + FormatTableText(kept.empty() ? "{0}" : kept, "{0}", name);
 }
 
 // A boot that never ends (a step whose work never completes) stops the run after this much

@@ -161,8 +161,16 @@ void DTCtr::Save(SaveRecordKind kind) {
     throw lanehold::SaveFileError(path.string() +
                                   " was not loaded and could not be moved aside; it is kept");
   }
-  // Everything that can fail before the write happens before the file is touched.
-  const std::string bytes = lanehold::EncodeSaveFile(RecordText(kind), Key());
+  // Everything that can fail before the write happens before the file is touched, and that
+  // includes reading the new bytes back as the next load will: a form that load would refuse
+  // never replaces the file, nor pushes the last good copy out of the backup.
+  std::string bytes;
+  try {
+    bytes = lanehold::EncodeRecordFile(kind, RecordText(kind), Key());
+  } catch (const lanehold::SaveFormatError& e) {
+    throw lanehold::SaveFileError(path.string() + " not saved: its new form does not read back (" +
+                                  e.what() + "); the file and its backup are kept");
+  }
   lanehold::WriteSaveFile(path, bytes);
 }
 

@@ -10,7 +10,8 @@ class PROFILE_LEADBOARD {
   friend void to_json(lanehold::json::Json& j, const PROFILE_LEADBOARD&) {
     j = lanehold::json::Json::object();
   }
-  friend void from_json(const lanehold::json::Json&, PROFILE_LEADBOARD&) {}
+  friend void ReadFields(const lanehold::json::Json&, PROFILE_LEADBOARD&,
+                         const lanehold::json::Where&) {}
 };
 
 }  // namespace lanehold

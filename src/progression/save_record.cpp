@@ -28,10 +28,8 @@ T ParsePlainRecord(std::string_view text) {
   }
   T record{};
   try {
-    json::ReadInto(j, record);
+    json::ReadRecord(j, record, json::Misfit::Repair);
   } catch (const json::MemberError& e) {
-    throw SaveFormatError(SaveStep::RecordShape, e.what());
-  } catch (const nlohmann::json::exception& e) {
     throw SaveFormatError(SaveStep::RecordShape, e.what());
   }
   return record;
@@ -111,6 +109,12 @@ void CheckRecordShape(SaveRecordKind kind, std::string_view json) {
       ParseGameSettingRecord(json);
       return;
   }
+}
+
+std::string EncodeRecordFile(SaveRecordKind kind, std::string_view json, const SaveKey& key) {
+  std::string bytes = EncodeSaveFile(json, key);
+  CheckRecordShape(kind, DecodeSaveFile(bytes, key));
+  return bytes;
 }
 
 }  // namespace lanehold

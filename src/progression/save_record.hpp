@@ -13,6 +13,7 @@
 #include "progression/game_datas.hpp"
 #include "progression/game_setting.hpp"
 #include "state/json_fields.hpp"
+#include "state/save_codec.hpp"
 
 namespace lanehold {
 
@@ -39,5 +40,10 @@ GAME_SETTING ParseGameSettingRecord(std::string_view json);
 
 // The same check without keeping the record.
 void CheckRecordShape(SaveRecordKind kind, std::string_view json);
+
+// The bytes of a stored file holding `json`, read back as a load reads them (decoded, then
+// checked by the record's reader) before they are returned: bytes that the next load would
+// refuse are never handed to a writer. Throws SaveFormatError naming the step that failed.
+std::string EncodeRecordFile(SaveRecordKind kind, std::string_view json, const SaveKey& key);
 
 }  // namespace lanehold

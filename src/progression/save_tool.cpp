@@ -50,8 +50,7 @@ SaveToolResult SaveTool::Encode(const std::filesystem::path& jsonFile,
     const json::Json j = ParseSaveJson(text.str());
     // Stored compact, as the game writes it; the game reads any member order.
     const std::string compact = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    CheckRecordShape(*kind, compact);
-    WriteSaveFile(file, EncodeSaveFile(compact, key_));
+    WriteSaveFile(file, EncodeRecordFile(*kind, compact, key_));
   } catch (const SaveFormatError& e) {
     return Fail(jsonFile, e.what());
   } catch (const std::exception& e) {

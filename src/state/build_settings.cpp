@@ -35,7 +35,7 @@ BuildSettings ParseBuildSettings(std::string_view text, std::string_view source,
   try {
     const json::Json j = json::Json::parse(text);
     if (!j.is_object()) throw BuildSettingsError(src + ": expected a JSON object of settings");
-    json::ReadInto(j, settings);
+    json::ReadRecord(j, settings, json::Misfit::Refuse);
   } catch (const json::MemberError& e) {
     throw BuildSettingsError(src + ": " + e.what());
   } catch (const nlohmann::json::parse_error& e) {

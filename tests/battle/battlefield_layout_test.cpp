@@ -241,6 +241,18 @@ TEST(BattlefieldLayout, TextThatIsNotJsonIsAConfigError) {
   }
 }
 
+TEST(BattlefieldLayoutFiles, NumberBeyondAnyDoubleIsAConfigErrorNamingTheMember) {
+  const std::filesystem::path file = std::filesystem::path(LANEHOLD_SOURCE_DIR) / "tests" /
+                                     "fixtures" / "out_of_range" / "layout_number_overflow.json";
+  try {
+    lanehold::LoadBattlefieldLayout(file);
+    FAIL() << "accepted";
+  } catch (const ConfigError& e) {
+    EXPECT_EQ(e.source(), file.string());
+    EXPECT_EQ(e.member(), "camera.x");
+  }
+}
+
 }  // namespace
 
 }  // namespace lanehold

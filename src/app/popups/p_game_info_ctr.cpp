@@ -11,6 +11,7 @@
 #include "progression/dt_ctr.hpp"
 #include "ui/style/ui_style.hpp"
 #include "util/f_script.hpp"
+#include "util/table_text_format.hpp"
 
 namespace lanehold {
 
@@ -44,12 +45,7 @@ constexpr std::array<Label, PGameInfoCtr::kValueCount> kLabels{{
 // A table text with one argument; a text whose placeholders do not fit is shown as it is.
 template <class T>
 std::string FormatText(std::string_view id, const T& arg) {
-  std::string format = LocalizationCtr::GetText(id);
-  try {
-    return fmt::format(fmt::runtime(format), arg);
-  } catch (const fmt::format_error&) {
-    return format;
-  }
+  return FormatTableText(LocalizationCtr::GetText(id), "", arg);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "online/p_check_connection_ctr.hpp"
 #include "online/playfab_ctr.hpp"
 #include "progression/dt_ctr.hpp"
+#include "util/table_text_format.hpp"
 #include "version.hpp"
 
 namespace lanehold {
@@ -108,11 +109,7 @@ std::string LCtr::MessageText() const {
     if (!status.textId.empty()) {
       std::string text = LocalizationCtr::GetText(status.textId);
       if (text.empty()) return status.textId;
-      try {
-        return fmt::format(fmt::runtime(text), status.arg);
-      } catch (const fmt::format_error&) {
-        return text;
-      }
+      return FormatTableText(text, "", status.arg);
     }
   }
   return _txDes;

@@ -417,11 +417,16 @@ class Checker {
 
 ConfigDatas::GameConfigs ParseGameConfigs(std::string_view text, std::string_view source) {
   Json root;
+  const std::string src(source);
   try {
     root = Json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
-    const std::string src(source);
     throw ConfigError(src, "", src + ": not JSON: " + Describe(e.what()));
+  } catch (const nlohmann::json::exception& e) {
+    // A number beyond the range of a double.
+    const std::string member = json::PathAtParseError(text);
+    throw ConfigError(src, member,
+                      src + ": malformed member '" + member + "': " + Describe(e.what()));
   }
   return ParseGameConfigsDocument(root, source);
 }
@@ -434,12 +439,10 @@ ConfigDatas::GameConfigs ParseGameConfigsDocument(const Json& root, std::string_
   }
   ConfigDatas::GameConfigs config;
   try {
-    json::ReadInto(root, config);
+    json::ReadRecord(root, config, json::Misfit::Refuse);
   } catch (const json::MemberError& e) {
     throw ConfigError(src, e.path(),
                       src + ": malformed member '" + e.path() + "': " + Describe(e.detail()));
-  } catch (const nlohmann::json::exception& e) {
-    throw ConfigError(src, "", src + ": malformed document: " + Describe(e.what()));
   }
   Checker(src, root, config).Run();
   return config;

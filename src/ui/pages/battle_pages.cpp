@@ -19,6 +19,7 @@
 #include "util/f_script.hpp"
 #include "util/game_string_tables.hpp"
 #include "util/rounding.hpp"
+#include "util/table_text_format.hpp"
 
 namespace lanehold {
 
@@ -149,14 +150,8 @@ void ShowNotice(const std::string& text) {
 
 // The localized text `key` with one argument; `fallback` while no language table is read.
 std::string LocalizedWith(std::string_view key, std::string_view fallback, int arg) {
-  std::string format = LocalizationCtr::GetText(key);
-  if (format.empty()) format = fallback;
-  try {
-    return fmt::format(fmt::runtime(format), arg);
-  } catch (const fmt::format_error&) {
-    // A translation with broken placeholders still says something.
-    return fmt::format(fmt::runtime(fallback), arg);
-  }
+  const std::string format = LocalizationCtr::GetText(key);
+  return FormatTableText(format.empty() ? fallback : std::string_view(format), fallback, arg);
 }
 
 }  // namespace

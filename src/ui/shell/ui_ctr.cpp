@@ -1,7 +1,5 @@
 #include "ui/shell/ui_ctr.hpp"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -27,7 +25,7 @@
 #include "ui/style/ui_style.hpp"
 #include "util/f_script.hpp"
 #include "util/game_string_tables.hpp"
-#include "util/log.hpp"
+#include "util/table_text_format.hpp"
 
 namespace lanehold {
 
@@ -54,18 +52,6 @@ constexpr float kNoticeHoldSeconds = 1.8f;
 Color Faded(Color c, float alpha) {
   c.a *= alpha;
   return c;
-}
-
-// A translated text with its {0} and {1} filled in; a table entry with broken placeholders
-// shows as it is rather than failing.
-template <typename A, typename B>
-std::string FormatText(const std::string& text, const A& a, const B& b) {
-  try {
-    return fmt::format(fmt::runtime(text), a, b);
-  } catch (const fmt::format_error&) {
-    lanehold::log::Warning("text with bad placeholders: " + text);
-    return text;
-  }
 }
 
 std::string Text(std::string_view key, std::string_view fallback) {
@@ -211,8 +197,8 @@ void UiCtr::UiTops::BoxStageBars::SetShow(bool isShow) {
 void UiCtr::UiTops::BoxStageBars::SetUi() {
   if (_txStage == nullptr || DTCtr::ins == nullptr) return;
   const auto& stage = DTCtr::GD().BattlePage.StageManager;
-  _txStage->text =
-      FormatText(Text("tx2", "Stage {0}-{1}"), stage.StageCurrent + 1, stage.LevelCurrent + 1);
+  _txStage->text = FormatTableText(Text("tx2", "Stage {0}-{1}"), "", stage.StageCurrent + 1,
+                                   stage.LevelCurrent + 1);
   SetUiWave();
 }
 
@@ -276,7 +262,7 @@ void UiCtr::UiBottoms::PageManagers::BoxNotis::Show(const UnlockConditions_0* uC
     Show(std::string("Locked"));
     return;
   }
-  Show(FormatText(Text("tx21", "Pass stage {0}-{1} to unlock"), uC->Stage, uC->Level));
+  Show(FormatTableText(Text("tx21", "Pass stage {0}-{1} to unlock"), "", uC->Stage, uC->Level));
 }
 
 void UiCtr::UiBottoms::PageManagers::BoxNotis::Show(const std::string& str) {

@@ -339,8 +339,9 @@ TEST_F(ArmyWallManagersTest, DamagedSavesLoadPlayableAndAreLogged) {
   for (const DamagedSave& c : cases) {
     SCOPED_TRACE(c.name);
     Walls loaded;
-    lanehold::json::ReadInto(
-        lanehold::json::Json::parse(R"({"IsUnlock":true,"TotalArmyWall":)" + c.list + "}"), loaded);
+    lanehold::json::ReadRecord(
+        lanehold::json::Json::parse(R"({"IsUnlock":true,"TotalArmyWall":)" + c.list + "}"), loaded,
+        lanehold::json::Misfit::Repair);
 
     ::testing::internal::CaptureStderr();
     loaded.SetLoadWallAndTower();
@@ -374,7 +375,7 @@ TEST_F(ArmyWallManagersTest, SavedWallsRoundTrip) {
   to_json(saved, walls());
 
   Walls loaded;
-  lanehold::json::ReadInto(saved, loaded);
+  lanehold::json::ReadRecord(saved, loaded, lanehold::json::Misfit::Repair);
   ::testing::internal::CaptureStderr();
   loaded.SetLoadWallAndTower();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
