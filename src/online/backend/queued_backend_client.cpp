@@ -1,6 +1,9 @@
 #include "online/backend/queued_backend_client.hpp"
 
+#include <cstdint>
 #include <exception>
+#include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include <nlohmann/json.hpp>
@@ -33,6 +36,23 @@ BackendError ErrorFrom(const TransportResponse& response) {
   return error;
 }
 
+// A whole number of an answer that fits T. Anything else (a fraction, a number beyond T) makes
+// the answer unreadable rather than being converted with undefined behaviour.
+template <class T>
+T WholeNumber(const json& j) {
+  using L = std::numeric_limits<T>;
+  if (j.is_number_unsigned()) {
+    if (j.get<uint64_t>() <= static_cast<uint64_t>(L::max()))
+      return static_cast<T>(j.get<uint64_t>());
+  } else if (j.is_number_integer()) {
+    const int64_t i = j.get<int64_t>();
+    if (i >= static_cast<int64_t>(L::min()) && i <= static_cast<int64_t>(L::max())) {
+      return static_cast<T>(i);
+    }
+  }
+  throw std::out_of_range("expected a whole number that fits, got " + j.dump());
+}
+
 BackendError BadAnswer(const std::exception& e) {
   return BackendError{0, "bad_answer", std::string("unreadable backend answer: ") + e.what()};
 }
@@ -50,11 +70,11 @@ std::vector<BackendLeaderboardEntry> Entries(const json& body) {
   std::vector<BackendLeaderboardEntry> out;
   for (const json& e : body.at("entries")) {
     BackendLeaderboardEntry entry;
-    entry.position = e.at("position").get<int>();
+    entry.position = WholeNumber<int>(e.at("position"));
     entry.playerId = e.value("playerId", "");
     entry.displayName = e.value("displayName", "");
     entry.avatarUrl = e.value("avatarUrl", "");
-    entry.value = e.at("value").get<int64_t>();
+    entry.value = WholeNumber<int64_t>(e.at("value"));
     out.push_back(std::move(entry));
   }
   return out;
@@ -225,7 +245,7 @@ void QueuedBackendClient::LoginWithCustomId(std::string customId, bool createAcc
       if (const auto s = body.find("statistics"); s != body.end() && s->is_array()) {
         for (const json& st : *s) {
           login.statistics.push_back(
-              {st.at("name").get<std::string>(), st.at("value").get<int64_t>()});
+              {st.at("name").get<std::string>(), WholeNumber<int64_t>(st.at("value"))});
         }
       }
       sessionTicket_ = body.at("sessionTicket").get<std::string>();
@@ -263,7 +283,7 @@ void QueuedBackendClient::GetUserData(OnDone<BackendPlayerData> onDone, OnError 
       [](const json& body) {
         BackendPlayerData d;
         d.data = StringMap(body.at("data"));
-        d.version = body.value("version", int64_t{0});
+        d.version = body.contains("version") ? WholeNumber<int64_t>(body.at("version")) : 0;
         return d;
       },
       std::move(onDone), std::move(onError));
@@ -276,8 +296,8 @@ void QueuedBackendClient::UpdateUserData(std::map<std::string, std::string> data
   if (expectedVersion) body["expectedVersion"] = *expectedVersion;
   Submit<int64_t>(
       Post("/v1/player/data", body),
-      [](const json& answer) { return answer.at("version").get<int64_t>(); }, std::move(onDone),
-      std::move(onError));
+      [](const json& answer) { return WholeNumber<int64_t>(answer.at("version")); },
+      std::move(onDone), std::move(onError));
 }
 
 void QueuedBackendClient::UpdateAvatarUrl(std::string avatarUrl, OnOk onDone, OnError onError) {
@@ -287,7 +307,7 @@ void QueuedBackendClient::UpdateAvatarUrl(std::string avatarUrl, OnOk onDone, On
 
 void QueuedBackendClient::GetServerTime(OnDone<int64_t> onDone, OnError onError) {
   Submit<int64_t>(
-      Get("/v1/time"), [](const json& body) { return body.at("unixMillis").get<int64_t>(); },
+      Get("/v1/time"), [](const json& body) { return WholeNumber<int64_t>(body.at("unixMillis")); },
       std::move(onDone), std::move(onError));
 }
 

@@ -131,6 +131,51 @@ TEST_F(QueuedBackendClientTest, LeaderboardEntriesAreParsed) {
   EXPECT_EQ(top[0].value, 7);
 }
 
+// Answers every request with one fixed body, as a broken or hostile server might.
+class CannedTransport final : public lanehold::BackendTransport {
+ public:
+  explicit CannedTransport(std::string body) : body_(std::move(body)) {}
+  lanehold::TransportResponse Send(const lanehold::TransportRequest&) override {
+    return lanehold::TransportResponse{200, body_, {}, {}};
+  }
+
+ private:
+  std::string body_;
+};
+
+TEST(QueuedBackendClientAnswers, NumbersThatDoNotFitMakeTheAnswerUnreadable) {
+  struct Case {
+    std::string body;
+    bool leaderboard;
+  };
+  for (const Case& c : {
+           Case{R"({"unixMillis":1e300,"iso8601":"x"})", false},
+           Case{R"({"unixMillis":18446744073709551615,"iso8601":"x"})", false},
+           Case{R"({"unixMillis":1.5,"iso8601":"x"})", false},
+           Case{R"({"entries":[{"position":1e30,"playerId":"P","value":1}]})", true},
+           Case{R"({"entries":[{"position":4294967296,"playerId":"P","value":1}]})", true},
+       }) {
+    SCOPED_TRACE(c.body);
+    QueuedBackendClient client(std::make_unique<CannedTransport>(c.body));
+    std::optional<BackendError> error;
+    bool done = false;
+    if (c.leaderboard) {
+      client.GetLeaderboard(
+          "KilledEnemies", 0, 10,
+          [&](const std::vector<lanehold::BackendLeaderboardEntry>&) { done = true; },
+          [&](const BackendError& e) { error = e; });
+    } else {
+      client.GetServerTime([&](const int64_t&) { done = true; },
+                           [&](const BackendError& e) { error = e; });
+    }
+    client.WaitIdle();
+    client.Pump();
+    EXPECT_FALSE(done);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->code, "bad_answer");
+  }
+}
+
 }  // namespace
 
 }  // namespace lanehold
