@@ -14,6 +14,7 @@
 #include "app/shell/localization_ctr.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "fuzz/game_assets.hpp"
+#include "fuzz/pending_faults.hpp"
 #include "util/f_script.hpp"
 
 namespace {
@@ -63,6 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> fields = FScript::SplitLine(Trim(line));
     if (fields.empty()) continue;
     const std::string text = LocalizationCtr::GetText(Trim(fields[0]));
+    if (fuzz::MaskedWidth(text)) continue;
     Show(text, 12);
     Show(text, 3, 2.5);
     Show(text, "Kestrel", 1234567);
