@@ -8,7 +8,6 @@
 
 #include "battle/battlefield_layout.hpp"
 #include "fuzz/fuzz_check.hpp"
-#include "fuzz/pending_faults.hpp"
 
 namespace {
 
@@ -28,7 +27,6 @@ bool AllWalkable(const BattlefieldLayout& layout, const std::vector<Vector2>& po
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (fuzz::MaskedNumbers(fuzz::AsText(data, size))) return 0;
   BattlefieldLayout layout;
   try {
     layout = ParseBattlefieldLayout(fuzz::AsText(data, size), "battlefield.json");

@@ -8,7 +8,6 @@
 
 #include "fuzz/fuzz_check.hpp"
 #include "fuzz/game_assets.hpp"
-#include "fuzz/pending_faults.hpp"
 #include "fuzz/record_round_trip.hpp"
 #include "progression/config/game_configs_loader.hpp"
 #include "progression/save_record.hpp"
@@ -17,7 +16,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace lanehold;
   static const bool ready = (fuzz::SilenceLog(), true);
   (void)ready;
-  if (fuzz::MaskedNumbers(fuzz::AsText(data, size))) return 0;
   ConfigDatas::GameConfigs config;
   try {
     config = ParseGameConfigs(fuzz::AsText(data, size), "GameConfigs.json");

@@ -1,6 +1,6 @@
 // A language sheet as the game downloads it: split into lines and comma-separated fields,
 // read into the language table, and every text of the table then shown the way the widgets
-// show it, as a format string with the figures filled in.
+// show it, its placeholders filled with figures.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,13 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include <fmt/format.h>
-
 #include "app/shell/localization_ctr.hpp"
 #include "fuzz/fuzz_check.hpp"
 #include "fuzz/game_assets.hpp"
-#include "fuzz/pending_faults.hpp"
 #include "util/f_script.hpp"
+#include "util/table_text_format.hpp"
 
 namespace {
 
@@ -41,15 +39,6 @@ std::string_view Trim(std::string_view s) {
   return s.substr(first, s.find_last_not_of(kSpace) - first + 1);
 }
 
-// A text with placeholders that do not fit its figures is shown as it is.
-template <class... Args>
-void Show(const std::string& text, const Args&... args) {
-  try {
-    (void)fmt::format(fmt::runtime(text), args...);
-  } catch (const fmt::format_error&) {
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -64,10 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<std::string> fields = FScript::SplitLine(Trim(line));
     if (fields.empty()) continue;
     const std::string text = LocalizationCtr::GetText(Trim(fields[0]));
-    if (fuzz::MaskedWidth(text)) continue;
-    Show(text, 12);
-    Show(text, 3, 2.5);
-    Show(text, "Kestrel", 1234567);
+    (void)FormatTableText(text, "", 12);
+    (void)FormatTableText(text, "lvl.{0}", 3, 2.5);
+    (void)FormatTableText(text, "", "Kestrel", 1234567);
   }
   return 0;
 }

@@ -8,7 +8,6 @@
 
 #include "fuzz/fuzz_check.hpp"
 #include "fuzz/game_assets.hpp"
-#include "fuzz/pending_faults.hpp"
 #include "fuzz/record_round_trip.hpp"
 #include "progression/save_record.hpp"
 #include "state/save_codec.hpp"
@@ -38,7 +37,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const SaveFormatError&) {
     return 0;
   }
-  if (fuzz::MaskedNumbers(json)) return 0;
   ReadAs(json, [](const std::string& t) { return ParseGameConfigRecord(t); });
   ReadAs(json, [](const std::string& t) { return ParseGameDataRecord(t); });
   ReadAs(json, [](const std::string& t) { return ParseGameSettingRecord(t); });

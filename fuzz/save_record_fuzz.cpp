@@ -14,7 +14,6 @@
 
 #include "fuzz/fuzz_check.hpp"
 #include "fuzz/game_assets.hpp"
-#include "fuzz/pending_faults.hpp"
 #include "fuzz/record_round_trip.hpp"
 #include "progression/config/game_configs_loader.hpp"
 #include "progression/save_record.hpp"
@@ -73,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)ready;
   if (size == 0) return 0;
   const std::string_view text = fuzz::AsText(data + 1, size - 1);
-  if (fuzz::MaskedNumbers(text)) return 0;
   constexpr size_t kWhole = 3;
   const size_t pick = data[0] % (kWhole + kGameDataMembers.size() + kConfigMembers.size());
   try {
