@@ -11,21 +11,36 @@ namespace lanehold {
 
 namespace {
 
+// A lanehold-server on a database where the operator has published the configuration once,
+// and the setup of a game that plays against it from its own data folder.
+struct PublishedServer {
+  test::TempDir dir;
+  test::ServerProcess server = Start(dir);
+  GameSetup setup = SetupFor(dir, server);
+
+  static test::ServerProcess Start(const test::TempDir& dir) {
+    const std::string db = (dir / "server.sqlite").string();
+    const int published = test::RunServerCommand(
+        {"title", "import-config", LANEHOLD_TEST_ASSETS_DIR "/config/GameConfigs.json", "--version",
+         "1", "--db", db});
+    EXPECT_EQ(published, 0) << "the configuration could not be published";
+    return test::ServerProcess({"--listen", "127.0.0.1:0", "--db", db});
+  }
+  static GameSetup SetupFor(const test::TempDir& dir, const test::ServerProcess& server) {
+    GameSetup setup;
+    setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
+    setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+    setup.dataDir = dir / "game";
+    std::filesystem::create_directories(setup.dataDir);
+    setup.backendUrl = "http://127.0.0.1:" + std::to_string(server.port());
+    return setup;
+  }
+};
+
 // The same boot as on the embedded backend, against a real lanehold-server.
 TEST(GameServerFiles, BootsAgainstTheServerAndFindsItsAccountAgain) {
-  test::TempDir dir;
-  // The operator publishes the configuration once, on the server's database.
-  ASSERT_EQ(test::RunServerCommand({"title", "import-config",
-                                    LANEHOLD_TEST_ASSETS_DIR "/config/GameConfigs.json",
-                                    "--version", "1", "--db", (dir / "server.sqlite").string()}),
-            0);
-  test::ServerProcess server({"--listen", "127.0.0.1:0", "--db", (dir / "server.sqlite").string()});
-  GameSetup setup;
-  setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
-  setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
-  setup.dataDir = dir / "game";
-  std::filesystem::create_directories(setup.dataDir);
-  setup.backendUrl = "http://127.0.0.1:" + std::to_string(server.port());
+  const PublishedServer published;
+  const GameSetup& setup = published.setup;
 
   std::string firstId;
   for (int run = 0; run < 2; ++run) {
@@ -53,18 +68,8 @@ TEST(GameServerFiles, BootsAgainstTheServerAndFindsItsAccountAgain) {
 // A full save reaches the server after the file, unless the connection is missing: then the
 // no-connection popup opens and only the file is written.
 TEST(GameServerFiles, FullSavesAreCopiedToTheServerOnlyWithAConnection) {
-  test::TempDir dir;
-  ASSERT_EQ(test::RunServerCommand({"title", "import-config",
-                                    LANEHOLD_TEST_ASSETS_DIR "/config/GameConfigs.json",
-                                    "--version", "1", "--db", (dir / "server.sqlite").string()}),
-            0);
-  test::ServerProcess server({"--listen", "127.0.0.1:0", "--db", (dir / "server.sqlite").string()});
-  GameSetup setup;
-  setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
-  setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
-  setup.dataDir = dir / "game";
-  std::filesystem::create_directories(setup.dataDir);
-  setup.backendUrl = "http://127.0.0.1:" + std::to_string(server.port());
+  const PublishedServer published;
+  const GameSetup& setup = published.setup;
   Game game(setup);
   for (int i = 0; i < 1000 && !game.lctr().IsDone(); ++i) {
     game.playfab()->Client().WaitIdle();
