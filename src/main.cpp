@@ -8,6 +8,7 @@
 #include "frontend/screenshot_run.hpp"
 #include "frontend/window_run.hpp"
 #include "platform/system/data_dir.hpp"
+#include "state/build_settings.hpp"
 #include "util/log.hpp"
 #include "version.hpp"
 
@@ -60,6 +61,17 @@ int Run(int argc, char** argv) {
   app.add_option("--backend", game.backendUrl,
                  "Address of a lanehold-server (default: the backend embedded in the data folder)");
   app.add_flag("--offline", game.offline, "Act as if the device had no network");
+  // Adverts: the simulated network's failure rates, to try every failure path by hand.
+  app.add_option("--advert-failures", game.advertFailures,
+                 "Advert failure rates, e.g. load=0.3,show=0.1,nofill=0.2,early=0.5")
+      ->check([](const std::string& text) {
+        try {
+          lanehold::AdvertsSettings{}.ApplyOverride(text);
+          return std::string();
+        } catch (const lanehold::BuildSettingsError& e) {
+          return std::string(e.what());
+        }
+      });
   app.add_option("--link", game.link, "The link the game is opened with");
   app.add_flag("--auto-upgrade", run.autoUpgrade,
                "Spend the gold on the battle upgrades as a simple player would");
@@ -128,6 +140,7 @@ int Run(int argc, char** argv) {
     try {
       lanehold::EnsureDataDir(game.dataDir);
       lanehold::log::SetFile(game.dataDir / "lanehold.log");
+      front.game.watchedAdverts = true;  // a person watches the adverts in the window
       return lanehold::RunWindow(front);
     } catch (const std::exception& e) {
       std::cerr << "lanehold: " << e.what() << "\n";

@@ -7,7 +7,12 @@
 #include <exception>
 
 #include "online/p_check_connection_ctr.hpp"
+#include "progression/config/game_configs.hpp"
+#include "progression/dt_ctr.hpp"
+#include "progression/progression_events.hpp"
+#include "state/build_settings.hpp"
 #include "util/date_time.hpp"
+#include "util/f_script.hpp"
 #include "util/log.hpp"
 
 namespace lanehold {
@@ -19,6 +24,8 @@ namespace {
 constexpr std::array<int64_t, 2> kPlayTimeSeconds{30, 45};
 constexpr std::array<int64_t, 12> kPlayTimeMinutes{1, 2, 3, 4, 5, 10, 15, 20, 25, 30, 60, 90};
 constexpr std::array<int, 5> kTrackedStages{1, 5, 10, 15, 20};
+// The kind OnAdClosed speaks to: every handler hears it.
+constexpr int kEveryKind = -1;
 
 std::string Fill(const char* format, const std::string& value) {
   return fmt::format(fmt::runtime(format), value);
@@ -26,15 +33,24 @@ std::string Fill(const char* format, const std::string& value) {
 
 }  // namespace
 
-PluginManagersCtr::PluginManagersCtr(lanehold::AnalyticsService& analytics,
+PluginManagersCtr::PluginManagersCtr(lanehold::Engine& engine,
+                                     lanehold::AnalyticsService& analytics,
                                      lanehold::AdvertNetwork& adverts,
                                      lanehold::AdvertSettings advertSettings)
-    : analytics_(analytics), adverts_(adverts), advertSettings_(std::move(advertSettings)) {
+    : engine_(engine),
+      node_(std::make_unique<lanehold::Node>(engine, "PluginManagersCtr")),
+      analytics_(analytics),
+      adverts_(adverts),
+      advertSettings_(std::move(advertSettings)) {
+  node_->SetParent(&engine.Root(), false);
   ins = this;
+  RewardedAdverts::ins = this;
 }
 
 PluginManagersCtr::~PluginManagersCtr() {
+  engine_.StopAllSequences(*node_);
   if (ins == this) ins = nullptr;
+  if (RewardedAdverts::ins == this) RewardedAdverts::ins = nullptr;
 }
 
 bool PluginManagersCtr::CheckLoadFirebase() {
@@ -75,6 +91,7 @@ void PluginManagersCtr::InitializeFirebase() {
 
 void PluginManagersCtr::InitializeAd() {
   try {
+    lanehold::CheckAdvertSettings(advertSettings_);
     adverts_.Initialize(advertSettings_, [this] {
       LoadInterstitialAd();
       LoadRewardedAd();
@@ -109,6 +126,124 @@ void PluginManagersCtr::LoadRewardedAd() {
         }
       });
 }
+
+// --- Rewarded and interstitial adverts ---
+
+bool PluginManagersCtr::DoRequest(int rewardKind) {
+  ShowRewardBasedVideo(rewardKind, true);
+  return isPlayVideo && TypeVideo == rewardKind;
+}
+
+lanehold::Subscription PluginManagersCtr::DoHandle(int rewardKind, Handler handler) {
+  return handlers_.Subscribe([rewardKind, handler = std::move(handler)](int kind, bool check) {
+    if (kind == rewardKind || kind == kEveryKind) handler(check);
+  });
+}
+
+void PluginManagersCtr::ShowRewardBasedVideo(int n, bool isShowWarning) {
+  // One advert at a time: a second request would change the kind the first one pays.
+  if (!ins || !ins->_isLoadAd || ins->isReturnDelay_ || ins->isPlayVideo) return;
+  ins->TypeVideo = n;
+  if (!IsLoadAdVideo(isShowWarning)) return;
+  ins->isPlayVideo = true;
+  ins->processing.Emit(true);
+  PluginManagersCtr* self = ins;
+  ins->engine_.DelayedCall(*ins->node_, _timeLoadAd2, lanehold::TimeKind::Real, [self] {
+    if (!self->rewardedLoaded_) {
+      OnAdClosed();
+      return;
+    }
+    self->rewardedLoaded_ = false;
+    self->adverts_.ShowRewardedAd([self](lanehold::AdvertEvent event, const std::string& error) {
+      self->OnRewardedEvent(event, error);
+    });
+  });
+}
+
+bool PluginManagersCtr::IsLoadAdVideo(bool isShowWarning) {
+  if (!ins || !ins->_isLoadAd) return false;
+  if (FScript::CheckConect()) {
+    if (ins->rewardedLoaded_) return true;
+    if (isShowWarning) ProgressionEvents::QuickNotice(kNoticeNoAdvert, kNoticeNoAdvertColor);
+    ins->LoadRewardedAd();
+    return false;
+  }
+  // The connectivity popup, or the notice when it is up already (or the game needs no
+  // network of its own and has no popup to raise).
+  if (isShowWarning && !PCheckConnectionCtr::Show()) {
+    ProgressionEvents::QuickNotice(kNoticeNoAdvert, kNoticeNoAdvertColor);
+  }
+  return false;
+}
+
+void PluginManagersCtr::OnRewardedEvent(lanehold::AdvertEvent event, const std::string& error) {
+  switch (event) {
+    case lanehold::AdvertEvent::Opened:
+      // Only a reward reported after the advert opened counts.
+      checkVideo = false;
+      break;
+    case lanehold::AdvertEvent::RewardEarned:
+      checkVideo = true;
+      break;
+    case lanehold::AdvertEvent::Closed:
+      if (checkVideo) {
+        checkVideo = false;
+        engine_.DelayedCall(*node_, _timeLoadAd, lanehold::TimeKind::Real, [this] { PayReward(); });
+      } else {
+        OnAdClosed();
+      }
+      LoadRewardedAd();
+      break;
+    case lanehold::AdvertEvent::FailedToShow:
+      OnAdClosed();
+      LoadRewardedAd();
+      lanehold::log::Warning("Rewarded ad failed to open full screen content with error : " +
+                             error);
+      break;
+  }
+}
+
+void PluginManagersCtr::PayReward() {
+  handlers_.Emit(TypeVideo, true);
+  SetTrackingVideoCount();
+  OnAdClosed();
+}
+
+void PluginManagersCtr::ShowInterstitialAd() {
+  if (!ins || !DTCtr::ins || !DTCtr::GC().System.IsShowInterstitialAd) return;
+  if (!ins->_isLoadAd || !ins->interstitialLoaded_) return;
+  ins->processing.Emit(true);
+  PluginManagersCtr* self = ins;
+  ins->engine_.DelayedCall(*ins->node_, _timeLoadAd2, lanehold::TimeKind::Real, [self] {
+    self->interstitialLoaded_ = false;
+    self->adverts_.ShowInterstitialAd(
+        [self](lanehold::AdvertEvent event, const std::string& error) {
+          self->OnInterstitialEvent(event, error);
+        });
+  });
+}
+
+void PluginManagersCtr::OnInterstitialEvent(lanehold::AdvertEvent event,
+                                            const std::string& error) {
+  if (event != lanehold::AdvertEvent::Closed && event != lanehold::AdvertEvent::FailedToShow) {
+    return;
+  }
+  if (event == lanehold::AdvertEvent::FailedToShow) {
+    lanehold::log::Warning("interstitial ad failed to open full screen content with error : " +
+                           error);
+  }
+  OnAdClosed();
+  LoadInterstitialAd();
+}
+
+void PluginManagersCtr::OnAdClosed() {
+  if (!ins) return;
+  ins->isPlayVideo = false;
+  ins->processing.Emit(false);
+  ins->handlers_.Emit(kEveryKind, false);
+}
+
+// --- Analytics ---
 
 void PluginManagersCtr::SetTracking(const std::string& str) {
   if (!ins || !ins->_isLoadFirebase) return;

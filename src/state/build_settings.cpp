@@ -1,7 +1,11 @@
 #include "state/build_settings.hpp"
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 namespace lanehold {
 
@@ -20,7 +24,98 @@ void CheckLength(const std::string& value, size_t size, const std::string& what)
   }
 }
 
+void CheckId(const std::string& value, std::string_view prefix, const std::string& what) {
+  constexpr size_t kMaxLength = 64;
+  bool shaped = value.size() > prefix.size() && value.size() <= kMaxLength &&
+                value.compare(0, prefix.size(), prefix) == 0;
+  for (const char c : value) {
+    const auto u = static_cast<unsigned char>(c);
+    const bool allowed = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+                         (u >= '0' && u <= '9') || std::string_view("-_/~.").find(c) !=
+                                                       std::string_view::npos;
+    if (!allowed) shaped = false;
+  }
+  if (!shaped) {
+    throw BuildSettingsError(what + " must be \"" + std::string(prefix) +
+                             "\" followed by letters, digits, '-', '_', '/', '~' or '.', " +
+                             std::to_string(kMaxLength) + " characters at most");
+  }
+}
+
+void CheckRange(double value, double max, const std::string& what) {
+  if (!std::isfinite(value) || value < 0 || value > max) {
+    std::ostringstream range;
+    range << what << " must be from 0 to " << max;
+    throw BuildSettingsError(range.str());
+  }
+}
+
 }  // namespace
+
+void CheckAdvertSettings(const AdvertSettings& settings) {
+  CheckId(settings.appId, "app-", "advertAppId");
+  CheckId(settings.interstitialUnitId, "unit-", "advertInterstitialUnitId");
+  CheckId(settings.rewardedUnitId, "unit-", "advertRewardedUnitId");
+  bool printable = !settings.rewardedKeyword.empty() && settings.rewardedKeyword.size() <= 64;
+  for (const char c : settings.rewardedKeyword) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u > 0x7E) printable = false;
+  }
+  if (!printable) {
+    throw BuildSettingsError("advertRewardedKeyword must be 1 to 64 printable ASCII characters");
+  }
+}
+
+void AdvertsSettings::Check() const {
+  CheckRange(loadFails, 1, "adverts.loadFails");
+  CheckRange(showFails, 1, "adverts.showFails");
+  CheckRange(noFill, 1, "adverts.noFill");
+  CheckRange(closedEarly, 1, "adverts.closedEarly");
+  CheckRange(watchSeconds, 60, "adverts.watchSeconds");
+}
+
+void AdvertsSettings::ApplyOverride(std::string_view text) {
+  const std::pair<std::string_view, double AdvertsSettings::*> names[] = {
+      {"load", &AdvertsSettings::loadFails},
+      {"show", &AdvertsSettings::showFails},
+      {"nofill", &AdvertsSettings::noFill},
+      {"early", &AdvertsSettings::closedEarly},
+  };
+  const std::string usage =
+      " (expected NAME=RATE pairs separated by commas, NAME one of load, show, nofill, early, "
+      "RATE from 0 to 1, e.g. load=0.3,early=0.5)";
+  AdvertsSettings result = *this;
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t comma = std::min(text.find(',', start), text.size());
+    const std::string_view pair = text.substr(start, comma - start);
+    const size_t eq = pair.find('=');
+    if (eq == std::string_view::npos) {
+      throw BuildSettingsError("advert failures: \"" + std::string(pair) + "\" has no '='" +
+                               usage);
+    }
+    const std::string_view name = pair.substr(0, eq);
+    const std::string value(pair.substr(eq + 1));
+    double AdvertsSettings::*member = nullptr;
+    for (const auto& [n, m] : names) {
+      if (n == name) member = m;
+    }
+    if (member == nullptr) {
+      throw BuildSettingsError("advert failures: unknown name \"" + std::string(name) + "\"" +
+                               usage);
+    }
+    char* end = nullptr;
+    const double rate = std::strtod(value.c_str(), &end);
+    if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(rate) ||
+        rate < 0 || rate > 1) {
+      throw BuildSettingsError("advert failures: " + std::string(name) + "=" + value +
+                               " is not a rate from 0 to 1" + usage);
+    }
+    result.*member = rate;
+    start = comma + 1;
+  }
+  *this = result;
+}
 
 SaveKey BuildSettings::GetSaveKey() const {
   CheckLength(saveKey, 32, "saveKey");
@@ -54,6 +149,7 @@ BuildSettings ParseBuildSettings(std::string_view text, std::string_view source,
   }
   try {
     settings.GetSaveKey();
+    settings.adverts.Check();
   } catch (const BuildSettingsError& e) {
     throw BuildSettingsError(src + ": " + e.what());
   }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Settings of the build that are not game tuning: the save cipher's key and IV and the store
-// link (and, later, the advert ids and the language sheet address). They live in
+// Settings of the build that are not game tuning: the save cipher's key and IV, the store
+// link, the advert account and the simulated advert network's rates. They live in
 // assets/config/settings.json; LANEHOLD_SAVE_KEY and LANEHOLD_SAVE_IV in the environment
 // override the file. Members absent from the file keep the defaults below.
 
@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/advert_network.hpp"
 #include "platform/environment.hpp"
 #include "state/json_fields.hpp"
 #include "state/save_codec.hpp"
@@ -22,6 +23,26 @@ class BuildSettingsError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// How the simulated advert network behaves: how often each way of failing happens (each a
+// probability from 0 to 1) and how long a watched advert counts down.
+class AdvertsSettings {
+ public:
+  double loadFails = 0;
+  double showFails = 0;
+  double noFill = 0;
+  double closedEarly = 0;
+  // Real seconds, from 0 to 60.
+  double watchSeconds = 5;
+
+  // Throws BuildSettingsError naming the first member out of its range ("adverts.noFill").
+  void Check() const;
+  // Applies a command-line override "load=0.3,show=0.1,nofill=0.2,early=0.5" (any of the
+  // four, in any order); throws BuildSettingsError for a malformed one, changing nothing.
+  void ApplyOverride(std::string_view text);
+
+  LH_JSON_FIELDS(AdvertsSettings, loadFails, showFails, noFill, closedEarly, watchSeconds)
+};
+
 class BuildSettings {
  public:
   // 32 ASCII characters.
@@ -32,15 +53,33 @@ class BuildSettings {
   // build has none.
   std::string storeLink;
 
+  // The publisher's advert account: "app-" and "unit-" followed by up to 60 letters, digits
+  // and '-', '_', '/', '~', '.'; the keyword every rewarded request carries: 1 to 64
+  // printable ASCII characters.
+  std::string advertAppId = "app-lanehold";
+  std::string advertInterstitialUnitId = "unit-lanehold-interstitial";
+  std::string advertRewardedUnitId = "unit-lanehold-rewarded";
+  std::string advertRewardedKeyword = "games";
+  AdvertsSettings adverts;
+
   // The save cipher's secrets; throws BuildSettingsError when a length is wrong.
   SaveKey GetSaveKey() const;
+  AdvertSettings GetAdvertSettings() const {
+    return {advertAppId, advertInterstitialUnitId, advertRewardedUnitId, advertRewardedKeyword};
+  }
 
-  LH_JSON_FIELDS(BuildSettings, saveKey, saveIv, storeLink)
+  LH_JSON_FIELDS(BuildSettings, saveKey, saveIv, storeLink, advertAppId, advertInterstitialUnitId,
+                 advertRewardedUnitId, advertRewardedKeyword, adverts)
 };
+
+// Throws BuildSettingsError naming the first setting of the wrong shape ("advertAppId").
+void CheckAdvertSettings(const AdvertSettings& settings);
 
 // Reads the settings file (a missing file leaves every default) and applies the environment.
 // Throws BuildSettingsError for a file that cannot be read or is not a JSON object of
-// settings, and for a key or IV of the wrong length, naming the file or variable.
+// settings, for a key or IV of the wrong length and for an advert rate out of its range,
+// naming the file and the setting or variable. The advert ids are checked when the advert
+// network starts (CheckAdvertSettings), so that a bad one only leaves the game without adverts.
 BuildSettings LoadBuildSettings(const std::filesystem::path& file,
                                 const EnvLookup& env = ProcessEnv);
 // The same for text already in memory; `source` names it in messages.

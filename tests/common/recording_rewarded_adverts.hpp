@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/signal.hpp"
 #include "progression/rewarded_adverts.hpp"
 
 namespace lanehold {
@@ -10,7 +11,7 @@ namespace test {
 
 // The rewarded adverts as a test sees them: registered as RewardedAdverts::ins for its
 // lifetime, it records the kinds asked for and starts an advert while `available`. The test
-// reports the advert's outcome to the feature itself.
+// reports the advert's outcome to the feature itself; registered handlers hear nothing.
 class RecordingRewardedAdverts final : public RewardedAdverts {
  public:
   RecordingRewardedAdverts() : previous_(ins) { ins = this; }
@@ -26,6 +27,7 @@ class RecordingRewardedAdverts final : public RewardedAdverts {
     kinds.push_back(rewardKind);
     return available;
   }
+  Subscription DoHandle(int, Handler) override { return {}; }
 
   RewardedAdverts* previous_;
 };

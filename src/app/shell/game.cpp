@@ -10,7 +10,6 @@
 #include "platform/headless/recording_haptics.hpp"
 #include "platform/headless/recording_link_opener.hpp"
 #include "platform/headless/silent_audio_device.hpp"
-#include "platform/headless/simulated_advert_network.hpp"
 #include "platform/system/device_id.hpp"
 #include "platform/system/no_haptics.hpp"
 #include "progression/config/game_configs_loader.hpp"
@@ -68,11 +67,13 @@ Game::Game(const GameSetup& setup, GameServices services)
   dt_->SetDefaultConfig(shipped);
   DTCtr::SetGC(std::make_unique<ConfigDatas::GameConfigs>(shipped));
   std::string storeLink = setup.storeLink;
+  const auto settingsFile = setup.settingsFile.empty()
+                                ? setup.assetsDir / "config" / "settings.json"
+                                : setup.settingsFile;
+  // The advert account and rates come from the settings in every run.
+  BuildSettings settings = LoadBuildSettings(settingsFile);
+  if (!setup.advertFailures.empty()) settings.adverts.ApplyOverride(setup.advertFailures);
   if (!setup.dataDir.empty()) {
-    const auto settingsFile = setup.settingsFile.empty()
-                                  ? setup.assetsDir / "config" / "settings.json"
-                                  : setup.settingsFile;
-    const BuildSettings settings = LoadBuildSettings(settingsFile);
     dt_->SetSaveKey(settings.GetSaveKey());
     dt_->SetDataDir(setup.dataDir);
     if (storeLink.empty()) storeLink = settings.storeLink;
@@ -99,8 +100,20 @@ Game::Game(const GameSetup& setup, GameServices services)
   analytics_ = std::make_unique<JsonLinesAnalytics>(
       setup.dataDir.empty() ? std::filesystem::path() : setup.dataDir / "analytics.jsonl",
       [] { return FScript::ins ? FScript::GetCurrentTime() : int64_t{0}; });
-  adverts_ = std::make_unique<SimulatedAdvertNetwork>();
-  plugins_ = std::make_unique<PluginManagersCtr>(*analytics_, *adverts_);
+  {
+    SimulatedAdvertNetwork::Options options;
+    options.mode = setup.watchedAdverts ? SimulatedAdvertNetwork::Mode::Watched
+                                        : SimulatedAdvertNetwork::Mode::Instant;
+    options.rates = {settings.adverts.loadFails, settings.adverts.showFails,
+                     settings.adverts.noFill, settings.adverts.closedEarly};
+    options.watchSeconds = static_cast<float>(settings.adverts.watchSeconds);
+    options.seed = setup.seed;
+    auto network = std::make_unique<SimulatedAdvertNetwork>(engine_, options);
+    simulatedAdverts_ = network.get();
+    adverts_ = std::move(network);
+  }
+  plugins_ = std::make_unique<PluginManagersCtr>(engine_, *analytics_, *adverts_,
+                                                 settings.GetAdvertSettings());
 
   // The backend.
   if (!setup.backendUrl.empty() || !setup.dataDir.empty()) {
@@ -138,6 +151,10 @@ Game::Game(const GameSetup& setup, GameServices services)
   notices_ = std::make_unique<QuickNotiOnScreen>(engine_, *uiRoot_);
   textFx_ = std::make_unique<TextFX>(engine_, *uiRoot_, camera_);
   fxText_ = std::make_unique<FxTextCtr>(engine_, *uiRoot_, camera_);
+  processingOverlay_ = std::make_unique<ProcessingOverlay>(engine_, *uiRoot_);
+  if (setup.watchedAdverts) {
+    advertScreen_ = std::make_unique<AdvertScreen>(engine_, *uiRoot_, *simulatedAdverts_);
+  }
 
   if (manualDevice_) {
     driver_ = std::make_unique<HeadlessDriver>(
@@ -147,6 +164,7 @@ Game::Game(const GameSetup& setup, GameServices services)
   WireBattle();
   WireRules();
   WireOnline();
+  WireAdverts();
   if (lctr_) WireBoot();
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/audio/audio_ctr.hpp"
+#include "app/feedback/advert_screen.hpp"
+#include "app/feedback/processing_overlay.hpp"
 #include "app/feedback/fx_text_ctr.hpp"
 #include "app/feedback/quick_noti_on_screen.hpp"
 #include "app/feedback/text_fx.hpp"
@@ -45,6 +47,7 @@
 #include "platform/headless/manual_monotonic_clock.hpp"
 #include "platform/headless/recording_haptics.hpp"
 #include "platform/headless/recording_link_opener.hpp"
+#include "platform/headless/simulated_advert_network.hpp"
 #include "platform/input_events.hpp"
 #include "platform/link_opener.hpp"
 #include "platform/monotonic_clock.hpp"
@@ -94,6 +97,12 @@ struct GameSetup {
   bool boot = true;
   // Backend timings (boot wait, retries, offline re-logins).
   PlayfabCtr::Options backendOptions;
+
+  // Adverts: a window shows the simulated network's adverts to watch (with their countdown);
+  // otherwise they play out at once. `advertFailures` overrides the settings' failure rates
+  // ("load=0.3,show=0.1,nofill=0.2,early=0.5").
+  bool watchedAdverts = false;
+  std::string advertFailures;
 };
 
 // The platform services that differ between a window and a headless run. Null members get
@@ -136,6 +145,10 @@ class Game {
   RecordingLinkOpener* recordingLinks() { return recordingLinks_; }
   JsonLinesAnalytics& analytics() { return *analytics_; }
   AdvertNetwork& adverts() { return *adverts_; }
+  // The network behind adverts(); the advert screen exists in watched mode only.
+  SimulatedAdvertNetwork& simulatedAdverts() { return *simulatedAdverts_; }
+  AdvertScreen* advertScreen() { return advertScreen_.get(); }
+  ProcessingOverlay& processingOverlay() { return *processingOverlay_; }
   AudioDevice& audioDevice() { return *audioDevice_; }
 
   FScript& fscript() { return *fscript_; }
@@ -180,6 +193,7 @@ class Game {
   void WireRules();
   void WireOnline();
   void WireBoot();
+  void WireAdverts();
 
   std::unique_ptr<DeviceClock> deviceClock_;
   ManualDeviceClock* manualDevice_ = nullptr;
@@ -197,6 +211,7 @@ class Game {
   RecordingLinkOpener* recordingLinks_ = nullptr;
   std::unique_ptr<JsonLinesAnalytics> analytics_;
   std::unique_ptr<AdvertNetwork> adverts_;
+  SimulatedAdvertNetwork* simulatedAdverts_ = nullptr;
   std::unique_ptr<BackendClient> backend_;
   ProgressionEvents progressionEvents_;
   SkeletonLibrary skeletons_;
@@ -231,6 +246,9 @@ class Game {
   std::unique_ptr<QuickNotiOnScreen> notices_;
   std::unique_ptr<TextFX> textFx_;
   std::unique_ptr<FxTextCtr> fxText_;
+  // Adverts: the processing overlay's look and the watched advert.
+  std::unique_ptr<ProcessingOverlay> processingOverlay_;
+  std::unique_ptr<AdvertScreen> advertScreen_;
 
   // Last, so that no one listens any more while the controllers go.
   std::vector<Subscription> wiring_;

@@ -92,9 +92,11 @@ void MCtr::SetGameSpeed(float speed) {
 
 void MCtr::ShowProcessedPanel(bool isShow) {
   if (!ins) return;
+  const bool changed = ins->_processedPanel != isShow;
   ins->_processedPanel = isShow;
   SetGamePause(isShow);
   ins->_isRunAd = isShow;
+  if (changed) ins->processedPanelShown.Emit(isShow);
 }
 
 bool MCtr::CheckGameIsActive() {
@@ -306,6 +308,7 @@ void MCtr::OnResyncDone(bool ok) {
   _isResyncPending = false;
   if (ok) {
     timeDelay = kResumeDelayFrames;
+    PluginManagersCtr::SetReturnDelay(true);
     resetNotifications.Emit();
     return;
   }
@@ -319,6 +322,7 @@ void MCtr::Update() {
   if (timeDelay <= 0) return;
   timeDelay -= 1;
   if (timeDelay <= 0) {
+    PluginManagersCtr::SetReturnDelay(false);
     SetGameRuntime();
     _isLock_Out = false;
     _isLock_In = false;

@@ -50,6 +50,8 @@ class MCtr final : public lanehold::AppEvents, public TaskScheduler {
   // pending ones).
   lanehold::Signal<> scheduleNotifications;
   lanehold::Signal<> resetNotifications;
+  // The processing overlay appeared (true) or went (false); its look listens.
+  lanehold::Signal<bool> processedPanelShown;
 
   // The settings' data reset is in progress: the tick does nothing from then on.
   bool isResetInProgress = false;

@@ -132,8 +132,8 @@ class MCtrLifecycleFiles : public testing::Test {
   FixedReachability network;
   PCheckConnectionCtr connection{network, true};
   JsonLinesAnalytics analytics;
-  SimulatedAdvertNetwork adverts;
-  PluginManagersCtr plugins{analytics, adverts};
+  SimulatedAdvertNetwork adverts{engine};
+  PluginManagersCtr plugins{engine, analytics, adverts};
   test::FakeBackendTransport fake;
   QueuedBackendClient client{std::make_unique<test::TransportRef>(fake)};
   std::unique_ptr<PlayfabCtr> playfab = std::make_unique<PlayfabCtr>(engine, client, "device-A");
