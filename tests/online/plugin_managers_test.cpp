@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <utility>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
+#include "common/headless_runtime.hpp"
 #include "common/temp_dir.hpp"
 #include "online/p_check_connection_ctr.hpp"
+#include "progression/progression_events.hpp"
 #include "platform/headless/fixed_reachability.hpp"
 #include "platform/headless/simulated_advert_network.hpp"
 #include "platform/system/json_lines_analytics.hpp"
@@ -19,9 +22,23 @@ namespace lanehold {
 namespace {
 
 struct PluginManagersTest : ::testing::Test {
+  PluginManagersTest() {
+    ProgressionEvents::ins = &rules;
+    listening.push_back(rules.quickNotice.Subscribe(
+        [this](int id, int colour) { notices.push_back({id, colour}); }));
+    listening.push_back(plugins.processing.Subscribe([this](bool on) { processing.push_back(on); }));
+  }
+  ~PluginManagersTest() override { ProgressionEvents::ins = nullptr; }
+
+  test::HeadlessRuntime rt;
   JsonLinesAnalytics analytics;
-  SimulatedAdvertNetwork adverts;
-  PluginManagersCtr plugins{analytics, adverts, AdvertSettings{"app", "inter", "rew", "games"}};
+  SimulatedAdvertNetwork adverts{rt.engine};
+  PluginManagersCtr plugins{rt.engine, analytics, adverts,
+                            AdvertSettings{"app-test", "unit-i", "unit-r", "games"}};
+  ProgressionEvents rules;
+  std::vector<std::pair<int, int>> notices;
+  std::vector<bool> processing;
+  std::vector<Subscription> listening;
   // The event names sent, without the service's login event.
   std::vector<std::string> Events() const {
     std::vector<std::string> names;
@@ -65,6 +82,117 @@ TEST_F(PluginManagersTest, AFailedAdvertStartStillEndsTheStep) {
   EXPECT_TRUE(PluginManagersCtr::CheckLoadAd());
   EXPECT_FALSE(plugins.IsLoadAd());
   EXPECT_FALSE(plugins.HasRewardedAd());
+}
+
+// A reward earned pays once, one real second after the advert closed, to the kind that asked;
+// every other feature only hears the release. Closed early pays nothing and releases too.
+TEST_F(PluginManagersTest, TheRewardGoesOnceToTheKindThatAskedOneSecondAfterTheClose) {
+  Boot();
+  struct Heard {
+    bool check;
+    double at;
+  };
+  std::vector<Heard> lab;
+  std::vector<Heard> boosters;
+  listening.push_back(RewardedAdverts::Handle(RewardedAdverts::kLabSpeedUp, [&](bool check) {
+    lab.push_back({check, rt.engine.RealTime()});
+  }));
+  listening.push_back(RewardedAdverts::Handle(RewardedAdverts::kPowerBoosters, [&](bool check) {
+    boosters.push_back({check, rt.engine.RealTime()});
+  }));
+  double closedAt = -1;
+  listening.push_back(adverts.closed.Subscribe([&] { closedAt = rt.engine.RealTime(); }));
+
+  EXPECT_TRUE(RewardedAdverts::Request(RewardedAdverts::kLabSpeedUp));
+  EXPECT_TRUE(PluginManagersCtr::IsPlayVideo());
+  EXPECT_EQ(processing, std::vector<bool>{true});
+  EXPECT_FALSE(RewardedAdverts::Request(RewardedAdverts::kPowerBoosters)) << "one at a time";
+  rt.driver.RunRealSeconds(1);
+  ASSERT_GT(closedAt, 0) << "the instant advert is over";
+  EXPECT_TRUE(lab.empty()) << "nothing before a second has passed";
+  rt.driver.RunRealSeconds(1);
+  ASSERT_EQ(lab.size(), 2u);
+  EXPECT_TRUE(lab[0].check);
+  EXPECT_NEAR(lab[0].at - closedAt, PluginManagersCtr::_timeLoadAd, 1.5 / 60);
+  EXPECT_FALSE(lab[1].check) << "the release that follows every advert";
+  ASSERT_EQ(boosters.size(), 1u);
+  EXPECT_FALSE(boosters[0].check);
+  EXPECT_EQ(processing, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(PluginManagersCtr::IsPlayVideo());
+  EXPECT_TRUE(plugins.HasRewardedAd()) << "the next one is loaded";
+
+  // Closed before the reward: the features are released, nobody is paid, nothing is counted.
+  adverts.rates().closedEarly = 1;
+  lab.clear();
+  EXPECT_TRUE(RewardedAdverts::Request(RewardedAdverts::kLabSpeedUp));
+  rt.driver.RunRealSeconds(3);
+  ASSERT_EQ(lab.size(), 1u);
+  EXPECT_FALSE(lab[0].check);
+
+  // Every paid reward counts: the fifth sends its event.
+  adverts.rates().closedEarly = 0;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(RewardedAdverts::Request(RewardedAdverts::kLabSpeedUp));
+    rt.driver.RunRealSeconds(2);
+  }
+  EXPECT_EQ(Events(), std::vector<std::string>{"WatchVideo_05"});
+}
+
+// A failed show releases the features and loads anew; a failed start or ids of the wrong
+// shape leave the game without adverts.
+TEST_F(PluginManagersTest, AFailedShowReleasesAndReloads) {
+  Boot();
+  adverts.rates().showFails = 1;
+  int released = 0;
+  listening.push_back(RewardedAdverts::Handle(RewardedAdverts::kFreeSummon, [&](bool check) {
+    EXPECT_FALSE(check);
+    ++released;
+  }));
+  const int loads = adverts.rewardedLoads;
+  EXPECT_TRUE(RewardedAdverts::Request(RewardedAdverts::kFreeSummon));
+  rt.driver.RunRealSeconds(2);
+  EXPECT_EQ(released, 1);
+  EXPECT_EQ(adverts.rewardedLoads, loads + 1);
+  EXPECT_EQ(processing, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PluginManagersTest, IdsOfTheWrongShapeLeaveTheGameWithoutAdverts) {
+  PluginManagersCtr bad{rt.engine, analytics, adverts,
+                        AdvertSettings{"app-test", "inter", "unit-r", "games"}};
+  EXPECT_TRUE(PluginManagersCtr::CheckLoadAd());
+  EXPECT_FALSE(bad.IsLoadAd());
+  EXPECT_FALSE(adverts.initialized);
+  EXPECT_FALSE(RewardedAdverts::Request(RewardedAdverts::kFreeSummon));
+  EXPECT_TRUE(notices.empty());
+}
+
+// An advert that cannot be shown now pays nothing and tells the player why: no advert loaded
+// gives notice 5 in colour 0 and a new load; no network opens the connectivity popup, or the
+// notice when it is up already.
+TEST_F(PluginManagersTest, AnAdvertThatCannotBeShownTellsWhyAndStartsNothing) {
+  adverts.rates().noFill = 1;
+  Boot();
+  ASSERT_FALSE(plugins.HasRewardedAd());
+  const int loads = adverts.rewardedLoads;
+  EXPECT_FALSE(RewardedAdverts::Request(RewardedAdverts::kFreeGems));
+  EXPECT_EQ(notices, (std::vector<std::pair<int, int>>{{5, 0}}));
+  EXPECT_EQ(adverts.rewardedLoads, loads + 1) << "asking loads anew";
+  EXPECT_TRUE(processing.empty());
+  PluginManagersCtr::ShowRewardBasedVideo(RewardedAdverts::kFreeGems, false);
+  EXPECT_EQ(notices.size(), 1u) << "no warning asked for";
+
+  notices.clear();
+  rt.reachability.reachable = false;
+  PCheckConnectionCtr connection(rt.reachability, true);
+  int popups = 0;
+  const Subscription shown = connection.shown.Subscribe([&](bool on) { popups += on ? 1 : 0; });
+  EXPECT_FALSE(RewardedAdverts::Request(RewardedAdverts::kFreeGems));
+  EXPECT_EQ(popups, 1);
+  EXPECT_TRUE(notices.empty());
+  EXPECT_FALSE(RewardedAdverts::Request(RewardedAdverts::kFreeGems));
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(notices, (std::vector<std::pair<int, int>>{{5, 0}}));
+  EXPECT_TRUE(processing.empty());
 }
 
 TEST_F(PluginManagersTest, EventsAreDroppedWithoutAUsableAnalyticsService) {

@@ -65,6 +65,69 @@ TEST(BuildSettings, BadValuesAreClearErrorsThatNeverShowTheSecret) {
   }
 }
 
+// The advert account's ids and keyword are refused by shape, naming the setting; the failure
+// rates are refused out of range, naming the member.
+TEST(BuildSettings, AdvertSettingsOfTheWrongShapeNameTheSetting) {
+  const lanehold::AdvertSettings good{"app-1234~5678", "unit-12/34", "unit-a.b_c-d", "games"};
+  EXPECT_NO_THROW(lanehold::CheckAdvertSettings(good));
+  struct Case {
+    lanehold::AdvertSettings settings;
+    std::string mentions;
+  };
+  const Case cases[] = {
+      {{"", good.interstitialUnitId, good.rewardedUnitId, "games"}, "advertAppId"},
+      {{"app-", good.interstitialUnitId, good.rewardedUnitId, "games"}, "advertAppId"},
+      {{"unit-1", good.interstitialUnitId, good.rewardedUnitId, "games"}, "advertAppId"},
+      {{"app-" + std::string(61, 'x'), good.interstitialUnitId, good.rewardedUnitId, "games"},
+       "advertAppId"},
+      {{good.appId, "unit-1 2", good.rewardedUnitId, "games"}, "advertInterstitialUnitId"},
+      {{good.appId, good.interstitialUnitId, "unit-1;rm", "games"}, "advertRewardedUnitId"},
+      {{good.appId, good.interstitialUnitId, good.rewardedUnitId, ""}, "advertRewardedKeyword"},
+      {{good.appId, good.interstitialUnitId, good.rewardedUnitId, "a\nb"}, "advertRewardedKeyword"},
+  };
+  for (const Case& c : cases) {
+    try {
+      lanehold::CheckAdvertSettings(c.settings);
+      ADD_FAILURE() << "accepted " << c.mentions;
+    } catch (const BuildSettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+    }
+  }
+
+  try {
+    ParseBuildSettings(
+        R"({"saveKey": "0123456789abcdefghijklmnopqrstuv", "saveIv": "IV-of-16-chars..",
+            "adverts": {"loadFails": 0.5, "noFill": 1.5}})",
+        "settings.json", Env({}));
+    ADD_FAILURE() << "a rate above 1 was accepted";
+  } catch (const BuildSettingsError& e) {
+    EXPECT_NE(std::string(e.what()).find("adverts.noFill"), std::string::npos) << e.what();
+  }
+}
+
+TEST(BuildSettings, TheAdvertFailureOverrideSetsRatesOrIsRefusedWhole) {
+  lanehold::AdvertsSettings rates;
+  rates.ApplyOverride("load=0.3,show=0.1,nofill=0.2,early=0.5");
+  EXPECT_DOUBLE_EQ(rates.loadFails, 0.3);
+  EXPECT_DOUBLE_EQ(rates.showFails, 0.1);
+  EXPECT_DOUBLE_EQ(rates.noFill, 0.2);
+  EXPECT_DOUBLE_EQ(rates.closedEarly, 0.5);
+  rates.ApplyOverride("early=1");
+  EXPECT_DOUBLE_EQ(rates.closedEarly, 1);
+  EXPECT_DOUBLE_EQ(rates.loadFails, 0.3) << "names not given keep their rate";
+
+  for (const char* bad : {"", "load", "load=", "load=2", "load=-0.1", "load=0.1x", "fill=0.2",
+                          "load=0.1,", "load=nan"}) {
+    lanehold::AdvertsSettings before = rates;
+    EXPECT_THROW(rates.ApplyOverride(bad), BuildSettingsError) << bad;
+    EXPECT_DOUBLE_EQ(rates.loadFails, before.loadFails) << bad;
+  }
+  // The shipped file's rates are all usable.
+  const auto shipped = lanehold::LoadBuildSettings(
+      std::filesystem::path(LANEHOLD_TEST_ASSETS_DIR) / "config" / "settings.json", Env({}));
+  EXPECT_NO_THROW(lanehold::CheckAdvertSettings(shipped.GetAdvertSettings()));
+}
+
 TEST(BuildSettingsFiles, ShippedSettingsHoldAUsableKey) {
   const auto settings = lanehold::LoadBuildSettings(
       std::filesystem::path(LANEHOLD_TEST_ASSETS_DIR) / "config" / "settings.json", Env({}));

@@ -71,7 +71,8 @@ class SimulatedAdvertNetwork final : public AdvertNetwork {
   // The viewer closes the advert: before the countdown ends a rewarded one earns nothing.
   void Close();
 
-  const Options& options() const { return options_; }
+  // The rates may change at any time; the next draw uses them.
+  SimulatedAdvertRates& rates() { return options_.rates; }
 
   // Initialize throws.
   bool failToStart = false;
