@@ -223,8 +223,7 @@ void PluginManagersCtr::ShowInterstitialAd() {
   });
 }
 
-void PluginManagersCtr::OnInterstitialEvent(lanehold::AdvertEvent event,
-                                            const std::string& error) {
+void PluginManagersCtr::OnInterstitialEvent(lanehold::AdvertEvent event, const std::string& error) {
   if (event != lanehold::AdvertEvent::Closed && event != lanehold::AdvertEvent::FailedToShow) {
     return;
   }

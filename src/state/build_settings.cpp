@@ -31,8 +31,8 @@ void CheckId(const std::string& value, std::string_view prefix, const std::strin
   for (const char c : value) {
     const auto u = static_cast<unsigned char>(c);
     const bool allowed = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
-                         (u >= '0' && u <= '9') || std::string_view("-_/~.").find(c) !=
-                                                       std::string_view::npos;
+                         (u >= '0' && u <= '9') ||
+                         std::string_view("-_/~.").find(c) != std::string_view::npos;
     if (!allowed) shaped = false;
   }
   if (!shaped) {
@@ -91,8 +91,7 @@ void AdvertsSettings::ApplyOverride(std::string_view text) {
     const std::string_view pair = text.substr(start, comma - start);
     const size_t eq = pair.find('=');
     if (eq == std::string_view::npos) {
-      throw BuildSettingsError("advert failures: \"" + std::string(pair) + "\" has no '='" +
-                               usage);
+      throw BuildSettingsError("advert failures: \"" + std::string(pair) + "\" has no '='" + usage);
     }
     const std::string_view name = pair.substr(0, eq);
     const std::string value(pair.substr(eq + 1));
@@ -106,8 +105,8 @@ void AdvertsSettings::ApplyOverride(std::string_view text) {
     }
     char* end = nullptr;
     const double rate = std::strtod(value.c_str(), &end);
-    if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(rate) ||
-        rate < 0 || rate > 1) {
+    if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(rate) || rate < 0 ||
+        rate > 1) {
       throw BuildSettingsError("advert failures: " + std::string(name) + "=" + value +
                                " is not a rate from 0 to 1" + usage);
     }

@@ -3,18 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <utility>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/headless_runtime.hpp"
 #include "common/temp_dir.hpp"
 #include "online/p_check_connection_ctr.hpp"
-#include "progression/progression_events.hpp"
 #include "platform/headless/fixed_reachability.hpp"
 #include "platform/headless/simulated_advert_network.hpp"
 #include "platform/system/json_lines_analytics.hpp"
+#include "progression/progression_events.hpp"
 #include "util/date_time.hpp"
 
 namespace lanehold {
@@ -24,9 +24,11 @@ namespace {
 struct PluginManagersTest : ::testing::Test {
   PluginManagersTest() {
     ProgressionEvents::ins = &rules;
-    listening.push_back(rules.quickNotice.Subscribe(
-        [this](int id, int colour) { notices.push_back({id, colour}); }));
-    listening.push_back(plugins.processing.Subscribe([this](bool on) { processing.push_back(on); }));
+    listening.push_back(rules.quickNotice.Subscribe([this](int id, int colour) {
+      notices.push_back({id, colour});
+    }));
+    listening.push_back(
+        plugins.processing.Subscribe([this](bool on) { processing.push_back(on); }));
   }
   ~PluginManagersTest() override { ProgressionEvents::ins = nullptr; }
 

@@ -9,8 +9,8 @@
 
 #include "app/audio/audio_ctr.hpp"
 #include "app/feedback/advert_screen.hpp"
-#include "app/feedback/processing_overlay.hpp"
 #include "app/feedback/fx_text_ctr.hpp"
+#include "app/feedback/processing_overlay.hpp"
 #include "app/feedback/quick_noti_on_screen.hpp"
 #include "app/feedback/text_fx.hpp"
 #include "app/popups/common_popups.hpp"

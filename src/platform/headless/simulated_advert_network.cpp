@@ -14,7 +14,9 @@ SimulatedAdvertNetwork::SimulatedAdvertNetwork(Engine& engine, Options options)
   node_->SetParent(&engine.Root(), false);
 }
 
-SimulatedAdvertNetwork::~SimulatedAdvertNetwork() { engine_.StopAllSequences(*node_); }
+SimulatedAdvertNetwork::~SimulatedAdvertNetwork() {
+  engine_.StopAllSequences(*node_);
+}
 
 void SimulatedAdvertNetwork::Initialize(const AdvertSettings&, std::function<void()> done) {
   if (failToStart) throw std::runtime_error("the simulated advert network refuses to start");
@@ -65,10 +67,11 @@ void SimulatedAdvertNetwork::Show(Kind kind, bool& loaded, ShowEvents events) {
     error = "another advert is on screen";
   } else if (!loaded) {
     error = "no advert loaded";
-  } else if (showFails) {
-    error = "the advert failed to show (simulated)";
+  } else {
+    // A show uses the loaded advert up, whether it plays or fails.
+    loaded = false;
+    if (showFails) error = "the advert failed to show (simulated)";
   }
-  loaded = false;
   if (!error.empty()) {
     engine_.DelayedCall(*node_, 0, TimeKind::Real, [events = std::move(events), error] {
       if (events) events(AdvertEvent::FailedToShow, error);
