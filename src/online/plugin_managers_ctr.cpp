@@ -130,8 +130,9 @@ void PluginManagersCtr::LoadRewardedAd() {
 // --- Rewarded and interstitial adverts ---
 
 bool PluginManagersCtr::DoRequest(int rewardKind) {
+  const bool playing = isPlayVideo;
   ShowRewardBasedVideo(rewardKind, true);
-  return isPlayVideo && TypeVideo == rewardKind;
+  return !playing && isPlayVideo;
 }
 
 lanehold::Subscription PluginManagersCtr::DoHandle(int rewardKind, Handler handler) {

@@ -84,6 +84,11 @@ void AdvertsSettings::ApplyOverride(std::string_view text) {
   const std::string usage =
       " (expected NAME=RATE pairs separated by commas, NAME one of load, show, nofill, early, "
       "RATE from 0 to 1, e.g. load=0.3,early=0.5)";
+  const auto refuse = [&usage](const std::string& what) {
+    std::string message = "advert failures: ";
+    message.append(what).append(usage);
+    throw BuildSettingsError(message);
+  };
   AdvertsSettings result = *this;
   size_t start = 0;
   while (start <= text.size()) {
@@ -91,7 +96,7 @@ void AdvertsSettings::ApplyOverride(std::string_view text) {
     const std::string_view pair = text.substr(start, comma - start);
     const size_t eq = pair.find('=');
     if (eq == std::string_view::npos) {
-      throw BuildSettingsError("advert failures: \"" + std::string(pair) + "\" has no '='" + usage);
+      refuse("\"" + std::string(pair) + "\" has no '='");
     }
     const std::string_view name = pair.substr(0, eq);
     const std::string value(pair.substr(eq + 1));
@@ -100,15 +105,15 @@ void AdvertsSettings::ApplyOverride(std::string_view text) {
       if (n == name) member = m;
     }
     if (member == nullptr) {
-      throw BuildSettingsError("advert failures: unknown name \"" + std::string(name) + "\"" +
-                               usage);
+      refuse("unknown name \"" + std::string(name) + "\"");
     }
     char* end = nullptr;
     const double rate = std::strtod(value.c_str(), &end);
     if (value.empty() || end != value.c_str() + value.size() || !std::isfinite(rate) || rate < 0 ||
         rate > 1) {
-      throw BuildSettingsError("advert failures: " + std::string(name) + "=" + value +
-                               " is not a rate from 0 to 1" + usage);
+      std::string what(name);
+      what.append("=").append(value).append(" is not a rate from 0 to 1");
+      refuse(what);
     }
     result.*member = rate;
     start = comma + 1;

@@ -14,6 +14,8 @@
 #include "platform/headless/fixed_reachability.hpp"
 #include "platform/headless/simulated_advert_network.hpp"
 #include "platform/system/json_lines_analytics.hpp"
+#include "progression/config/game_configs.hpp"
+#include "progression/dt_ctr.hpp"
 #include "progression/progression_events.hpp"
 #include "util/date_time.hpp"
 
@@ -166,6 +168,28 @@ TEST_F(PluginManagersTest, IdsOfTheWrongShapeLeaveTheGameWithoutAdverts) {
   EXPECT_FALSE(adverts.initialized);
   EXPECT_FALSE(RewardedAdverts::Request(RewardedAdverts::kFreeSummon));
   EXPECT_TRUE(notices.empty());
+}
+
+// The interstitial plays only when the configuration allows it, under the overlay, and the
+// next one is loaded after it.
+TEST_F(PluginManagersTest, TheInterstitialFollowsTheConfiguration) {
+  DTCtr dt;
+  Boot();
+  DTCtr::GC().System.IsShowInterstitialAd = false;
+  PluginManagersCtr::ShowInterstitialAd();
+  rt.driver.RunRealSeconds(1);
+  EXPECT_TRUE(processing.empty());
+  EXPECT_EQ(adverts.shows, 0);
+
+  DTCtr::GC().System.IsShowInterstitialAd = true;
+  const int loads = adverts.interstitialLoads;
+  PluginManagersCtr::ShowInterstitialAd();
+  EXPECT_EQ(processing, std::vector<bool>{true});
+  rt.driver.RunRealSeconds(1);
+  EXPECT_EQ(adverts.shows, 1);
+  EXPECT_EQ(processing, (std::vector<bool>{true, false}));
+  EXPECT_EQ(adverts.interstitialLoads, loads + 1);
+  EXPECT_TRUE(plugins.HasInterstitialAd());
 }
 
 // An advert that cannot be shown now pays nothing and tells the player why: no advert loaded
