@@ -122,6 +122,7 @@ int Run(int argc, char** argv) {
   }
   run.game = game;
   front.game = game;
+  front.game.watchedAdverts = true;  // the window's adverts are watched, and pictured so
   if (shot) {
     // The picture comes from a fresh game in a folder of its own unless one is given, so
     // taking it never touches the player's saves.
@@ -143,7 +144,6 @@ int Run(int argc, char** argv) {
     try {
       lanehold::EnsureDataDir(game.dataDir);
       lanehold::log::SetFile(game.dataDir / "lanehold.log");
-      front.game.watchedAdverts = true;  // a person watches the adverts in the window
       return lanehold::RunWindow(front);
     } catch (const std::exception& e) {
       std::cerr << "lanehold: " << e.what() << "\n";

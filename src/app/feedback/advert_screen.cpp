@@ -26,10 +26,9 @@ AdvertScreen::AdvertScreen(lanehold::Engine& engine, lanehold::Widget& root,
   screen_->fill = UiStyle::Hex(0x101a2c);
   screen_->raycastTarget = true;
 
-  lanehold::Widget& label = screen_->Add("AdvertLabel", {0, -820}, {300, 60});
-  label.text = LocalizationCtr::GetText("ADVERT_LABEL");
-  label.fontSize = UiStyle::kTextSmall;
-  label.textColor = UiStyle::kTextDim;
+  label_ = &screen_->Add("AdvertLabel", {0, -820}, {300, 60});
+  label_->fontSize = UiStyle::kTextSmall;
+  label_->textColor = UiStyle::kTextDim;
 
   // The house advert: the wall holding the lane, drawn with the game's colours.
   lanehold::Widget& art = screen_->Add("AdvertArt", {0, -200}, {760, 620});
@@ -59,10 +58,8 @@ AdvertScreen::AdvertScreen(lanehold::Engine& engine, lanehold::Widget& root,
   title_->bold = true;
   title_->textColor = UiStyle::kGold;
   title_->textOutline = UiStyle::kTextOutline;
-  title_->text = LocalizationCtr::GetText("ADVERT_TITLE");
   pitch_ = &screen_->Add("AdvertPitch", {0, 320}, {900, 120});
   pitch_->fontSize = UiStyle::kTextNormal;
-  pitch_->text = LocalizationCtr::GetText("ADVERT_PITCH");
 
   countdown_ = &screen_->Add("AdvertCountdown", {0, 470}, {900, 90});
   countdown_->fontSize = UiStyle::kTextLarge;
@@ -89,6 +86,10 @@ AdvertScreen::~AdvertScreen() {
 }
 
 void AdvertScreen::Open(lanehold::SimulatedAdvertNetwork::Kind) {
+  // Read in the language of the moment.
+  label_->text = LocalizationCtr::GetText("ADVERT_LABEL");
+  title_->text = LocalizationCtr::GetText("ADVERT_TITLE");
+  pitch_->text = LocalizationCtr::GetText("ADVERT_PITCH");
   screen_->size = root_.size;
   screen_->SetActive(true);
   screen_->SetAsLastSibling();

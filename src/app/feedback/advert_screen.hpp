@@ -41,6 +41,7 @@ class AdvertScreen {
   lanehold::Widget& root_;
   lanehold::SimulatedAdvertNetwork& network_;
   std::unique_ptr<lanehold::Widget> screen_;
+  lanehold::Widget* label_ = nullptr;
   lanehold::Widget* title_ = nullptr;
   lanehold::Widget* pitch_ = nullptr;
   lanehold::Widget* countdown_ = nullptr;

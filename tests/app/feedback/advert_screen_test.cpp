@@ -53,6 +53,7 @@ TEST_F(AdvertScreenTest, TheCountdownRunsAndAnEarlyCloseEarnsNothing) {
   const std::string count =
       fmt::format(fmt::runtime(LocalizationCtr::GetText("ADVERT_REWARD_IN")), watch);
   EXPECT_NE(Drawn(count), nullptr) << count;
+  EXPECT_NE(Drawn(LocalizationCtr::GetText("ADVERT_TITLE")), nullptr);
   EXPECT_NE(Drawn(LocalizationCtr::GetText("ADVERT_SKIP")), nullptr);
   RunReal(1);
   EXPECT_NE(Drawn(fmt::format(fmt::runtime(LocalizationCtr::GetText("ADVERT_REWARD_IN")), 4)),
