@@ -90,24 +90,27 @@ PSettingCtr::PSettingCtr(lanehold::Engine& engine, Widget& parent, lanehold::Cli
   _txTitle = &AddTitle("Settings");
 
   // The switches and the language, one row each.
-  for (int row = 0; row < 4; ++row) {
-    Widget& r = _box->Add("_row" + std::to_string(row), {0, RowY(row)}, {kRowWidth, kRowHeight});
+  std::array<Widget*, 4> rows{};
+  for (size_t row = 0; row < rows.size(); ++row) {
+    Widget& r = _box->Add("_row" + std::to_string(row), {0, RowY(static_cast<int>(row))},
+                          {kRowWidth, kRowHeight});
     r.fill = UiStyle::kPanelLight;
     r.cornerRadius = UiStyle::kCorner;
-    _txLabels[static_cast<size_t>(row)] = &AddText(r, "_txLabel", {-170, 0}, {420, 80},
-                                                   UiStyle::kTextNormal, lanehold::TextAlign::Left);
+    _txLabels[row] = &AddText(r, "_txLabel", {-170, 0}, {420, 80}, UiStyle::kTextNormal,
+                              lanehold::TextAlign::Left);
+    rows[row] = &r;
   }
   const float switchX = kRowWidth / 2 - kSwitchSize.x / 2 - 16;
-  _btMusic = &AddButton(*_box->Child(1), "_btMusic", {switchX, 0}, kSwitchSize, {},
+  _btMusic = &AddButton(*rows[0], "_btMusic", {switchX, 0}, kSwitchSize, {},
                         [this] { BtSetOnOffMusic(); });
-  _btSound = &AddButton(*_box->Child(2), "_btSound", {switchX, 0}, kSwitchSize, {},
+  _btSound = &AddButton(*rows[1], "_btSound", {switchX, 0}, kSwitchSize, {},
                         [this] { BtSetOnOffSound(); });
-  _btVibrate = &AddButton(*_box->Child(3), "_btVibrate", {switchX, 0}, kSwitchSize, {},
+  _btVibrate = &AddButton(*rows[2], "_btVibrate", {switchX, 0}, kSwitchSize, {},
                           [this] { BtSetOnOffVibrate(); });
   for (Widget* b : {_btMusic, _btSound, _btVibrate}) b->cornerRadius = kSwitchSize.y / 2;
 
   // Language: ‹ name ›, right-aligned like the switches.
-  Widget& languageRow = *_box->Child(4);
+  Widget& languageRow = *rows[3];
   const float rightX = kRowWidth / 2 - kArrowSize.x / 2 - 16;
   const float leftX = rightX - kArrowSize.x - 220;
   _btArrowLeft = &AddButton(languageRow, "_btArrowLeft", {leftX, 0}, kArrowSize, {},

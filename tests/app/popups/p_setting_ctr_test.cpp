@@ -19,6 +19,7 @@
 #include "ui/shell/ui_ctr.hpp"
 #include "ui/style/ui_style.hpp"
 #include "util/f_script.hpp"
+#include "version.hpp"
 
 namespace lanehold {
 
@@ -63,6 +64,8 @@ class PSettingCtrTest : public ::testing::Test {
   void Settle() { game->driver()->RunRealSeconds(0.8); }
   void Tap(const Widget& w) {
     const Vector2 c = w.CanvasCentre();
+    // A finger lands on what is drawn on top there: that must be the widget meant.
+    EXPECT_EQ(game->canvas().HitTest(c.x, c.y), &w) << w.name() << " is covered";
     game->canvas().Dispatch(InputEvent::Pointer(InputEvent::Type::PointerDown, c.x, c.y));
     game->canvas().Dispatch(InputEvent::Pointer(InputEvent::Type::PointerUp, c.x, c.y));
   }
