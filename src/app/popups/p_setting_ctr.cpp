@@ -15,6 +15,7 @@
 #include "ui/style/ui_style.hpp"
 #include "util/f_script.hpp"
 #include "util/log.hpp"
+#include "util/table_text_format.hpp"
 #include "version.hpp"
 
 namespace lanehold {
@@ -138,19 +139,18 @@ PSettingCtr::PSettingCtr(lanehold::Engine& engine, Widget& parent, lanehold::Cli
   // The hidden button lies over the version line and looks like nothing.
   _btHidenShowBoxDev = &AddButton(*_box, "_btHidenShowBoxDev", _txVer->Position(), {420, 80}, {},
                                   [this] { SetShowBoxDev(); });
+  _btHidenShowBoxDev->fill = Color{0, 0, 0, 0};
 
   // The developer panel hangs under the box; its first five children are its buttons.
   _boxDev = &_box->Add("_boxDev", {0, kBoxSize.y / 2 + 30 + kBoxDevSize.y / 2}, kBoxDevSize);
   _boxDev->fill = UiStyle::kPanel;
   _boxDev->cornerRadius = UiStyle::kCorner * 1.5f;
-  _boxDev->outlineColor = UiStyle::kRed;
-  _boxDev->outlineWidth = 4;
   // Presses between its buttons stay in the panel instead of closing the popup.
   _boxDev->raycastTarget = true;
-  const Vector2 devButton{260, 100};
-  AddButton(*_boxDev, "_btUnlockAll", {-140, -55}, {400, 100}, UiStyle::kButton,
+  const Vector2 devButton{264, 100};
+  AddButton(*_boxDev, "_btUnlockAll", {-200, -55}, {380, 100}, UiStyle::kButton,
             [this] { BtSetUnlockAll(); });
-  AddButton(*_boxDev, "_btReset", {220, -55}, {260, 100}, UiStyle::kRed, [this] { BtReset(); });
+  AddButton(*_boxDev, "_btReset", {200, -55}, {380, 100}, UiStyle::kRed, [this] { BtReset(); });
   AddButton(*_boxDev, "_btHackCoin", {-280, 80}, devButton, UiStyle::kButtonBlue,
             [this] { BtHackCoin(); });
   AddButton(*_boxDev, "_btHackGold", {0, 80}, devButton, UiStyle::kButtonBlue,
@@ -160,6 +160,7 @@ PSettingCtr::PSettingCtr(lanehold::Engine& engine, Widget& parent, lanehold::Cli
   BoxDevButton(2).textColor = UiStyle::kCoin;
   BoxDevButton(3).textColor = UiStyle::kGold;
   BoxDevButton(4).textColor = UiStyle::kGem;
+  for (int i = 2; i < 5; ++i) BoxDevButton(i).fontSize = UiStyle::kTextSmall;
   _txBoxDev = &AddText(*_boxDev, "_txBoxDev", {0, -kBoxDevSize.y / 2 - 2}, {300, 40},
                        UiStyle::kTextSmall);
   _txBoxDev->fill = UiStyle::kRed;
@@ -190,9 +191,12 @@ void PSettingCtr::SetUi() {
   _txBoxDev->text = Tx("SETTINGS_DEVELOPER", "Developer");
   BoxDevButton(0).text = Tx("SETTINGS_UNLOCK_ALL", "Unlock all");
   BoxDevButton(1).text = Tx("SETTINGS_RESET", "Reset");
-  BoxDevButton(2).text = fmt::format("+{}", FScript::FormatNumber(_coin, 3, -1));
-  BoxDevButton(3).text = fmt::format("+{}", FScript::FormatNumber(_gold, 3, -1));
-  BoxDevButton(4).text = fmt::format("+{}", FScript::FormatNumber(_gem, 3, -1));
+  const auto grant = [](const char* id, const char* fallback, float amount) {
+    return FormatTableText(Tx(id, fallback), fallback, FScript::FormatNumber(amount, 3, -1));
+  };
+  BoxDevButton(2).text = grant("SETTINGS_GRANT_COINS", "+{0} coins", _coin);
+  BoxDevButton(3).text = grant("SETTINGS_GRANT_GOLD", "+{0} gold", _gold);
+  BoxDevButton(4).text = grant("SETTINGS_GRANT_GEMS", "+{0} gems", _gem);
 
   _txVer->text = fmt::format("ver: {0}", lanehold::kVersion);
   _txId->text =
