@@ -112,7 +112,8 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
 
   if (options.gameMinutes < 0) {
     const double left = options.realSeconds - game.engine().RealTime();
-    for (int64_t f = std::llround(left * HeadlessDriver::kFramesPerSecond); f > 0 && !QuitRequested(game); --f) {
+    for (int64_t f = std::llround(left * HeadlessDriver::kFramesPerSecond);
+         f > 0 && !QuitRequested(game); --f) {
       game.driver()->Step(1);
     }
   } else if (options.gameMinutes > 0 && options.gameSpeed > 0) {

@@ -1,9 +1,9 @@
 #include "progression/game_setting.hpp"
 
 #include <algorithm>
-#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "progression/dt_ctr.hpp"
 #include "progression/progression_events.hpp"
@@ -34,11 +34,12 @@ void ReadLenient(const json::Json& j, const char* key, T& value, const json::Whe
   value = std::move(read);
 }
 
-// Members the record does not have are dropped with a warning each.
-void WarnUnknown(const json::Json& j, std::initializer_list<std::string_view> known,
-                 const json::Where& at) {
+// Members a record of type T does not write are dropped, with a warning each.
+template <class T>
+void WarnUnknown(const json::Json& j, const json::Where& at) {
+  const json::Json known = T{};
   for (auto it = j.begin(); it != j.end(); ++it) {
-    if (std::find(known.begin(), known.end(), it.key()) != known.end()) continue;
+    if (known.contains(it.key())) continue;
     log::Warning("settings: " + MemberPath(at, it.key()) + " is not a setting; dropped");
   }
 }
@@ -56,7 +57,7 @@ void ReadFields(const json::Json& j, GS_USER_PROFILE& v, const json::Where& at) 
   ReadLenient(j, "PlayerId", v.PlayerId, at);
   ReadLenient(j, "Tick_dateStartGame", v.Tick_dateStartGame, at);
   ReadLenient(j, "VerCheckConfig", v.VerCheckConfig, at);
-  WarnUnknown(j, {"PlayerId", "Tick_dateStartGame", "VerCheckConfig"}, at);
+  WarnUnknown<GS_USER_PROFILE>(j, at);
 }
 
 void to_json(json::Json& j, const GAME_SETTING& v) {
@@ -76,13 +77,10 @@ void ReadFields(const json::Json& j, GAME_SETTING& v, const json::Where& at) {
   ReadLenient(j, "IsOnVibrate", v.IsOnVibrate, at);
   ReadLenient(j, "IdLanguage", v.IdLanguage, at);
   ReadLenient(j, "VerUpdate", v.VerUpdate, at);
-  WarnUnknown(j,
-              {"GS_UserProfile", "IsOnMusic", "IsOnSound", "IsOnVibrate", "IdLanguage",
-               "VerUpdate"},
-              at);
+  WarnUnknown<GAME_SETTING>(j, at);
   if (v.IdLanguage < 0) {
-    log::Warning("settings: " + MemberPath(at, "IdLanguage") + " " +
-                 std::to_string(v.IdLanguage) + " is not a language; read as 0");
+    log::Warning("settings: " + MemberPath(at, "IdLanguage") + " " + std::to_string(v.IdLanguage) +
+                 " is not a language; read as 0");
     v.IdLanguage = 0;
   }
 }

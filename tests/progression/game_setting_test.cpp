@@ -142,8 +142,8 @@ TEST_F(GameSettingTest, FileWithMisfitMembersKeepsTheRestAndDefaultsTheMisfits) 
   EXPECT_TRUE(gs.IsOnSound);
   EXPECT_EQ(gs.VerUpdate, "");
   // Each misfit is named in the log; the file is not treated as damaged.
-  for (const char* member : {"GS_UserProfile.VerCheckConfig", "GS_UserProfile.Avatar",
-                             "IsOnSound", "IdLanguage", "VerUpdate", "Theme"}) {
+  for (const char* member : {"GS_UserProfile.VerCheckConfig", "GS_UserProfile.Avatar", "IsOnSound",
+                             "IdLanguage", "VerUpdate", "Theme"}) {
     EXPECT_NE(log.find(member), std::string::npos) << member << " in\n" << log;
   }
   EXPECT_TRUE(dt.PendingNotices().empty());

@@ -131,10 +131,10 @@ PSettingCtr::PSettingCtr(lanehold::Engine& engine, Widget& parent, lanehold::Cli
   _btGetId = &AddButton(*_groupButtom, "_btGetId", {205, 0}, {380, 124}, UiStyle::kButtonBlue,
                         [this] { BtGetId(); });
 
-  _txId = &AddText(*_box, "_txId", {0, kBoxSize.y / 2 - 200}, {kRowWidth, 64},
-                   UiStyle::kTextNormal);
-  _txVer = &AddText(*_box, "_txVer", {0, kBoxSize.y / 2 - 120}, {kRowWidth, 56},
-                    UiStyle::kTextSmall);
+  _txId =
+      &AddText(*_box, "_txId", {0, kBoxSize.y / 2 - 200}, {kRowWidth, 64}, UiStyle::kTextNormal);
+  _txVer =
+      &AddText(*_box, "_txVer", {0, kBoxSize.y / 2 - 120}, {kRowWidth, 56}, UiStyle::kTextSmall);
   _txVer->textColor = UiStyle::kTextDim;
   // The hidden button lies over the version line and looks like nothing.
   _btHidenShowBoxDev = &AddButton(*_box, "_btHidenShowBoxDev", _txVer->Position(), {420, 80}, {},
@@ -161,8 +161,8 @@ PSettingCtr::PSettingCtr(lanehold::Engine& engine, Widget& parent, lanehold::Cli
   BoxDevButton(3).textColor = UiStyle::kGold;
   BoxDevButton(4).textColor = UiStyle::kGem;
   for (int i = 2; i < 5; ++i) BoxDevButton(i).fontSize = UiStyle::kTextSmall;
-  _txBoxDev = &AddText(*_boxDev, "_txBoxDev", {0, -kBoxDevSize.y / 2 - 2}, {300, 40},
-                       UiStyle::kTextSmall);
+  _txBoxDev =
+      &AddText(*_boxDev, "_txBoxDev", {0, -kBoxDevSize.y / 2 - 2}, {300, 40}, UiStyle::kTextSmall);
   _txBoxDev->fill = UiStyle::kRed;
   _txBoxDev->cornerRadius = 20;
   _txBoxDev->bold = true;

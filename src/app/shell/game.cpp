@@ -150,8 +150,8 @@ Game::Game(const GameSetup& setup, GameServices services)
     LCtr::CM = LCtr::AspectFlag(setup.screenWidth, setup.screenHeight);
   }
 
-  popups_ = std::make_unique<CommonPopups>(engine_, *uiRoot_, *clipboard_, *appQuit_,
-                                           canvas_.get());
+  popups_ =
+      std::make_unique<CommonPopups>(engine_, *uiRoot_, *clipboard_, *appQuit_, canvas_.get());
   notices_ = std::make_unique<QuickNotiOnScreen>(engine_, *uiRoot_);
   textFx_ = std::make_unique<TextFX>(engine_, *uiRoot_, camera_);
   fxText_ = std::make_unique<FxTextCtr>(engine_, *uiRoot_, camera_);
