@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "app/shell/game.hpp"
@@ -36,6 +37,11 @@ bool OnBackendStep(const LCtr& l) {
   using Step = LCtr::BootStep;
   return l.ProcessCheck() >= static_cast<int>(Step::Login) &&
          l.ProcessCheck() <= static_cast<int>(Step::LoadOnlineData);
+}
+
+// The game asked to end (the settings' reset): the run stops at the next frame.
+bool QuitRequested(Game& game) {
+  return game.recordingAppQuit() != nullptr && game.recordingAppQuit()->Requested();
 }
 
 }  // namespace
@@ -106,7 +112,10 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
 
   if (options.gameMinutes < 0) {
     const double left = options.realSeconds - game.engine().RealTime();
-    if (left > 0) game.driver()->RunRealSeconds(left);
+    for (int64_t f = std::llround(left * HeadlessDriver::kFramesPerSecond);
+         f > 0 && !QuitRequested(game); --f) {
+      game.driver()->Step(1);
+    }
   } else if (options.gameMinutes > 0 && options.gameSpeed > 0) {
     const double until = game.engine().Time() + options.gameMinutes * 60;
     // A game held paused (the no-connection popup) would never get there: give up after
@@ -119,7 +128,8 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
     recorder.Start(game.engine().Time());
     AutoUpgrader upgrader;
     // Whole frames at the game speed; the last one may overshoot by less than a frame.
-    while (game.engine().Time() < until - 1e-9 && game.engine().RealTime() < realUntil) {
+    while (game.engine().Time() < until - 1e-9 && game.engine().RealTime() < realUntil &&
+           !QuitRequested(game)) {
       game.driver()->Step(1);
       if (options.autoUpgrade) upgrader.AfterFrame(game.engine().Time());
     }

@@ -11,7 +11,9 @@
 #include "battle/main_games_ctr.hpp"
 #include "engine/draw_list.hpp"
 #include "frontend/frontend_fonts.hpp"
+#include "platform/app_quit.hpp"
 #include "platform/sdl/sdl_audio_device.hpp"
+#include "platform/sdl/sdl_clipboard.hpp"
 #include "platform/sdl/sdl_link_opener.hpp"
 #include "platform/sdl/sdl_window.hpp"
 #include "ui/shell/game_view.hpp"
@@ -31,6 +33,21 @@ double Seconds(Clock::duration d) {
 // frame: the boot is a few dozen polls, and pacing each to the display would keep the
 // player waiting for nothing.
 constexpr double kBootBurstSeconds = 0.012;
+
+// The game's own request to end closes the window as its close button does, so the quit
+// reaches the game the same way.
+class WindowAppQuit final : public AppQuit {
+ public:
+  WindowAppQuit(SdlWindow& window, bool& closeAsked) : window_(window), closeAsked_(closeAsked) {}
+  void RequestQuit() override {
+    if (!closeAsked_) window_.RequestClose();
+    closeAsked_ = true;
+  }
+
+ private:
+  SdlWindow& window_;
+  bool& closeAsked_;
+};
 
 }  // namespace
 
@@ -52,13 +69,15 @@ int RunWindow(const FrontendOptions& options) {
   GameServices services;
   services.audioDevice = std::move(audio);
   services.linkOpener = std::make_unique<SdlLinkOpener>();
+  bool closeAsked = false;
+  services.clipboard = std::make_unique<SdlClipboard>();
+  services.appQuit = std::make_unique<WindowAppQuit>(window, closeAsked);
   Game game(setup, std::move(services));
   GameView view(game);
 
   bool screenshotWanted = false;
   const Subscription screenshotKey =
       view.screenshotRequested.Subscribe([&screenshotWanted] { screenshotWanted = true; });
-  bool closeAsked = false;
   const Subscription quit = view.quitRequested.Subscribe([&window, &closeAsked] {
     if (!closeAsked) window.RequestClose();
     closeAsked = true;

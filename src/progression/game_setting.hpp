@@ -20,10 +20,17 @@ class GS_USER_PROFILE {
   void SetPlayerId(std::string strId) { PlayerId = std::move(strId); }
   void SetVerCheckConfig(int ver) { VerCheckConfig = ver; }
 
-  LH_JSON_FIELDS(GS_USER_PROFILE, PlayerId, Tick_dateStartGame, VerCheckConfig)
+  // Stored like every record (json_fields.hpp), but read leniently: see GAME_SETTING.
+  friend void to_json(json::Json& j, const GS_USER_PROFILE& v);
+  friend void ReadFields(const json::Json& j, GS_USER_PROFILE& v, const json::Where& at);
 };
 
 // Device preferences. Every change is saved at once.
+//
+// The settings file is read leniently, member by member: a member of the wrong type (or a
+// number its field cannot hold) keeps its default, an unknown member is dropped, each with a
+// warning naming it, and every other member is read as stored. So a damaged switch costs
+// that switch only, never the player id or the other settings.
 class GAME_SETTING {
  public:
   GS_USER_PROFILE GS_UserProfile;
@@ -40,11 +47,12 @@ class GAME_SETTING {
   void SetOnOffSound();
   void SetOnOffVibrate();
   // Steps the language without wrapping around, then applies it; both steps run even at
-  // either end of the list.
+  // either end of the list. An index outside the list (a settings file from a build with
+  // more languages) is first brought to its nearest end.
   void SetChangeLocalization(bool isArrowLeft);
 
-  LH_JSON_FIELDS(GAME_SETTING, GS_UserProfile, IsOnMusic, IsOnSound, IsOnVibrate, IdLanguage,
-                 VerUpdate)
+  friend void to_json(json::Json& j, const GAME_SETTING& v);
+  friend void ReadFields(const json::Json& j, GAME_SETTING& v, const json::Where& at);
 };
 
 }  // namespace lanehold

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -111,6 +114,74 @@ TEST_F(GameSettingTest, WithoutLanguageTablesOnlyTheFirstLanguageExists) {
   EXPECT_EQ(DTCtr::GS().IdLanguage, 0);
   EXPECT_EQ(Stored().IdLanguage, 0);
   EXPECT_EQ(applies, 1);
+}
+
+// A settings file whose members do not all fit: a real encoded GS.jto, loaded as the boot
+// loads it.
+TEST_F(GameSettingTest, FileWithMisfitMembersKeepsTheRestAndDefaultsTheMisfits) {
+  const std::string json =
+      R"({"GS_UserProfile":{"PlayerId":"8F3A21","VerCheckConfig":"seven","Avatar":1},)"
+      R"("IsOnMusic":false,"IsOnSound":"no","IsOnVibrate":false,"IdLanguage":1.5,)"
+      R"("VerUpdate":["1.4.0"],"Theme":"dark"})";
+  {
+    std::ofstream out(dir / "GS.jto", std::ios::binary);
+    out << EncodeSaveFile(json, test::kTestSaveKey);
+  }
+  testing::internal::CaptureStderr();
+  DTCtr::LoadSetting();
+  const std::string log = testing::internal::GetCapturedStderr();
+
+  const GAME_SETTING& gs = DTCtr::GS();
+  // What fits is read as stored.
+  EXPECT_EQ(gs.GS_UserProfile.PlayerId, "8F3A21");
+  EXPECT_FALSE(gs.IsOnMusic);
+  EXPECT_FALSE(gs.IsOnVibrate);
+  EXPECT_EQ(gs.IdLanguage, 1) << "a fraction is cut off";
+  // What does not keeps its default.
+  EXPECT_EQ(gs.GS_UserProfile.VerCheckConfig, 0);
+  EXPECT_TRUE(gs.IsOnSound);
+  EXPECT_EQ(gs.VerUpdate, "");
+  // Each misfit is named in the log; the file is not treated as damaged.
+  for (const char* member : {"GS_UserProfile.VerCheckConfig", "GS_UserProfile.Avatar", "IsOnSound",
+                             "IdLanguage", "VerUpdate", "Theme"}) {
+    EXPECT_NE(log.find(member), std::string::npos) << member << " in\n" << log;
+  }
+  EXPECT_TRUE(dt.PendingNotices().empty());
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                          std::filesystem::directory_iterator()),
+            2)
+      << "GS.jto and its backup, nothing moved aside";
+  // The load rewrote the file in the current form.
+  EXPECT_EQ(ToText(Stored()), ToText(gs));
+}
+
+TEST_F(GameSettingTest, AProfileOfTheWrongKindCostsOnlyTheProfileAndANonObjectFileIsMovedAside) {
+  for (const char* json : {R"([1,2])", R"({"GS_UserProfile":5,"IsOnMusic":false})"}) {
+    SCOPED_TRACE(json);
+    {
+      std::ofstream out(dir / "GS.jto", std::ios::binary);
+      out << EncodeSaveFile(json, test::kTestSaveKey);
+    }
+    DTCtr::SetGS(std::make_unique<GAME_SETTING>());
+    testing::internal::CaptureStderr();
+    DTCtr::LoadSetting();
+    testing::internal::GetCapturedStderr();
+    const bool isObject = json[0] == '{';
+    // A profile of the wrong kind costs only the profile.
+    EXPECT_EQ(DTCtr::GS().IsOnMusic, !isObject);
+    EXPECT_EQ(dt.TakeNotices().size(), isObject ? 0u : 1u);
+  }
+}
+
+TEST_F(GameSettingTest, LanguageOutsideTheTableStepsFromItsNearestEnd) {
+  DTCtr::SetLanguageCount(2);
+  DTCtr::GS().IdLanguage = 5;
+  DTCtr::GS().SetChangeLocalization(true);
+  EXPECT_EQ(DTCtr::GS().IdLanguage, 0);
+  DTCtr::GS().IdLanguage = 5;
+  DTCtr::GS().SetChangeLocalization(false);
+  EXPECT_EQ(DTCtr::GS().IdLanguage, 1);
+  EXPECT_EQ(FromText<GAME_SETTING>(R"({"IdLanguage":-3})", json::Misfit::Repair).IdLanguage, 0);
 }
 
 TEST(GameSetting, StoredDocumentKeepsEverySetting) {

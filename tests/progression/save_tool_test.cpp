@@ -82,7 +82,9 @@ TEST_F(SaveToolFiles, VerifyNamesTheFailingStepOnOneLine) {
       {"GS-key.jto", lanehold::EncodeSaveFile("{}", {"vutsrqponmlkjihgfedcba9876543210", kKey.iv}),
        1, "decryption"},
       {"GS-json.jto", lanehold::EncodeSaveFile("{\"IsOnMusic\":", kKey), 1, "JSON"},
-      {"GS-shape.jto", lanehold::EncodeSaveFile("{\"IsOnMusic\":\"no\"}", kKey), 1, "record shape"},
+      // A settings member of the wrong type only costs that member; a document that is no
+      // record at all is refused.
+      {"GS-shape.jto", lanehold::EncodeSaveFile("[false]", kKey), 1, "record shape"},
       // The same text is a good settings file but not a configuration.
       {"GC.jto", good, 1, "record shape"},
       {"save.jto", good, 1, "--record"},

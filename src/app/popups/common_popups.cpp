@@ -5,13 +5,15 @@
 namespace lanehold {
 
 CommonPopups::CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
+                           lanehold::Clipboard& clipboard, lanehold::AppQuit& appQuit,
                            lanehold::UiCanvas* canvas)
     : changeLog_(std::make_unique<PChangeLogCtr>(engine, uiRoot)),
       gameInfo_(std::make_unique<PGameInfoCtr>(engine, uiRoot)),
       rename_(std::make_unique<PRenameCtr>(engine, uiRoot, canvas)),
       plain_(std::make_unique<PCtr>(engine, uiRoot)),
       confirm_(std::make_unique<PConfirmCtr>(engine, uiRoot)),
-      rewards_(std::make_unique<PRewardsMCtr>(engine, uiRoot)) {
+      rewards_(std::make_unique<PRewardsMCtr>(engine, uiRoot)),
+      setting_(std::make_unique<PSettingCtr>(engine, uiRoot, clipboard, appQuit)) {
   if (PlayfabCtr::ins != nullptr) {
     nameChanged_ = PlayfabCtr::ins->playerNameChanged.Subscribe([] { PGameInfoCtr::SetName(); });
   }

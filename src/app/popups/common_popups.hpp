@@ -8,21 +8,25 @@
 #include "app/popups/p_game_info_ctr.hpp"
 #include "app/popups/p_rename_ctr.hpp"
 #include "app/popups/p_rewards_m_ctr.hpp"
+#include "app/popups/p_setting_ctr.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui_canvas.hpp"
 #include "engine/widget.hpp"
+#include "platform/app_quit.hpp"
+#include "platform/clipboard.hpp"
 
 namespace lanehold {
 
 // The shell's own popups, made once under the interface root and reused: the change log,
-// the player card and its rename dialog, and the three small ones. Each registers its `ins`
-// while this lives. Made after the backend controller, so the player card redraws itself
-// when a rename succeeds.
+// the player card and its rename dialog, the three small ones, and the settings (which copy
+// the player id to `clipboard` and end the app through `appQuit` after a data reset). Each
+// registers its `ins` while this lives. Made after the backend controller, so the player card
+// redraws itself when a rename succeeds.
 class CommonPopups {
  public:
   // `canvas` gives the rename field the keyboard focus.
-  CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
-               lanehold::UiCanvas* canvas = nullptr);
+  CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot, lanehold::Clipboard& clipboard,
+               lanehold::AppQuit& appQuit, lanehold::UiCanvas* canvas = nullptr);
   ~CommonPopups();
   CommonPopups(const CommonPopups&) = delete;
   CommonPopups& operator=(const CommonPopups&) = delete;
@@ -33,6 +37,7 @@ class CommonPopups {
   PCtr& plain() { return *plain_; }
   PConfirmCtr& confirm() { return *confirm_; }
   PRewardsMCtr& rewards() { return *rewards_; }
+  PSettingCtr& setting() { return *setting_; }
 
  private:
   std::unique_ptr<PChangeLogCtr> changeLog_;
@@ -41,6 +46,7 @@ class CommonPopups {
   std::unique_ptr<PCtr> plain_;
   std::unique_ptr<PConfirmCtr> confirm_;
   std::unique_ptr<PRewardsMCtr> rewards_;
+  std::unique_ptr<PSettingCtr> setting_;
   lanehold::Subscription nameChanged_;
 };
 

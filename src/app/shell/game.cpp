@@ -29,7 +29,7 @@ std::string EphemeralDeviceId() {
 }  // namespace
 
 Game::Game(const GameSetup& setup, std::unique_ptr<AudioDevice> audioDevice)
-    : Game(setup, GameServices{std::move(audioDevice), nullptr}) {}
+    : Game(setup, GameServices{std::move(audioDevice), nullptr, nullptr, nullptr}) {}
 
 Game::Game(const GameSetup& setup, GameServices services)
     : skeletons_(setup.assetsDir / "skeletons") {
@@ -137,6 +137,22 @@ Game::Game(const GameSetup& setup, GameServices services)
   deepLinks_ = std::make_unique<ProcessDeepLinkMngr>(setup.link);
   deepLinks_->AutoGoTabTarget();
 
+  // Settings services: the clipboard and the app's own quit.
+  if (services.clipboard) {
+    clipboard_ = std::move(services.clipboard);
+  } else {
+    auto clipboard = std::make_unique<RecordingClipboard>();
+    recordingClipboard_ = clipboard.get();
+    clipboard_ = std::move(clipboard);
+  }
+  if (services.appQuit) {
+    appQuit_ = std::move(services.appQuit);
+  } else {
+    auto quit = std::make_unique<RecordingAppQuit>();
+    recordingAppQuit_ = quit.get();
+    appQuit_ = std::move(quit);
+  }
+
   uiRoot_ = std::make_unique<Widget>(engine_, "UiRoot");
   canvas_ = std::make_unique<UiCanvas>(*uiRoot_);
   SetScreenSize(setup.screenWidth, setup.screenHeight);
@@ -147,7 +163,8 @@ Game::Game(const GameSetup& setup, GameServices services)
     LCtr::CM = LCtr::AspectFlag(setup.screenWidth, setup.screenHeight);
   }
 
-  popups_ = std::make_unique<CommonPopups>(engine_, *uiRoot_, canvas_.get());
+  popups_ =
+      std::make_unique<CommonPopups>(engine_, *uiRoot_, *clipboard_, *appQuit_, canvas_.get());
   notices_ = std::make_unique<QuickNotiOnScreen>(engine_, *uiRoot_);
   textFx_ = std::make_unique<TextFX>(engine_, *uiRoot_, camera_);
   fxText_ = std::make_unique<FxTextCtr>(engine_, *uiRoot_, camera_);
@@ -166,6 +183,7 @@ Game::Game(const GameSetup& setup, GameServices services)
   WireOnline();
   WireAdverts();
   if (lctr_) WireBoot();
+  WireSettings();
 }
 
 void Game::SetScreenSize(int width, int height) {

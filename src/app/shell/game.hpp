@@ -38,13 +38,17 @@
 #include "platform/advert_network.hpp"
 #include "platform/analytics_service.hpp"
 #include "platform/app_events.hpp"
+#include "platform/app_quit.hpp"
 #include "platform/audio_device.hpp"
+#include "platform/clipboard.hpp"
 #include "platform/device_clock.hpp"
 #include "platform/haptics.hpp"
 #include "platform/headless/fixed_reachability.hpp"
 #include "platform/headless/headless_driver.hpp"
 #include "platform/headless/manual_device_clock.hpp"
 #include "platform/headless/manual_monotonic_clock.hpp"
+#include "platform/headless/recording_app_quit.hpp"
+#include "platform/headless/recording_clipboard.hpp"
 #include "platform/headless/recording_haptics.hpp"
 #include "platform/headless/recording_link_opener.hpp"
 #include "platform/headless/simulated_advert_network.hpp"
@@ -110,6 +114,9 @@ struct GameSetup {
 struct GameServices {
   std::unique_ptr<AudioDevice> audioDevice;
   std::unique_ptr<LinkOpener> linkOpener;
+  // Settings: the clipboard the player id is copied to, and the app's own way to end.
+  std::unique_ptr<Clipboard> clipboard;
+  std::unique_ptr<AppQuit> appQuit;
 };
 
 // Owns every controller of a running game and registers their `ins` pointers; destroying it
@@ -150,6 +157,11 @@ class Game {
   AdvertScreen* advertScreen() { return advertScreen_.get(); }
   ProcessingOverlay& processingOverlay() { return *processingOverlay_; }
   AudioDevice& audioDevice() { return *audioDevice_; }
+  // Settings services; the recording ones are null unless the headless ones are in use.
+  Clipboard& clipboard() { return *clipboard_; }
+  AppQuit& appQuit() { return *appQuit_; }
+  RecordingClipboard* recordingClipboard() { return recordingClipboard_; }
+  RecordingAppQuit* recordingAppQuit() { return recordingAppQuit_; }
 
   FScript& fscript() { return *fscript_; }
   DTCtr& dt() { return *dt_; }
@@ -194,6 +206,7 @@ class Game {
   void WireOnline();
   void WireBoot();
   void WireAdverts();
+  void WireSettings();
 
   std::unique_ptr<DeviceClock> deviceClock_;
   ManualDeviceClock* manualDevice_ = nullptr;
@@ -209,6 +222,11 @@ class Game {
   std::unique_ptr<AudioDevice> audioDevice_;
   std::unique_ptr<LinkOpener> linkOpener_;
   RecordingLinkOpener* recordingLinks_ = nullptr;
+  // Settings services.
+  std::unique_ptr<Clipboard> clipboard_;
+  RecordingClipboard* recordingClipboard_ = nullptr;
+  std::unique_ptr<AppQuit> appQuit_;
+  RecordingAppQuit* recordingAppQuit_ = nullptr;
   std::unique_ptr<JsonLinesAnalytics> analytics_;
   std::unique_ptr<AdvertNetwork> adverts_;
   SimulatedAdvertNetwork* simulatedAdverts_ = nullptr;
