@@ -26,6 +26,8 @@ constexpr float kRowWidth = 820;
 constexpr float kRowHeight = 100;
 constexpr float kRowsTop = -560;
 constexpr float kPlayerRowY = 560;
+// Between the last of the ten rows and the player's own.
+constexpr float kDividerY = 450;
 constexpr float kSpinnerTurnsPerSecond = 0.8f;
 constexpr float kPi = 3.14159265f;
 
@@ -59,7 +61,7 @@ PLeaderboardCtr::PLeaderboardCtr(lanehold::Engine& engine, Widget& parent)
     item._txRanking = &AddText(badge, "_txRanking", {}, {70, 60}, UiStyle::kTextSmall);
     item._txRanking->bold = true;
     item._txRanking->textOutline = UiStyle::kTextOutline;
-    item._txName = &AddText(*item._box, "_txName", {-50, 0}, {440, 70}, UiStyle::kTextNormal,
+    item._txName = &AddText(*item._box, "_txName", {-75, 0}, {350, 70}, UiStyle::kTextNormal,
                             lanehold::TextAlign::Left);
     item._txValue = &AddText(*item._box, "_txValue", {265, 0}, {260, 70}, UiStyle::kTextNormal,
                              lanehold::TextAlign::Right);
@@ -68,12 +70,13 @@ PLeaderboardCtr::PLeaderboardCtr(lanehold::Engine& engine, Widget& parent)
     item._box->SetActive(false);
   }
 
+  Widget& divider = _box->Add("_divider", {0, kDividerY}, {kRowWidth - 80, 4});
+  divider.fill = UiStyle::kPanelEdge;
+
   // A card over the rows, which the openings after the first read keep showing beneath it.
   _boxLoading = &_box->Add("_boxLoading", {0, -120}, {kRowWidth - 60, 440});
-  _boxLoading->fill = UiStyle::kPanel;
+  _boxLoading->fill = UiStyle::kPanelLight;
   _boxLoading->cornerRadius = UiStyle::kCorner;
-  _boxLoading->outlineColor = UiStyle::kPanelEdge;
-  _boxLoading->outlineWidth = 4;
   Widget& spinner = _boxLoading->Add("_spinner", {0, -60}, {150, 150});
   spinner.paint = [this](lanehold::DrawList& list, const lanehold::DrawRect& r, float alpha) {
     // Eight dots round a circle, the brightest one running ahead.

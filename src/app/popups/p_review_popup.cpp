@@ -13,7 +13,7 @@ PReviewPopup* PReviewPopup::ins = nullptr;
 
 namespace {
 
-constexpr Vector2 kBoxSize{900, 780};
+constexpr Vector2 kBoxSize{900, 700};
 
 }  // namespace
 
@@ -22,18 +22,18 @@ PReviewPopup::PReviewPopup(lanehold::Engine& engine, Widget& parent, PReviewCtr&
   AddTitle(Tx("REVIEW_TITLE", "Rate the game"));
   for (int i = 0; i < 5; ++i) {
     Widget& star = _box->Add("_star" + std::to_string(i),
-                             {static_cast<float>(i - 2) * 120.0f, -170}, {100, 100});
+                             {static_cast<float>(i - 2) * 120.0f, -140}, {100, 100});
     star.paint = [](lanehold::DrawList& list, const lanehold::DrawRect& r, float alpha) {
       PaintIcon(list, IconId::Star, r, alpha);
     };
   }
-  _txContent = &AddText(*_box, "_txContent", {0, 30}, {780, 80}, UiStyle::kTextNormal);
+  _txContent = &AddText(*_box, "_txContent", {0, 0}, {780, 80}, UiStyle::kTextNormal);
   _txContent->text = Tx("REVIEW_TEXT", "Enjoying the game? Please rate it in the store!");
   _btNo =
-      &AddButton(*_box, "_btNo", {-210, 250}, {340, 130}, UiStyle::kButtonBlue, [this] { BtNo(); });
+      &AddButton(*_box, "_btNo", {-210, 210}, {340, 130}, UiStyle::kButtonBlue, [this] { BtNo(); });
   _btNo->text = Tx("REVIEW_NO", "Not now");
   _btYes =
-      &AddButton(*_box, "_btYes", {210, 250}, {340, 130}, UiStyle::kButton, [this] { BtYes(); });
+      &AddButton(*_box, "_btYes", {210, 210}, {340, 130}, UiStyle::kButton, [this] { BtYes(); });
   _btYes->text = Tx("REVIEW_YES", "Rate now");
   shown_ = ctr_.shown.Subscribe([this](bool isShow) {
     if (isShow) {
