@@ -102,6 +102,8 @@ TEST_F(PLeaderboardTest, FillsTheRowsThereAreAndThePlayersOwnRowFromTheLocalCoun
   const PLeaderboardCtr::ItemUis& first = board.Item(0);
   EXPECT_EQ(first._txRanking->text, "1");
   EXPECT_EQ(first._txValue->text, KillsText(1234));
+  EXPECT_NE(first._txValue->text.find(FScript::FormatNumber(1234, 3, -1)), std::string::npos)
+      << "the value text shows the number";
   EXPECT_EQ(board.Item(3)._txName->text, "Player 2");
   EXPECT_EQ(board.Item(3)._txRanking->text, "4");
 

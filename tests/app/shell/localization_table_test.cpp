@@ -129,7 +129,6 @@ TEST(LocalizationTableFiles, TextsCarryThePlaceholdersTheirCallersFill) {
       {"tx198", 1},
       {"tx202", 1},
       {"tx222", 1},
-      {"tx223", 1},
       {"tx224", 1},
       {"SAVE_DAMAGED_KEPT", 1},
   };
