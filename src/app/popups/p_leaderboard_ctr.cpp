@@ -140,13 +140,13 @@ void PLeaderboardCtr::SetUi() {
 lanehold::Sequence PLeaderboardCtr::SendSequence(PLeaderboardCtr* self) {
   self->SetLoading(true);
   DTCtr::GD().BattlePage.LeaderboardManager.SendValueToLeaderboard();
-  co_await lanehold::WaitSeconds(kSendSeconds);
+  co_await lanehold::WaitSeconds{kSendSeconds};
   self->SetLoading(false);
   self->CheckAndHandleLoading();
 }
 
 lanehold::Sequence PLeaderboardCtr::RetryGate(PLeaderboardCtr* self) {
-  co_await lanehold::WaitSeconds(kRetryGateSeconds);
+  co_await lanehold::WaitSeconds{kRetryGateSeconds};
   self->_isRunLoad = false;
 }
 
