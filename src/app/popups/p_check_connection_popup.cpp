@@ -73,6 +73,15 @@ void PCheckConnectionPopup::CallBackWhenShow() {
   _txHint->SetActive(false);
 }
 
+void PCheckConnectionPopup::CallBackWhenHiden() {
+  // The gate opened again while this was closing, when an opening is dropped: open once the
+  // closing is over, so that a paused game is never left without its popup.
+  if (!PCheckConnectionCtr::_isShow) return;
+  engine_.DelayedCall(node(), 0, lanehold::TimeKind::Real, [this] {
+    if (PCheckConnectionCtr::_isShow) SetShow(true);
+  });
+}
+
 void PCheckConnectionPopup::BtRetry() {
   AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Normal);
   ctr_.BtBack();

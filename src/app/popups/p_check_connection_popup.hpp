@@ -33,6 +33,7 @@ class PCheckConnectionPopup final : public POPUP {
 
  protected:
   void CallBackWhenShow() override;
+  void CallBackWhenHiden() override;
 
  private:
   void OnShown(bool isShow);

@@ -49,6 +49,14 @@ PReviewPopup::~PReviewPopup() {
   if (ins == this) ins = nullptr;
 }
 
+void PReviewPopup::CallBackWhenHiden() {
+  // Asked again while this was closing, when an opening is dropped: open once it is over.
+  if (!ctr_.IsShown()) return;
+  engine_.DelayedCall(node(), 0, lanehold::TimeKind::Real, [this] {
+    if (ctr_.IsShown()) SetShow(true);
+  });
+}
+
 void PReviewPopup::BtYes() {
   AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Normal);
   ctr_.BtYes();

@@ -25,6 +25,9 @@ class PReviewPopup final : public POPUP {
   lanehold::Widget& NoButton() const { return *_btNo; }
   const lanehold::Widget& ContentText() const { return *_txContent; }
 
+ protected:
+  void CallBackWhenHiden() override;
+
  private:
   PReviewCtr& ctr_;
   lanehold::Widget* _txContent = nullptr;

@@ -56,6 +56,22 @@ TEST_F(PCheckConnectionPopupTest, RetryDoesNothingUntilTheNetworkReturnsThenClos
   EXPECT_FALSE(PCheckConnectionCtr::_isShow);
   EXPECT_FALSE(game.mctr().isPauseGame);
   EXPECT_FALSE(Drawn(view().ContentText().text));
+
+  // Lost again while the popup is still closing: it comes back once the closing is over.
+  game.reachability().reachable = false;
+  Save();
+  Settle();
+  ASSERT_TRUE(view().IsOpen());
+  game.reachability().reachable = true;
+  Click(view().RetryButton());
+  ASSERT_FALSE(PCheckConnectionCtr::_isShow);
+  game.reachability().reachable = false;
+  RunReal(0.1);
+  Save();
+  ASSERT_TRUE(PCheckConnectionCtr::_isShow);
+  Settle();
+  EXPECT_TRUE(view().IsOpen());
+  EXPECT_TRUE(game.mctr().isPauseGame);
 }
 
 TEST_F(PCheckConnectionPopupTest, BackClosesOfflineAndTheSavesDoNotReopenItUntilTheNetworkWasBack) {
