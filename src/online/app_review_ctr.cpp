@@ -2,6 +2,8 @@
 
 #include "online/p_review_ctr.hpp"
 #include "progression/dt_ctr.hpp"
+#include "util/date_time.hpp"
+#include "util/f_script.hpp"
 
 namespace lanehold {
 
@@ -24,6 +26,19 @@ bool AppReviewCtr::IsWaiting() const {
 void AppReviewCtr::CheckShowAppReview() {
   if (DTCtr::GD().System.IsReview || IsWaiting()) return;
   wait_ = engine_.StartSequence(node_, ShowAppReview(this));
+}
+
+void AppReviewCtr::CheckAskAfterStage(int stage) {
+  if (askedThisRun_ || stage < kAskFromStage || !DTCtr::ins || !FScript::ins) return;
+  const ClientDatas::GameDatas& gd = DTCtr::GD();
+  if (gd.System.IsReview) return;
+  const int64_t firstStart = gd.Statistical.TimeStart;
+  if (firstStart <= 0 ||
+      FScript::GetCurrentTime() - firstStart < kAskAfterFirstStartMinutes * kTicksPerMinute) {
+    return;
+  }
+  askedThisRun_ = true;
+  CheckShowAppReview();
 }
 
 lanehold::Sequence AppReviewCtr::ShowAppReview(AppReviewCtr* self) {

@@ -17,6 +17,11 @@ class AppReviewCtr {
 
   static AppReviewCtr* ins;
   static constexpr float kWaitSeconds = 0.5f;
+  // The moment to ask: a passed stage from this one on (counted from 1) ...
+  static constexpr int kAskFromStage = 2;
+  // ... at least this long after the game's first start (game-clock minutes) ...
+  static constexpr int64_t kAskAfterFirstStartMinutes = 10;
+  // ... and at most once per run of the app.
 
   // A tutorial is on screen; the tutorial says so while it shows.
   bool isTutorialShowing = false;
@@ -24,6 +29,10 @@ class AppReviewCtr {
   // Does nothing once the player agreed or while a prompt is already on its way.
   void CheckShowAppReview();
   bool IsWaiting() const;
+  // A stage was passed: asks (CheckShowAppReview) on the first such moment of the run that
+  // meets the rule above; a player who agreed is never asked again.
+  void CheckAskAfterStage(int stage);
+  bool AskedThisRun() const { return askedThisRun_; }
 
  private:
   static lanehold::Sequence ShowAppReview(AppReviewCtr* self);
@@ -31,6 +40,7 @@ class AppReviewCtr {
   lanehold::Engine& engine_;
   lanehold::Node node_;
   lanehold::SequenceHandle wait_;
+  bool askedThisRun_ = false;
 };
 
 }  // namespace lanehold

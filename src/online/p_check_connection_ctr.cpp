@@ -20,7 +20,12 @@ PCheckConnectionCtr::~PCheckConnectionCtr() {
 }
 
 bool PCheckConnectionCtr::Show() {
-  if (!ins || _isShow || !ins->needsNetwork_ || ins->reachability_.IsReachable()) return false;
+  if (!ins || _isShow || !ins->needsNetwork_) return false;
+  if (ins->reachability_.IsReachable()) {
+    ins->heldClosed_ = false;
+    return false;
+  }
+  if (ins->heldClosed_) return false;
   _isShow = true;
   ins->shown.Emit(true);
   return true;
@@ -29,6 +34,13 @@ bool PCheckConnectionCtr::Show() {
 void PCheckConnectionCtr::BtBack() {
   if (!_isShow || !reachability_.IsReachable()) return;
   _isShow = false;
+  shown.Emit(false);
+}
+
+void PCheckConnectionCtr::BtGoOffline() {
+  if (!_isShow) return;
+  _isShow = false;
+  heldClosed_ = !reachability_.IsReachable();
   shown.Emit(false);
 }
 

@@ -16,6 +16,12 @@ PReviewCtr::~PReviewCtr() {
   if (ins == this) ins = nullptr;
 }
 
+void PReviewCtr::Show(bool isShow) {
+  if (isShow_ == isShow) return;
+  isShow_ = isShow;
+  shown.Emit(isShow);
+}
+
 void PReviewCtr::BtYes() {
   DTCtr::GD().System.IsReview = true;
   if (storeLink_.empty()) {

@@ -2,12 +2,14 @@
 
 #include <string>
 
+#include "engine/signal.hpp"
 #include "platform/link_opener.hpp"
 
 namespace lanehold {
 
 // The review popup: yes remembers the answer in the game data and opens the game's page in
-// the app store; no only closes it. Registers itself as PReviewCtr::ins.
+// the app store; no only closes it. It holds whether the prompt is open; the popup on screen
+// follows its `shown`. Registers itself as PReviewCtr::ins.
 class PReviewCtr {
  public:
   // An empty store link leaves nothing to open; the yes is still remembered.
@@ -18,7 +20,11 @@ class PReviewCtr {
 
   static PReviewCtr* ins;
 
-  void Show(bool isShow) { isShow_ = isShow; }
+  // The prompt opened (true) or closed (false).
+  lanehold::Signal<bool> shown;
+
+  // Opens or closes the prompt; the popup on screen follows `shown`.
+  void Show(bool isShow);
   void BtYes();
   void BtNo() { Show(false); }
 

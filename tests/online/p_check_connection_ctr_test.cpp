@@ -43,6 +43,26 @@ TEST_F(PCheckConnectionTest, RetryDoesNothingUntilTheConnectionReturns) {
   EXPECT_TRUE(PCheckConnectionCtr::Show());
 }
 
+TEST_F(PCheckConnectionTest, BackClosesOfflineAndStaysClosedUntilTheNetworkWasSeenAgain) {
+  ASSERT_TRUE(PCheckConnectionCtr::Show());
+  popup.BtGoOffline();
+  EXPECT_FALSE(PCheckConnectionCtr::_isShow);
+  EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+  EXPECT_TRUE(popup.IsHeldClosed());
+  // An hour of auto-saves while still offline: the popup is not thrown back at the player.
+  for (int minute = 0; minute < 60; ++minute) EXPECT_FALSE(PCheckConnectionCtr::Show());
+  EXPECT_EQ(shown.size(), 2u);
+  popup.BtGoOffline();
+  EXPECT_EQ(shown.size(), 2u) << "a closed popup closes once";
+  // One action that finds the network lifts the hold; the next loss asks again.
+  net.reachable = true;
+  EXPECT_FALSE(PCheckConnectionCtr::Show());
+  EXPECT_FALSE(popup.IsHeldClosed());
+  net.reachable = false;
+  EXPECT_TRUE(PCheckConnectionCtr::Show());
+  EXPECT_EQ(shown, (std::vector<bool>{true, false, true}));
+}
+
 TEST(PCheckConnection, AGameWithoutARemoteBackendNeverBlocks) {
   lanehold::FixedReachability net{false};
   PCheckConnectionCtr popup{net, false};

@@ -1,5 +1,7 @@
 #include "app/popups/common_popups.hpp"
 
+#include "online/p_check_connection_ctr.hpp"
+#include "online/p_review_ctr.hpp"
 #include "online/playfab_ctr.hpp"
 
 namespace lanehold {
@@ -14,6 +16,15 @@ CommonPopups::CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
       confirm_(std::make_unique<PConfirmCtr>(engine, uiRoot)),
       rewards_(std::make_unique<PRewardsMCtr>(engine, uiRoot)),
       setting_(std::make_unique<PSettingCtr>(engine, uiRoot, clipboard, appQuit)) {
+  // The online services' popups.
+  leaderboard_ = std::make_unique<PLeaderboardCtr>(engine, uiRoot);
+  if (PReviewCtr::ins != nullptr) {
+    review_ = std::make_unique<PReviewPopup>(engine, uiRoot, *PReviewCtr::ins);
+  }
+  if (PCheckConnectionCtr::ins != nullptr) {
+    connection_ =
+        std::make_unique<PCheckConnectionPopup>(engine, uiRoot, *PCheckConnectionCtr::ins);
+  }
   if (PlayfabCtr::ins != nullptr) {
     nameChanged_ = PlayfabCtr::ins->playerNameChanged.Subscribe([] { PGameInfoCtr::SetName(); });
   }

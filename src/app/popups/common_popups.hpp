@@ -3,10 +3,13 @@
 #include <memory>
 
 #include "app/popups/p_change_log_ctr.hpp"
+#include "app/popups/p_check_connection_popup.hpp"
 #include "app/popups/p_confirm_ctr.hpp"
 #include "app/popups/p_ctr.hpp"
 #include "app/popups/p_game_info_ctr.hpp"
+#include "app/popups/p_leaderboard_ctr.hpp"
 #include "app/popups/p_rename_ctr.hpp"
+#include "app/popups/p_review_popup.hpp"
 #include "app/popups/p_rewards_m_ctr.hpp"
 #include "app/popups/p_setting_ctr.hpp"
 #include "engine/engine.hpp"
@@ -18,8 +21,9 @@
 namespace lanehold {
 
 // The shell's own popups, made once under the interface root and reused: the change log,
-// the player card and its rename dialog, the three small ones, and the settings (which copy
-// the player id to `clipboard` and end the app through `appQuit` after a data reset). Each
+// the player card and its rename dialog, the three small ones, the settings (which copy the
+// player id to `clipboard` and end the app through `appQuit` after a data reset) and the
+// online services' popups (the leaderboard, the review prompt, the no-connection popup). Each
 // registers its `ins` while this lives. Made after the backend controller, so the player card
 // redraws itself when a rename succeeds.
 class CommonPopups {
@@ -38,6 +42,11 @@ class CommonPopups {
   PConfirmCtr& confirm() { return *confirm_; }
   PRewardsMCtr& rewards() { return *rewards_; }
   PSettingCtr& setting() { return *setting_; }
+  // The online services' popups: the two views follow their controllers (PCheckConnectionCtr,
+  // PReviewCtr), made only when those are registered.
+  PCheckConnectionPopup* connection() { return connection_.get(); }
+  PReviewPopup* review() { return review_.get(); }
+  PLeaderboardCtr& leaderboard() { return *leaderboard_; }
 
  private:
   std::unique_ptr<PChangeLogCtr> changeLog_;
@@ -47,6 +56,10 @@ class CommonPopups {
   std::unique_ptr<PConfirmCtr> confirm_;
   std::unique_ptr<PRewardsMCtr> rewards_;
   std::unique_ptr<PSettingCtr> setting_;
+  // The online services' popups.
+  std::unique_ptr<PLeaderboardCtr> leaderboard_;
+  std::unique_ptr<PReviewPopup> review_;
+  std::unique_ptr<PCheckConnectionPopup> connection_;
   lanehold::Subscription nameChanged_;
 };
 

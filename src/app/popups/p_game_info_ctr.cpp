@@ -33,7 +33,7 @@ struct Label {
 constexpr std::array<Label, PGameInfoCtr::kValueCount> kLabels{{
     {"GAMEINFO_START", "Playing since"},
     {"GAMEINFO_STAGE", "Stage"},
-    {"tx223", "Enemies defeated"},
+    {"GAMEINFO_KILLS", "Enemies defeated"},
     {"GAMEINFO_PRESTIGE", "Prestiges"},
     {"GAMEINFO_UPGRADES", "Battle upgrades"},
     {"GAMEINFO_SUMMONS", "Troops summoned"},

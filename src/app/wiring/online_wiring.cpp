@@ -1,6 +1,6 @@
 // The backend's side of the game: full saves are copied to the backend, the kill count goes
-// to the leaderboard, passed stages to the analytics; the no-connection popup pauses and
-// mutes the game while it is up; the login's player id shows on the loading screen.
+// to the leaderboard, passed stages to the analytics and the review prompt; the no-connection popup
+// pauses and mutes the game while it is up; the login's player id shows on the loading screen.
 #include "app/audio/audio_ctr.hpp"
 #include "app/shell/game.hpp"
 #include "app/shell/l_ctr.hpp"
@@ -16,6 +16,9 @@ void Game::WireOnline() {
   ProgressionEvents& events = progressionEvents_;
   wiring_.push_back(events.stagePassed.Subscribe(
       [](int stage) { PluginManagersCtr::SetTrackingPassStage(stage); }));
+  // A passed stage is the moment to ask for a review (the controller's rule decides).
+  wiring_.push_back(events.stagePassed.Subscribe(
+      [r = appReview_.get()](int stage) { r->CheckAskAfterStage(stage); }));
   wiring_.push_back(connection_->shown.Subscribe([this](bool isShow) {
     if (isShow) {
       pausedByConnection_ = MCtr::CheckGameIsActive();

@@ -1,8 +1,11 @@
 // What the shell listens to: the game start builds and lays out the pages, the rules' changes
 // redraw the widgets they concern, a currency change redraws its counter, an opened tab
-// bursts. The top bar's counters are where flying pickups land.
+// bursts, the Battle page's leaderboard button opens the leaderboard. The top bar's counters
+// are where flying pickups land.
+#include "app/popups/p_leaderboard_ctr.hpp"
 #include "app/shell/g_ctr.hpp"
 #include "app/shell/game.hpp"
+#include "ui/pages/battle_pages.hpp"
 #include "ui/shell/ui_ctr.hpp"
 
 namespace lanehold {
@@ -31,6 +34,9 @@ void UiCtr::Wire() {
         break;
     }
   }));
+  subscriptions_.push_back(
+      _uiBottom->PageManager_().BattlePage_().leaderboardPopupRequested.Subscribe(
+          [] { PLeaderboardCtr::Show(true); }));
   if (GCtr::ins == nullptr) return;
   GCtr& g = *GCtr::ins;
   subscriptions_.push_back(g.uiStarting.Subscribe([] { UiCtr::Ini(); }));

@@ -279,6 +279,24 @@ TEST(BattlePagesUiShell, LockedButtonsAnswerWithTheirNotice) {
   }
 }
 
+TEST(BattlePagesUiShell, TheUnlockedLeaderboardButtonOpensTheLeaderboard) {
+  Game game(HeadlessSetup());
+  UiCtr ui(game);
+  UiCtr::Ini();
+  Page& page = UiCtr::UiBottom_().PageManager_().BattlePage_();
+  auto& leaderboard = DTCtr::GD().BattlePage.LeaderboardManager;
+  leaderboard.CheckSetUnlock(true);
+  ASSERT_TRUE(leaderboard.IsShowRedNoti);
+  page.SetShow(true);
+  page._boxTop._boxLeft._buttonleaderboard.SetUi();
+  const Vector2 p = page._boxTop._boxLeft._buttonleaderboard._bt->CanvasCentre();
+  game.canvas().Dispatch(InputEvent::Pointer(InputEvent::Type::PointerDown, p.x, p.y));
+  game.canvas().Dispatch(InputEvent::Pointer(InputEvent::Type::PointerUp, p.x, p.y));
+  game.driver()->RunRealSeconds(0.8);
+  EXPECT_TRUE(game.popups().leaderboard().IsOpen());
+  EXPECT_FALSE(leaderboard.IsShowRedNoti);
+}
+
 }  // namespace
 
 }  // namespace lanehold
