@@ -11,7 +11,8 @@ CommonPopups::CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
       rename_(std::make_unique<PRenameCtr>(engine, uiRoot, canvas)),
       plain_(std::make_unique<PCtr>(engine, uiRoot)),
       confirm_(std::make_unique<PConfirmCtr>(engine, uiRoot)),
-      rewards_(std::make_unique<PRewardsMCtr>(engine, uiRoot)) {
+      rewards_(std::make_unique<PRewardsMCtr>(engine, uiRoot)),
+      consent_(std::make_unique<PConsentCtr>(engine, uiRoot)) {
   if (PlayfabCtr::ins != nullptr) {
     nameChanged_ = PlayfabCtr::ins->playerNameChanged.Subscribe([] { PGameInfoCtr::SetName(); });
   }

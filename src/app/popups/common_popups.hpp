@@ -4,6 +4,7 @@
 
 #include "app/popups/p_change_log_ctr.hpp"
 #include "app/popups/p_confirm_ctr.hpp"
+#include "app/popups/p_consent_ctr.hpp"
 #include "app/popups/p_ctr.hpp"
 #include "app/popups/p_game_info_ctr.hpp"
 #include "app/popups/p_rename_ctr.hpp"
@@ -15,7 +16,7 @@
 namespace lanehold {
 
 // The shell's own popups, made once under the interface root and reused: the change log,
-// the player card and its rename dialog, and the three small ones. Each registers its `ins`
+// the player card and its rename dialog, the consent question and the three small ones. Each registers its `ins`
 // while this lives. Made after the backend controller, so the player card redraws itself
 // when a rename succeeds.
 class CommonPopups {
@@ -33,6 +34,7 @@ class CommonPopups {
   PCtr& plain() { return *plain_; }
   PConfirmCtr& confirm() { return *confirm_; }
   PRewardsMCtr& rewards() { return *rewards_; }
+  PConsentCtr& consent() { return *consent_; }
 
  private:
   std::unique_ptr<PChangeLogCtr> changeLog_;
@@ -41,6 +43,7 @@ class CommonPopups {
   std::unique_ptr<PCtr> plain_;
   std::unique_ptr<PConfirmCtr> confirm_;
   std::unique_ptr<PRewardsMCtr> rewards_;
+  std::unique_ptr<PConsentCtr> consent_;
   lanehold::Subscription nameChanged_;
 };
 

@@ -98,7 +98,8 @@ Game::Game(const GameSetup& setup, GameServices services)
   // Analytics and adverts.
   analytics_ = std::make_unique<JsonLinesAnalytics>(
       setup.dataDir.empty() ? std::filesystem::path() : setup.dataDir / "analytics.jsonl",
-      [] { return FScript::ins ? FScript::GetCurrentTime() : int64_t{0}; });
+      [] { return FScript::ins ? FScript::GetCurrentTime() : int64_t{0}; },
+      JsonLinesAnalytics::Consent::Awaited);
   adverts_ = std::make_unique<SimulatedAdvertNetwork>();
   plugins_ = std::make_unique<PluginManagersCtr>(*analytics_, *adverts_);
 
@@ -138,6 +139,25 @@ Game::Game(const GameSetup& setup, GameServices services)
   notices_ = std::make_unique<QuickNotiOnScreen>(engine_, *uiRoot_);
   textFx_ = std::make_unique<TextFX>(engine_, *uiRoot_, camera_);
   fxText_ = std::make_unique<FxTextCtr>(engine_, *uiRoot_, camera_);
+
+  // Consent: the answer is kept in a file of its own in the data folder; the popup asks in a
+  // window, a set answer headless. A stored answer rules the analytics from the start.
+  if (setup.consentAnswer) {
+    headlessConsent_ = std::make_unique<HeadlessConsentDialog>(*setup.consentAnswer);
+  }
+  ConsentDialog& consentDialog =
+      headlessConsent_ ? static_cast<ConsentDialog&>(*headlessConsent_) : popups_->consent();
+  consent_ = std::make_unique<LocalConsentService>(
+      setup.dataDir.empty() ? std::filesystem::path()
+                            : setup.dataDir / LocalConsentService::kFileName,
+      consentDialog, [](const std::string& message) { log::Warning(message); });
+  gdpr_ = std::make_unique<GdprCtr>(*consent_);
+  att_ = std::make_unique<AttCtr>();
+  if (consent_->GetConsentStatus() == ConsentStatus::Obtained) {
+    analytics_->SetConsent(consent_->Accepted());
+  } else if (!lctr_ && setup.consentAnswer) {
+    analytics_->SetConsent(*setup.consentAnswer);
+  }
 
   if (manualDevice_) {
     driver_ = std::make_unique<HeadlessDriver>(

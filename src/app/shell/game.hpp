@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <vector>
@@ -27,7 +28,9 @@
 #include "engine/view_camera.hpp"
 #include "engine/widget.hpp"
 #include "online/app_review_ctr.hpp"
+#include "online/att_ctr.hpp"
 #include "online/backend/backend_client.hpp"
+#include "online/gdpr_ctr.hpp"
 #include "online/p_check_connection_ctr.hpp"
 #include "online/p_review_ctr.hpp"
 #include "online/playfab_ctr.hpp"
@@ -40,6 +43,7 @@
 #include "platform/device_clock.hpp"
 #include "platform/haptics.hpp"
 #include "platform/headless/fixed_reachability.hpp"
+#include "platform/headless/headless_consent_dialog.hpp"
 #include "platform/headless/headless_driver.hpp"
 #include "platform/headless/manual_device_clock.hpp"
 #include "platform/headless/manual_monotonic_clock.hpp"
@@ -50,6 +54,7 @@
 #include "platform/monotonic_clock.hpp"
 #include "platform/reachability.hpp"
 #include "platform/system/json_lines_analytics.hpp"
+#include "platform/system/local_consent_service.hpp"
 #include "platform/system/system_device_clock.hpp"
 #include "platform/system/system_monotonic_clock.hpp"
 #include "platform/system/system_reachability.hpp"
@@ -94,6 +99,10 @@ struct GameSetup {
   bool boot = true;
   // Backend timings (boot wait, retries, offline re-logins).
   PlayfabCtr::Options backendOptions;
+  // Consent: the answer a headless run gives when asked (true: accept); empty puts the
+  // question to the player in the consent popup. Analytics record nothing until the player
+  // has agreed; without a boot nobody asks, and a set answer counts as given.
+  std::optional<bool> consentAnswer = true;
 };
 
 // The platform services that differ between a window and a headless run. Null members get
@@ -173,6 +182,11 @@ class Game {
   CommonPopups& popups() { return *popups_; }
   QuickNotiOnScreen& notices() { return *notices_; }
   PlayfabCtr* playfab() { return playfab_.get(); }
+  // Consent: the service holding the answer, the flow that asks for it, the headless answer
+  // (null when the popup asks).
+  LocalConsentService& consent() { return *consent_; }
+  GdprCtr& gdpr() { return *gdpr_; }
+  HeadlessConsentDialog* headlessConsent() { return headlessConsent_.get(); }
 
  private:
   // The wiring, one file each (app/wiring/).
@@ -231,6 +245,11 @@ class Game {
   std::unique_ptr<QuickNotiOnScreen> notices_;
   std::unique_ptr<TextFX> textFx_;
   std::unique_ptr<FxTextCtr> fxText_;
+  // Consent: after the popups, whose consent question it may use.
+  std::unique_ptr<HeadlessConsentDialog> headlessConsent_;
+  std::unique_ptr<LocalConsentService> consent_;
+  std::unique_ptr<GdprCtr> gdpr_;
+  std::unique_ptr<AttCtr> att_;
 
   // Last, so that no one listens any more while the controllers go.
   std::vector<Subscription> wiring_;
