@@ -50,26 +50,27 @@ void GdprCtr::SetUnlock() {
 
 void GdprCtr::Ini() {
   consent_.RequestConsentInfoUpdate(
-      {.tagForUnderAgeOfConsent = false}, Guarded(alive_,
-                                                  [this] {
-                                                    ReportAnswer();
-                                                    if (consent_.IsConsentFormAvailable()) {
-                                                      LoadForm();
-                                                    }
-                                                  }),
+      {.tagForUnderAgeOfConsent = false},
+      Guarded(alive_,
+              [this] {
+                ReportAnswer();
+                if (consent_.IsConsentFormAvailable()) {
+                  LoadForm();
+                }
+              }),
       [](const lanehold::ConsentError& e) { LogError("the consent information update", e); });
 }
 
 void GdprCtr::LoadForm() {
-  consent_.LoadForm(Guarded(alive_,
-                            [this](std::unique_ptr<lanehold::ConsentForm> form) {
-                              _consentForm = std::move(form);
-                              if (consent_.GetConsentStatus() ==
-                                  lanehold::ConsentStatus::Required) {
-                                ShowForm();
-                              }
-                            }),
-                    [](const lanehold::ConsentError& e) { LogError("loading the form", e); });
+  consent_.LoadForm(
+      Guarded(alive_,
+              [this](std::unique_ptr<lanehold::ConsentForm> form) {
+                _consentForm = std::move(form);
+                if (consent_.GetConsentStatus() == lanehold::ConsentStatus::Required) {
+                  ShowForm();
+                }
+              }),
+      [](const lanehold::ConsentError& e) { LogError("loading the form", e); });
 }
 
 void GdprCtr::ShowForm() {

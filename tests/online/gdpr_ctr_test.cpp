@@ -111,7 +111,8 @@ TEST_F(GdprCtrTest, AnAnswerGivenBeforeIsReportedAndNotAskedAgain) {
     consent.statusAfterUpdate = c.found;
     consent.accepted = false;
     GdprCtr::SetUnlock();
-    EXPECT_EQ(consent.calls, (std::vector<std::string>{"update", "load"})) << "form kept, not shown";
+    EXPECT_EQ(consent.calls, (std::vector<std::string>{"update", "load"}))
+        << "form kept, not shown";
     EXPECT_EQ(answers, c.expectAnswers);
   }
 }
@@ -131,13 +132,25 @@ TEST_F(GdprCtrTest, EveryErrorIsLoggedAndEndsTheFlow) {
     const char* expectLog;
   };
   const Case cases[] = {
-      {"the update fails", [](ScriptedConsent& s) { s.updateError = ConsentError{3, "offline"}; },
-       {"update"}, "consent: the consent information update failed (3): offline"},
+      {"the update fails",
+       [](ScriptedConsent& s) {
+         s.updateError = ConsentError{3, "offline"};
+       },
+       {"update"},
+       "consent: the consent information update failed (3): offline"},
       {"no form", [](ScriptedConsent& s) { s.formAvailable = false; }, {"update"}, ""},
-      {"the load fails", [](ScriptedConsent& s) { s.loadError = ConsentError{4, "no form"}; },
-       {"update", "load"}, "consent: loading the form failed (4): no form"},
-      {"the show fails", [](ScriptedConsent& s) { s.showError = ConsentError{5, "busy"}; },
-       {"update", "load", "show"}, "consent: showing the form failed (5): busy"},
+      {"the load fails",
+       [](ScriptedConsent& s) {
+         s.loadError = ConsentError{4, "no form"};
+       },
+       {"update", "load"},
+       "consent: loading the form failed (4): no form"},
+      {"the show fails",
+       [](ScriptedConsent& s) {
+         s.showError = ConsentError{5, "busy"};
+       },
+       {"update", "load", "show"},
+       "consent: showing the form failed (5): busy"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -16,9 +16,9 @@
 namespace lanehold {
 
 // The shell's own popups, made once under the interface root and reused: the change log,
-// the player card and its rename dialog, the consent question and the three small ones. Each registers its `ins`
-// while this lives. Made after the backend controller, so the player card redraws itself
-// when a rename succeeds.
+// the player card and its rename dialog, the consent question and the three small ones. Each
+// registers its `ins` while this lives. Made after the backend controller, so the player card
+// redraws itself when a rename succeeds.
 class CommonPopups {
  public:
   // `canvas` gives the rename field the keyboard focus.

@@ -18,10 +18,9 @@ class PConsentCtr final : public POPUP, public lanehold::ConsentDialog {
   // Language-table ids of the texts, top to bottom.
   static constexpr const char* kTextTitle = "CONSENT_TITLE";
   static constexpr std::array<const char*, 11> kTextLines{
-      "CONSENT_ANALYTICS_HEAD", "CONSENT_ANALYTICS_1", "CONSENT_ANALYTICS_2",
-      "CONSENT_ANALYTICS_3",    "CONSENT_ANALYTICS_4", "CONSENT_ANALYTICS_5",
-      "CONSENT_ADS_HEAD",       "CONSENT_ADS_1",       "CONSENT_ADS_2",
-      "CONSENT_ADS_3",          "CONSENT_FOOT"};
+      "CONSENT_ANALYTICS_HEAD", "CONSENT_ANALYTICS_1", "CONSENT_ANALYTICS_2", "CONSENT_ANALYTICS_3",
+      "CONSENT_ANALYTICS_4",    "CONSENT_ANALYTICS_5", "CONSENT_ADS_HEAD",    "CONSENT_ADS_1",
+      "CONSENT_ADS_2",          "CONSENT_ADS_3",       "CONSENT_FOOT"};
   static constexpr const char* kTextDecline = "CONSENT_DECLINE";
   static constexpr const char* kTextAccept = "CONSENT_ACCEPT";
 

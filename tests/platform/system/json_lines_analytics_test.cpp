@@ -45,7 +45,8 @@ TEST(JsonLinesAnalyticsFiles, EventsWaitForConsentAndAreWrittenInOrderOnceGiven)
 }
 
 TEST(JsonLinesAnalyticsFiles, ADeclineDropsTheHeldEventsAndRecordsNothingMore) {
-  for (const auto start : {JsonLinesAnalytics::Consent::Awaited, JsonLinesAnalytics::Consent::Given}) {
+  for (const auto start :
+       {JsonLinesAnalytics::Consent::Awaited, JsonLinesAnalytics::Consent::Given}) {
     SCOPED_TRACE(static_cast<int>(start));
     test::TempDir dir{"lanehold-analytics"};
     const fs::path file = dir / "analytics.jsonl";

@@ -79,8 +79,7 @@ TEST(LocalConsentServiceFiles, AnUnreadableAnswerCountsAsNoneAndIsKeptAside) {
     WriteText(dir / "consent.json.damaged", "older");
     std::vector<std::string> warnings;
     HeadlessConsentDialog dialog(false);
-    LocalConsentService service(file, dialog,
-                                [&](const std::string& m) { warnings.push_back(m); });
+    LocalConsentService service(file, dialog, [&](const std::string& m) { warnings.push_back(m); });
     EXPECT_EQ(service.GetConsentStatus(), ConsentStatus::Required);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("consent.json"), std::string::npos) << warnings[0];
