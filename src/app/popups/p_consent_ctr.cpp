@@ -13,7 +13,7 @@ PConsentCtr* PConsentCtr::ins = nullptr;
 
 namespace {
 
-constexpr lanehold::Vector2 kBoxSize{940, 1180};
+constexpr lanehold::Vector2 kBoxSize{940, 1060};
 constexpr float kLineWidth = 840;
 constexpr float kLineHeight = 50;
 constexpr float kHeadHeight = 70;
