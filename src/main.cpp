@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "frontend/headless_run.hpp"
@@ -99,6 +100,13 @@ int Run(int argc, char** argv) {
                  "Close the window by itself after this many real seconds")
       ->check(CLI::Range(0.0, 86400.0));
   app.add_option("--font", game.fontOverride, "A TrueType font file to use instead of DejaVu Sans");
+  // Consent: who answers the consent question on a first launch.
+  std::string consent;
+  app.add_option("--consent", consent,
+                 "Answer to the consent question: accept or decline (default for headless runs "
+                 "and screenshots: accept), or ask, which shows the question (the window's "
+                 "default)")
+      ->check(CLI::IsMember({"accept", "decline", "ask"}));
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -120,6 +128,8 @@ int Run(int argc, char** argv) {
     std::cerr << "lanehold: --size is limited to 8192x8192\n";
     return 2;
   }
+  if (consent.empty()) consent = headless || shot ? "accept" : "ask";
+  game.consentAnswer = consent == "ask" ? std::nullopt : std::optional<bool>(consent == "accept");
   run.game = game;
   front.game = game;
   front.game.watchedAdverts = true;  // the window's adverts are watched, and pictured so

@@ -57,6 +57,12 @@ std::string GameDataText() {
   return j.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The device can reach a backend that needs the network (the embedded one never does).
+bool NetworkUp() {
+  const bool needsNetwork = PCheckConnectionCtr::ins && PCheckConnectionCtr::ins->NeedsNetwork();
+  return !needsNetwork || FScript::CheckConect();
+}
+
 void SaveSettingLogged() {
   log::Attempt("backend: cannot save the settings", [] { DTCtr::SaveSetting(); });
 }
@@ -168,6 +174,12 @@ bool PlayfabCtr::PollBootStep(Step step) {
   if (f.once && (step == Step::Login || s.loggedIn_)) {
     if (PCheckConnectionCtr::Show()) return false;
     f.once = false;
+    if (!NetworkUp()) {
+      // No request can get through: start from the local files now, as when the backend
+      // does not answer, instead of waiting out the boot's deadline.
+      s.GoOffline();
+      return true;
+    }
     s.StartStep(step);
   }
   return f.done;
@@ -220,15 +232,28 @@ void PlayfabCtr::GoOffline() {
   offline_ = true;
   status_ = {kTextOffline, ""};
   for (auto& r : retry_) engine_.StopSequence(r);
-  lanehold::log::Warning("backend: not answering; the game starts from its local files");
-  reconnect_ = engine_.DelayedCall(*node_, options_.reloginSeconds, lanehold::TimeKind::Real,
-                                   [this] { TryReconnect(); });
+  networkWasUp_ = NetworkUp();
+  lanehold::log::Warning(networkWasUp_
+                             ? "backend: not answering; the game starts from its local files"
+                             : "backend: no network; the game starts from its local files");
+  sinceRelogin_ = 0;
+  reconnect_ = engine_.DelayedCall(*node_, 1, lanehold::TimeKind::Real, [this] { WatchOffline(); });
+}
+
+void PlayfabCtr::WatchOffline() {
+  if (isLoadDone) return;
+  reconnect_ = engine_.DelayedCall(*node_, 1, lanehold::TimeKind::Real, [this] { WatchOffline(); });
+  const bool up = NetworkUp();
+  const bool cameBack = up && !networkWasUp_;
+  networkWasUp_ = up;
+  sinceRelogin_ += 1;
+  if (!up || (!cameBack && sinceRelogin_ < options_.reloginSeconds)) return;
+  sinceRelogin_ = 0;
+  TryReconnect();
 }
 
 void PlayfabCtr::TryReconnect() {
   if (isLoadDone) return;
-  reconnect_ = engine_.DelayedCall(*node_, options_.reloginSeconds, lanehold::TimeKind::Real,
-                                   [this] { TryReconnect(); });
   // A call of the boot may still be out; its answer carries on from where it is.
   if (reconnectInFlight_) return;
   reconnectInFlight_ = true;

@@ -29,10 +29,12 @@ class GameDatas;
 //
 // A boot step whose backend call fails is tried again after 1, 2, 4, 8, 8 ... seconds of
 // real time (Status() says so for the loading screen). When the boot has not finished its
-// backend steps after Options::bootWaitSeconds, the game starts offline from its local
-// files: the steps report done, isLoadDone stays false (nothing is uploaded) and a login is
-// tried every Options::reloginSeconds. Once one succeeds, the cloud copy is compared with the
-// running game data and uploads resume.
+// backend steps after Options::bootWaitSeconds, or the login step finds that the backend
+// needs a network the device does not have, the game starts offline from its local files:
+// the steps report done, isLoadDone stays false (nothing is uploaded) and a login is tried
+// every Options::reloginSeconds while the network is up, and at once when it comes back
+// (checked every second). Once one succeeds, the cloud copy is compared with the running game
+// data and uploads resume.
 class PlayfabCtr {
  public:
   // One statistic's board.
@@ -165,6 +167,9 @@ class PlayfabCtr {
   void StartStep(Step step);
   void StepFailed(Step step, const lanehold::BackendError& error);
   void GoOffline();
+  // Every second of real time while offline: logs in again when the network comes back, or
+  // when reloginSeconds have passed with the network up.
+  void WatchOffline();
   void TryReconnect();
 
   void Login();
@@ -209,6 +214,9 @@ class PlayfabCtr {
   bool offline_ = false;
   bool loggedIn_ = false;
   bool reconnectInFlight_ = false;
+  // While offline: the network was up at the last check; seconds since the last login try.
+  bool networkWasUp_ = false;
+  float sinceRelogin_ = 0;
   int failures_[3] = {0, 0, 0};
   lanehold::SequenceHandle retry_[3];
   lanehold::SequenceHandle bootDeadline_;

@@ -15,7 +15,8 @@ CommonPopups::CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
       plain_(std::make_unique<PCtr>(engine, uiRoot)),
       confirm_(std::make_unique<PConfirmCtr>(engine, uiRoot)),
       rewards_(std::make_unique<PRewardsMCtr>(engine, uiRoot)),
-      setting_(std::make_unique<PSettingCtr>(engine, uiRoot, clipboard, appQuit)) {
+      setting_(std::make_unique<PSettingCtr>(engine, uiRoot, clipboard, appQuit)),
+      consent_(std::make_unique<PConsentCtr>(engine, uiRoot)) {
   // The online services' popups.
   leaderboard_ = std::make_unique<PLeaderboardCtr>(engine, uiRoot);
   if (PReviewCtr::ins != nullptr) {

@@ -5,6 +5,7 @@
 #include "app/popups/p_change_log_ctr.hpp"
 #include "app/popups/p_check_connection_popup.hpp"
 #include "app/popups/p_confirm_ctr.hpp"
+#include "app/popups/p_consent_ctr.hpp"
 #include "app/popups/p_ctr.hpp"
 #include "app/popups/p_game_info_ctr.hpp"
 #include "app/popups/p_leaderboard_ctr.hpp"
@@ -21,11 +22,11 @@
 namespace lanehold {
 
 // The shell's own popups, made once under the interface root and reused: the change log,
-// the player card and its rename dialog, the three small ones, the settings (which copy the
-// player id to `clipboard` and end the app through `appQuit` after a data reset) and the
-// online services' popups (the leaderboard, the review prompt, the no-connection popup). Each
-// registers its `ins` while this lives. Made after the backend controller, so the player card
-// redraws itself when a rename succeeds.
+// the player card and its rename dialog, the consent question, the three small ones, the
+// settings (which copy the player id to `clipboard` and end the app through `appQuit` after a
+// data reset) and the online services' popups (the leaderboard, the review prompt, the
+// no-connection popup). Each registers its `ins` while this lives. Made after the backend
+// controller, so the player card redraws itself when a rename succeeds.
 class CommonPopups {
  public:
   // `canvas` gives the rename field the keyboard focus.
@@ -47,6 +48,7 @@ class CommonPopups {
   PCheckConnectionPopup* connection() { return connection_.get(); }
   PReviewPopup* review() { return review_.get(); }
   PLeaderboardCtr& leaderboard() { return *leaderboard_; }
+  PConsentCtr& consent() { return *consent_; }
 
  private:
   std::unique_ptr<PChangeLogCtr> changeLog_;
@@ -60,6 +62,7 @@ class CommonPopups {
   std::unique_ptr<PLeaderboardCtr> leaderboard_;
   std::unique_ptr<PReviewPopup> review_;
   std::unique_ptr<PCheckConnectionPopup> connection_;
+  std::unique_ptr<PConsentCtr> consent_;
   lanehold::Subscription nameChanged_;
 };
 

@@ -99,7 +99,8 @@ Game::Game(const GameSetup& setup, GameServices services)
   // Analytics and adverts.
   analytics_ = std::make_unique<JsonLinesAnalytics>(
       setup.dataDir.empty() ? std::filesystem::path() : setup.dataDir / "analytics.jsonl",
-      [] { return FScript::ins ? FScript::GetCurrentTime() : int64_t{0}; });
+      [] { return FScript::ins ? FScript::GetCurrentTime() : int64_t{0}; },
+      JsonLinesAnalytics::Consent::Awaited);
   {
     SimulatedAdvertNetwork::Options options;
     options.mode = setup.watchedAdverts ? SimulatedAdvertNetwork::Mode::Watched
@@ -171,6 +172,25 @@ Game::Game(const GameSetup& setup, GameServices services)
   processingOverlay_ = std::make_unique<ProcessingOverlay>(engine_, *uiRoot_);
   if (setup.watchedAdverts) {
     advertScreen_ = std::make_unique<AdvertScreen>(engine_, *uiRoot_, *simulatedAdverts_);
+  }
+
+  // Consent: the answer is kept in a file of its own in the data folder; the popup asks in a
+  // window, a set answer headless. A stored answer rules the analytics from the start.
+  if (setup.consentAnswer) {
+    headlessConsent_ = std::make_unique<HeadlessConsentDialog>(*setup.consentAnswer);
+  }
+  ConsentDialog& consentDialog =
+      headlessConsent_ ? static_cast<ConsentDialog&>(*headlessConsent_) : popups_->consent();
+  consent_ = std::make_unique<LocalConsentService>(
+      setup.dataDir.empty() ? std::filesystem::path()
+                            : setup.dataDir / LocalConsentService::kFileName,
+      consentDialog, [](const std::string& message) { log::Warning(message); });
+  gdpr_ = std::make_unique<GdprCtr>(*consent_);
+  att_ = std::make_unique<AttCtr>();
+  if (consent_->GetConsentStatus() == ConsentStatus::Obtained) {
+    analytics_->SetConsent(consent_->Accepted());
+  } else if (!lctr_ && setup.consentAnswer) {
+    analytics_->SetConsent(*setup.consentAnswer);
   }
 
   if (manualDevice_) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <vector>
@@ -29,7 +30,9 @@
 #include "engine/view_camera.hpp"
 #include "engine/widget.hpp"
 #include "online/app_review_ctr.hpp"
+#include "online/att_ctr.hpp"
 #include "online/backend/backend_client.hpp"
+#include "online/gdpr_ctr.hpp"
 #include "online/p_check_connection_ctr.hpp"
 #include "online/p_review_ctr.hpp"
 #include "online/playfab_ctr.hpp"
@@ -44,6 +47,7 @@
 #include "platform/device_clock.hpp"
 #include "platform/haptics.hpp"
 #include "platform/headless/fixed_reachability.hpp"
+#include "platform/headless/headless_consent_dialog.hpp"
 #include "platform/headless/headless_driver.hpp"
 #include "platform/headless/manual_device_clock.hpp"
 #include "platform/headless/manual_monotonic_clock.hpp"
@@ -57,6 +61,7 @@
 #include "platform/monotonic_clock.hpp"
 #include "platform/reachability.hpp"
 #include "platform/system/json_lines_analytics.hpp"
+#include "platform/system/local_consent_service.hpp"
 #include "platform/system/system_device_clock.hpp"
 #include "platform/system/system_monotonic_clock.hpp"
 #include "platform/system/system_reachability.hpp"
@@ -107,6 +112,10 @@ struct GameSetup {
   // ("load=0.3,show=0.1,nofill=0.2,early=0.5").
   bool watchedAdverts = false;
   std::string advertFailures;
+  // Consent: the answer a headless run gives when asked (true: accept); empty puts the
+  // question to the player in the consent popup. Analytics record nothing until the player
+  // has agreed; without a boot nobody asks, and a set answer counts as given.
+  std::optional<bool> consentAnswer = true;
 };
 
 // The platform services that differ between a window and a headless run. Null members get
@@ -198,6 +207,11 @@ class Game {
   CommonPopups& popups() { return *popups_; }
   QuickNotiOnScreen& notices() { return *notices_; }
   PlayfabCtr* playfab() { return playfab_.get(); }
+  // Consent: the service holding the answer, the flow that asks for it, the headless answer
+  // (null when the popup asks).
+  LocalConsentService& consent() { return *consent_; }
+  GdprCtr& gdpr() { return *gdpr_; }
+  HeadlessConsentDialog* headlessConsent() { return headlessConsent_.get(); }
 
  private:
   // The wiring, one file each (app/wiring/).
@@ -267,6 +281,11 @@ class Game {
   // Adverts: the processing overlay's look and the watched advert.
   std::unique_ptr<ProcessingOverlay> processingOverlay_;
   std::unique_ptr<AdvertScreen> advertScreen_;
+  // Consent: after the popups, whose consent question it may use.
+  std::unique_ptr<HeadlessConsentDialog> headlessConsent_;
+  std::unique_ptr<LocalConsentService> consent_;
+  std::unique_ptr<GdprCtr> gdpr_;
+  std::unique_ptr<AttCtr> att_;
 
   // Last, so that no one listens any more while the controllers go.
   std::vector<Subscription> wiring_;

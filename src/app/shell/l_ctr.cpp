@@ -7,6 +7,7 @@
 #include "app/shell/g_ctr.hpp"
 #include "app/shell/localization_ctr.hpp"
 #include "app/shell/screen_scroll_ctr.hpp"
+#include "online/gdpr_ctr.hpp"
 #include "online/p_check_connection_ctr.hpp"
 #include "online/playfab_ctr.hpp"
 #include "progression/dt_ctr.hpp"
@@ -70,11 +71,10 @@ void LCtr::ProcessTacks(int step) {
 bool LCtr::PollStep(int step) {
   if (step < kWorkStepCount) {
     const auto i = static_cast<size_t>(step);
-    // A step waits while the popup is up, not only on the poll that raised it.
-    if ((kCheckEveryPoll[i] || !started_[i]) &&
-        (PCheckConnectionCtr::Show() || PCheckConnectionCtr::_isShow)) {
-      return false;
-    }
+    // Only the poll that raises the no-connection popup is held back: while it is up the
+    // steps go on, and those that need the network find out for themselves (the backend
+    // starts offline), so that no boot waits on a popup nobody may be there to answer.
+    if ((kCheckEveryPoll[i] || !started_[i]) && PCheckConnectionCtr::Show()) return false;
     started_[i] = true;
     return !work_[i] || work_[i]();
   }
@@ -125,6 +125,7 @@ void LCtr::DataLoadedSuccessfully() {
   AudioCtr::PlayBgrMusic(MusicId::BgrPlaybattle);
   ScreenScrollCtr::AutoSetMaxY();
   PChangeLogCtr::Show(true);
+  GdprCtr::SetUnlock();
   if (GCtr::ins != nullptr) GCtr::ins->StartGame();
 }
 

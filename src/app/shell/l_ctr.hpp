@@ -21,8 +21,9 @@ namespace lanehold {
 // Registers itself as LCtr::ins. The engine must outlive it.
 //
 // The work steps wait on other controllers: each registers the poll of its step by name
-// (SetStepWork); a step nobody registered is done at once. The connectivity gate, the
-// backend status line, the music and the game start are reached directly.
+// (SetStepWork); a step nobody registered is done at once. The connectivity gate (which
+// holds back only the poll that raises its popup), the backend status line, the music, the
+// consent flow and the game start are reached directly.
 class LCtr {
  public:
   // The steps in their order. The first nine wait on work of other controllers; the last two

@@ -1,5 +1,6 @@
 // The work the loading steps wait on: the advert and analytics services, the three local
-// files, the language table and, with a backend, its login, configuration and data.
+// files, the language table and, with a backend, its login, configuration and data; and the
+// consent answer the end of the boot asks for, which the analytics follow.
 #include "app/shell/game.hpp"
 #include "app/shell/l_ctr.hpp"
 #include "app/shell/localization_ctr.hpp"
@@ -12,6 +13,8 @@ namespace lanehold {
 void Game::WireBoot() {
   using Step = LCtr::BootStep;
   LCtr& l = *lctr_;
+  wiring_.push_back(gdpr_->answered.Subscribe(
+      [analytics = analytics_.get()](bool given) { analytics->SetConsent(given); }));
   l.SetStepWork(Step::LoadFirebase, [] { return PluginManagersCtr::CheckLoadFirebase(); });
   l.SetStepWork(Step::LoadAds, [] { return PluginManagersCtr::CheckLoadAd(); });
   l.SetStepWork(Step::LoadSetting, [] { return DTCtr::CheckLoadSetting(); });

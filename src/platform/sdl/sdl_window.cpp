@@ -96,6 +96,19 @@ SdlWindow::SdlWindow(int width, int height, const std::filesystem::path& regular
   }
   // Typed text only while a text field asks for it.
   SDL_StopTextInput();
+  // The screen stays awake while the game plays (SDL's own default, unless the environment
+  // allows the screensaver); the setting found is put back on close.
+  screenSaverWasEnabled_ = SDL_IsScreenSaverEnabled() == SDL_TRUE;
+  SDL_DisableScreenSaver();
+  // 60 frames per second: the display paces a vsynced renderer; anything else (software
+  // drawing, vsync refused) is paced by Present itself.
+  SDL_RendererInfo info{};
+  vsync_ = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+           (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+  // Touches arrive as finger events, each finger on its own (the first one down drives the
+  // pointer); the mouse events SDL makes from them are dropped in Pump, and the mouse makes no
+  // touches of its own.
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 }
 
 SdlWindow::~SdlWindow() {
@@ -104,7 +117,21 @@ SdlWindow::~SdlWindow() {
   if (frame_ != nullptr) SDL_FreeSurface(frame_);
   if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   SDL_DestroyWindow(window_);
+  if (screenSaverWasEnabled_) SDL_EnableScreenSaver();
   SDL_QuitSubSystem(kSubsystems);
+}
+
+void SdlWindow::Pace() {
+  const Uint64 frequency = SDL_GetPerformanceFrequency();
+  const Uint64 period = frequency / kFramesPerSecond;
+  const Uint64 now = SDL_GetPerformanceCounter();
+  // Late by more than a frame (a stall, the boot's bursts): start counting afresh instead
+  // of rushing to catch up.
+  if (nextFrame_ == 0 || now > nextFrame_ + period) nextFrame_ = now;
+  if (nextFrame_ > now) {
+    SDL_Delay(static_cast<Uint32>((nextFrame_ - now) * 1000 / frequency));
+  }
+  nextFrame_ += period;
 }
 
 SdlWindow::WindowSize SdlWindow::Size() const {
@@ -253,6 +280,7 @@ void SdlWindow::Present(const DrawList& list) {
   canvasWidth_ = list.Width();
   canvasHeight_ = list.Height();
   lastList_ = &list;
+  if (!vsync_) Pace();
   if (renderer_ == nullptr) {
     SDL_Surface* frame = DrawSoftwareFrame(list);
     SDL_Surface* screen = SDL_GetWindowSurface(window_);

@@ -15,7 +15,9 @@ namespace lanehold {
 class SoftwareDrawRenderer;
 
 // The game's window: opens SDL's video, a resizable high-DPI window and a GPU renderer with
-// vsync, turns SDL's events into the game's input and app events, and shows draw lists.
+// vsync, turns SDL's events into the game's input and app events, and shows draw lists at
+// 60 frames per second at most (the display's vsync, or Present's own pacing without one).
+// While it is open the screen is kept awake.
 // The GPU renderer draws the frames through a GpuDrawRenderer. Without one (or with
 // LANEHOLD_SOFTWARE_RENDER=1) frames are drawn in memory by a SoftwareDrawRenderer and copied
 // to the window's surface.
@@ -29,6 +31,7 @@ class SdlWindow {
   static constexpr int kDefaultHeight = 960;
   static constexpr int kMinWidth = 270;
   static constexpr int kMinHeight = 480;
+  static constexpr int kFramesPerSecond = 60;
 
   // Throws std::runtime_error when there is no display, no renderer or a font is missing.
   SdlWindow(int width, int height, const std::filesystem::path& regularFont,
@@ -60,11 +63,15 @@ class SdlWindow {
   // The drawable's size in pixels (larger on high-DPI screens).
   WindowSize DrawableSize() const;
   bool IsSoftwareRenderer() const { return software_ != nullptr; }
+  // The display paces the frames (else Present does).
+  bool IsVsynced() const { return vsync_; }
   DrawRenderer& renderer() { return *draw_; }
 
  private:
   // Software: draws the list into frame_, resized to the window surface first.
   SDL_Surface* DrawSoftwareFrame(const DrawList& list);
+  // Without vsync: waits until a 60th of a second after the last frame's slot.
+  void Pace();
   // Canvas point of a window point, through the letterbox of the current canvas.
   void PushPointer(InputQueue& input, InputEvent::Type type, float windowX, float windowY) const;
 
@@ -77,6 +84,10 @@ class SdlWindow {
   // Software: the frame drawn in memory (ARGB8888, the window surface's size).
   SDL_Surface* frame_ = nullptr;
   bool quit_ = false;
+  bool vsync_ = false;
+  bool screenSaverWasEnabled_ = false;
+  // Performance-counter time of the next frame's slot (0 before the first).
+  Uint64 nextFrame_ = 0;
   bool minimised_ = false;
   // The finger that drives the pointer; other fingers are ignored while it is down.
   bool fingerDown_ = false;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace lanehold {
 
@@ -11,8 +12,9 @@ namespace {
 JsonLinesAnalytics* gCrashReporter = nullptr;
 }  // namespace
 
-JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file, std::function<int64_t()> clock)
-    : file_(std::move(file)), clock_(std::move(clock)) {}
+JsonLinesAnalytics::JsonLinesAnalytics(std::filesystem::path file, std::function<int64_t()> clock,
+                                       Consent consent)
+    : file_(std::move(file)), clock_(std::move(clock)), consent_(consent) {}
 
 JsonLinesAnalytics::~JsonLinesAnalytics() {
   if (gCrashReporter == this) {
@@ -22,7 +24,9 @@ JsonLinesAnalytics::~JsonLinesAnalytics() {
 }
 
 bool JsonLinesAnalytics::CheckAndFixDependencies(std::string& status) {
-  if (file_.empty()) return true;
+  // Without consent the file is not created; a file that cannot be written shows when the
+  // held events are.
+  if (file_.empty() || consent_ != Consent::Given) return true;
   std::ofstream out(file_, std::ios::app | std::ios::binary);
   if (!out) {
     status = "cannot append to " + file_.string();
@@ -43,13 +47,29 @@ void JsonLinesAnalytics::LogEvent(const std::string& name) {
   Append(name, {});
 }
 
+void JsonLinesAnalytics::SetConsent(bool given) {
+  consent_ = given ? Consent::Given : Consent::Declined;
+  std::vector<std::string> held = std::exchange(held_, {});
+  if (!given) return;
+  for (std::string& line : held) Write(std::move(line));
+}
+
 void JsonLinesAnalytics::Append(const std::string& name, const std::string& what) {
+  if (consent_ == Consent::Declined) return;
   nlohmann::ordered_json j;
   j["seq"] = ++seq_;
   j["time"] = clock_ ? clock_() : 0;
   j["event"] = name;
   if (!what.empty()) j["what"] = what;
   std::string line = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (consent_ == Consent::Awaited) {
+    held_.push_back(std::move(line));
+    return;
+  }
+  Write(std::move(line));
+}
+
+void JsonLinesAnalytics::Write(std::string line) {
   if (!file_.empty()) {
     std::ofstream out(file_, std::ios::app | std::ios::binary);
     if (out) out << line << '\n';

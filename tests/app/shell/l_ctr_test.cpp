@@ -131,9 +131,10 @@ TEST_F(LCtrTest, UnfinishedWorkHoldsTheBootAtItsStepWithItsMessage) {
   EXPECT_TRUE(l.IsDone());
 }
 
-TEST_F(LCtrTest, ConnectionGateHoldsStepsThatCheckOnEveryPollAndOthersOnlyUntilStarted) {
-  // A game that needs the network: without one the no-connection popup holds the boot until
-  // its retry button finds the network back.
+TEST_F(LCtrTest, ConnectionGateHoldsOnlyThePollThatRaisesThePopup) {
+  // A game that needs the network: without one the first step that checks raises the
+  // no-connection popup and loses that poll; the boot then goes on with the popup up, since
+  // nothing may be there to answer it.
   FixedReachability network;
   PCheckConnectionCtr connection(network, true);
   int localizationPolls = 0;
@@ -142,24 +143,31 @@ TEST_F(LCtrTest, ConnectionGateHoldsStepsThatCheckOnEveryPollAndOthersOnlyUntilS
     ++localizationPolls;
     return localizationDone;
   });
+  int configPolls = 0;
+  l.SetStepWork(LCtr::BootStep::LoadConfig, [&] {
+    ++configPolls;
+    return true;
+  });
   while (l.ProcessCheck() < 3) rt.driver.Step(1);
   rt.driver.Step(2);  // announce, first poll: started
   EXPECT_EQ(localizationPolls, 1);
   network.reachable = false;
   rt.driver.Step(3);
   EXPECT_EQ(localizationPolls, 4);  // started: the gate no longer applies
+  EXPECT_FALSE(PCheckConnectionCtr::_isShow);
   localizationDone = true;
   rt.driver.Step(1);
   EXPECT_EQ(l.ProcessCheck(), 4);
-  rt.driver.Step(10);
-  EXPECT_EQ(l.ProcessCheck(), 4);  // the local config step checks on every poll
+  rt.driver.Step(2);  // announce; the poll that raises the popup
   EXPECT_TRUE(PCheckConnectionCtr::_isShow);
-  network.reachable = true;
-  rt.driver.Step(3);
-  EXPECT_EQ(l.ProcessCheck(), 4) << "the popup holds the boot until it is closed";
-  connection.BtBack();
-  RunToEnd();
+  EXPECT_EQ(configPolls, 0);
+  EXPECT_EQ(l.ProcessCheck(), 4);
+  rt.driver.Step(1);
+  EXPECT_EQ(configPolls, 1) << "the next poll goes on with the popup up";
+  EXPECT_EQ(l.ProcessCheck(), 5);
+  EXPECT_GT(RunToEnd(), 0);
   EXPECT_TRUE(l.IsDone());
+  EXPECT_TRUE(PCheckConnectionCtr::_isShow) << "the popup stays for the player to close";
 }
 
 TEST_F(LCtrTest, BackendStatusReplacesTheStepMessageWhileSet) {

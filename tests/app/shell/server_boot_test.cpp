@@ -96,6 +96,35 @@ TEST(GameServerFiles, FullSavesAreCopiedToTheServerOnlyWithAConnection) {
   EXPECT_GT(game.playfab()->DataVersion(), version);
 }
 
+// With the network gone at boot the game starts offline at once from its local files; the
+// network coming back logs in and takes the cloud copy's place in the schedule of uploads.
+TEST(GameServerFiles, StartsOfflineWithoutANetworkAndLogsInWhenItComesBack) {
+  const PublishedServer published;
+  GameSetup setup = published.setup;
+  setup.offline = true;
+  Game game(setup);
+  int frames = 0;
+  for (; frames < 1000 && !game.lctr().IsDone(); ++frames) game.driver()->Step(1);
+  ASSERT_TRUE(game.lctr().IsDone());
+  EXPECT_LT(frames, 200) << "no wait for the backend's deadline";
+  EXPECT_TRUE(game.playfab()->IsOffline());
+  EXPECT_FALSE(game.playfab()->IsLoggedIn());
+  EXPECT_TRUE(game.gctr().IsStarted());
+
+  // Still no network: nothing is tried, however long it lasts.
+  game.driver()->RunRealSeconds(40);
+  EXPECT_FALSE(game.playfab()->IsLoggedIn());
+
+  game.reachability().reachable = true;
+  for (int i = 0; i < 600 && !game.playfab()->isLoadDone; ++i) {
+    game.playfab()->Client().WaitIdle();
+    game.driver()->Step(1);
+  }
+  EXPECT_TRUE(game.playfab()->IsLoggedIn());
+  EXPECT_TRUE(game.playfab()->isLoadDone) << "uploads resume";
+  EXPECT_FALSE(DTCtr::GS().GS_UserProfile.PlayerId.empty());
+}
+
 }  // namespace
 
 }  // namespace lanehold
