@@ -11,6 +11,7 @@
 #include "battle/main_games_ctr.hpp"
 #include "engine/draw_list.hpp"
 #include "frontend/frontend_fonts.hpp"
+#include "platform/desktop/libnotify_notifications.hpp"
 #include "platform/sdl/sdl_audio_device.hpp"
 #include "platform/sdl/sdl_link_opener.hpp"
 #include "platform/sdl/sdl_window.hpp"
@@ -52,6 +53,7 @@ int RunWindow(const FrontendOptions& options) {
   GameServices services;
   services.audioDevice = std::move(audio);
   services.linkOpener = std::make_unique<SdlLinkOpener>();
+  services.notifications = MakeLibnotifyNotifications("Lanehold");
   Game game(setup, std::move(services));
   GameView view(game);
 

@@ -30,7 +30,7 @@ std::string EphemeralDeviceId() {
 }  // namespace
 
 Game::Game(const GameSetup& setup, std::unique_ptr<AudioDevice> audioDevice)
-    : Game(setup, GameServices{std::move(audioDevice), nullptr}) {}
+    : Game(setup, GameServices{std::move(audioDevice), nullptr, nullptr}) {}
 
 Game::Game(const GameSetup& setup, GameServices services)
     : skeletons_(setup.assetsDir / "skeletons") {
@@ -124,6 +124,17 @@ Game::Game(const GameSetup& setup, GameServices services)
   deepLinks_ = std::make_unique<ProcessDeepLinkMngr>(setup.link);
   deepLinks_->AutoGoTabTarget();
 
+  // Local notifications.
+  if (services.notifications) {
+    notifications_ = std::move(services.notifications);
+  } else {
+    auto recording = std::make_unique<RecordingNotifications>();
+    recordingNotifications_ = recording.get();
+    notifications_ = std::move(recording);
+  }
+  notiManager_ = std::make_unique<NotiManager_Android>(engine_, *notifications_);
+  notiCtr_ = std::make_unique<NotiCtr>(*notiManager_);
+
   uiRoot_ = std::make_unique<Widget>(engine_, "UiRoot");
   canvas_ = std::make_unique<UiCanvas>(*uiRoot_);
   SetScreenSize(setup.screenWidth, setup.screenHeight);
@@ -147,6 +158,7 @@ Game::Game(const GameSetup& setup, GameServices services)
   WireBattle();
   WireRules();
   WireOnline();
+  WireNotifications();
   if (lctr_) WireBoot();
 }
 
