@@ -60,6 +60,8 @@ class Notifications : public ::testing::Test {
   }
   // Starts a research in the first lab slot; its end in game-clock ticks.
   int64_t StartResearch() {
+    DTCtr::GD().Gem.SetGem(5000);
+    DTCtr::GD().Gold.SetGold(1e6);
     auto& lab = DTCtr::GD().LabPage;
     lab.CheckSetUnlock(true);
     lab.SlotManager.SetEqipACard(lab.CardManager.GetCard(CardLabType::ArcherDoubleShotChance));
@@ -110,10 +112,13 @@ TEST_F(Notifications, AllowingAsksTheSystemAndAGrantIsSavedAtOnce) {
   PConfirmCtr::Show(true, 0);
   game->driver()->RunRealSeconds(0.8);
   game->popups().confirm().BtRight();  // "Allow" in the popup's first layout.
-  game->driver()->RunRealSeconds(0.3);
-  EXPECT_EQ(rec().permissionRequests, 1);
-  EXPECT_FALSE(DTCtr::GD().System.IsUnlockNoti) << "read 0.5 s of game time later";
-  for (int i = 0; i < 60 && !DTCtr::GD().System.IsUnlockNoti; ++i) game->driver()->Step(1);
+  // The request goes out once the popup has closed; the answer is read 0.5 s of game time
+  // later.
+  for (int i = 0; i < 120 && rec().permissionRequests == 0; ++i) game->driver()->Step(1);
+  ASSERT_EQ(rec().permissionRequests, 1);
+  int frames = 0;
+  for (; frames < 120 && !DTCtr::GD().System.IsUnlockNoti; ++frames) game->driver()->Step(1);
+  EXPECT_NEAR(frames, 30, 2);
   ASSERT_TRUE(DTCtr::GD().System.IsUnlockNoti);
   EXPECT_TRUE(StoredUnlockNoti()) << "on disk in the same frame";
   ASSERT_EQ(rec().channels.size(), 1u);
