@@ -80,6 +80,9 @@ int Run(int argc, char** argv) {
   app.add_option("--page", front.page,
                  "Tab a --screenshot shows: store, army, battle, prestige, lab")
       ->check(CLI::IsMember({"store", "army", "battle", "prestige", "lab"}));
+  app.add_option("--click", front.clicks,
+                 "Widget a --screenshot taps (by name) once the page shows; repeat for more")
+      ->take_all();
   app.add_option("--quit-after", front.quitAfterSeconds,
                  "Close the window by itself after this many real seconds")
       ->check(CLI::Range(0.0, 86400.0));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/shell/game.hpp"
 
@@ -18,6 +19,9 @@ struct FrontendOptions {
   // Screenshot: frames played (at 60 per game second) before the picture, and the tab shown.
   int frames = 300;
   std::string page = "battle";
+  // Screenshot: widgets tapped one after another once the page shows, each followed by a
+  // moment to settle (a popup opening, say), found by name (see FindActiveWidget).
+  std::vector<std::string> clicks;
   // Window: close by itself after this many real seconds (0: never).
   double quitAfterSeconds = 0;
 };

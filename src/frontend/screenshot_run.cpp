@@ -12,6 +12,7 @@
 #include "engine/draw_list.hpp"
 #include "frontend/frontend_fonts.hpp"
 #include "frontend/headless_run.hpp"
+#include "frontend/widget_click.hpp"
 #include "platform/device_clock.hpp"
 #include "platform/sdl/render/sdl_offscreen.hpp"
 #include "platform/system/data_dir.hpp"
@@ -103,6 +104,14 @@ void RenderScreenshot(const FrontendOptions& options, const std::filesystem::pat
     if (left > 0) game.driver()->Step(left);
     if (tab != 2) {
       view.PressTab(tab);
+      game.driver()->Step(kSettleFrames);
+    }
+    for (const std::string& name : options.clicks) {
+      const Widget* widget = FindActiveWidget(game.uiRoot(), name);
+      if (widget == nullptr) {
+        throw std::runtime_error("--click: no widget named \"" + name + "\" is on screen");
+      }
+      QueueTap(game.input(), *widget);
       game.driver()->Step(kSettleFrames);
     }
     DrawList list;
