@@ -19,6 +19,20 @@ NotifyUrgency UrgencyOf(int importance) {
   return NOTIFY_URGENCY_NORMAL;
 }
 
+// Asks the bus for the notification server (starting it if the bus knows how).
+bool HasServer() {
+  char* name = nullptr;
+  char* vendor = nullptr;
+  char* version = nullptr;
+  char* specVersion = nullptr;
+  const bool found = notify_get_server_info(&name, &vendor, &version, &specVersion) != FALSE;
+  g_free(name);
+  g_free(vendor);
+  g_free(version);
+  g_free(specVersion);
+  return found;
+}
+
 // Owns libnotify from notify_init to notify_uninit and the notifications it has shown.
 class LibnotifyPoster final : public NotificationPoster {
  public:
@@ -72,6 +86,9 @@ std::unique_ptr<NotificationService> MakeLibnotifyNotifications(const std::strin
     log::Info("desktop notifications off: no session bus");
   } else if (notify_init(appName.c_str()) == FALSE) {
     log::Info("desktop notifications off: libnotify did not start");
+  } else if (!HasServer()) {
+    notify_uninit();
+    log::Info("desktop notifications off: no notification server on the session bus");
   } else {
     poster = std::make_unique<LibnotifyPoster>();
   }
