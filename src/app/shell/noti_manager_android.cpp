@@ -39,7 +39,7 @@ void NotiManager_Android::GetPermission() {
 lanehold::Sequence NotiManager_Android::ReadPermission(NotiManager_Android* self) {
   co_await lanehold::WaitSeconds{kPermissionWaitSeconds};
   // A refusal leaves the flag off; the request can be made again later.
-  if (IsUnlockNoti() || !self->service_.IsPermissionGranted()) co_return;
+  if (!DTCtr::ins || IsUnlockNoti() || !self->service_.IsPermissionGranted()) co_return;
   DTCtr::GD().System.IsUnlockNoti = true;
   self->Ini();
   if (!DTCtr::ins->DataDir().empty()) {
