@@ -26,7 +26,7 @@ namespace lanehold {
 namespace {
 
 // A booted headless game keeping its files in a folder, with the notifications recorded.
-class Notifications : public ::testing::Test {
+class NotificationFiles : public ::testing::Test {
  protected:
   Notifications() {
     GameSetup setup = test::TestGameSetup();
@@ -89,7 +89,7 @@ class Notifications : public ::testing::Test {
   Subscription resets;
 };
 
-TEST_F(Notifications, WithThePermissionOffNothingReachesTheService) {
+TEST_F(NotificationFiles, WithThePermissionOffNothingReachesTheService) {
   StartResearch();
   const Subscription reminder = game->noti().RegisterReminder([] {
     return NotiReminder{"t", "T", "x", FScript::GetCurrentTime() + kTicksPerMinute};
@@ -107,7 +107,7 @@ TEST_F(Notifications, WithThePermissionOffNothingReachesTheService) {
   EXPECT_EQ(rec().calls, 0);
 }
 
-TEST_F(Notifications, AllowingAsksTheSystemAndAGrantIsSavedAtOnce) {
+TEST_F(NotificationFiles, AllowingAsksTheSystemAndAGrantIsSavedAtOnce) {
   rec().grantOnRequest = true;
   PConfirmCtr::Show(true, 0);
   game->driver()->RunRealSeconds(0.8);
@@ -133,7 +133,7 @@ TEST_F(Notifications, AllowingAsksTheSystemAndAGrantIsSavedAtOnce) {
   EXPECT_EQ(rec().permissionRequests, 1);
 }
 
-TEST_F(Notifications, ARefusalLeavesTheFlagOffAndCanBeAskedAgain) {
+TEST_F(NotificationFiles, ARefusalLeavesTheFlagOffAndCanBeAskedAgain) {
   for (int attempt = 1; attempt <= 2; ++attempt) {
     NotiCtr::GetPermission();
     game->driver()->RunRealSeconds(1);
@@ -144,7 +144,7 @@ TEST_F(Notifications, ARefusalLeavesTheFlagOffAndCanBeAskedAgain) {
   EXPECT_TRUE(rec().channels.empty());
 }
 
-TEST_F(Notifications, OnlyTimesLaterThanNowAreSent) {
+TEST_F(NotificationFiles, OnlyTimesLaterThanNowAreSent) {
   Permit();
   const int64_t now = FScript::GetCurrentTime();
   struct Case {
@@ -168,7 +168,7 @@ TEST_F(Notifications, OnlyTimesLaterThanNowAreSent) {
   }
 }
 
-TEST_F(Notifications, RemindersAreScheduledOnLeavingAndCancelledOnReturn) {
+TEST_F(NotificationFiles, RemindersAreScheduledOnLeavingAndCancelledOnReturn) {
   Permit();
   const int64_t researchEnd = StartResearch();
   const int64_t testTime = FScript::GetCurrentTime() + 10 * kTicksPerMinute;
@@ -210,7 +210,7 @@ TEST_F(Notifications, RemindersAreScheduledOnLeavingAndCancelledOnReturn) {
   EXPECT_EQ(rec().scheduled[1].intentData, "test");
 }
 
-TEST_F(Notifications, TheLaunchNotificationIsHandledOncePerLaunch) {
+TEST_F(NotificationFiles, TheLaunchNotificationIsHandledOncePerLaunch) {
   struct Case {
     const char* intent;
     bool handled;
@@ -230,7 +230,7 @@ TEST_F(Notifications, TheLaunchNotificationIsHandledOncePerLaunch) {
   EXPECT_EQ(rec().calls, calls);
 }
 
-TEST_F(Notifications, TheFirstResearchStartedAsksOncePerRun) {
+TEST_F(NotificationFiles, TheFirstResearchStartedAsksOncePerRun) {
   PConfirmCtr& confirm = game->popups().confirm();
   ASSERT_FALSE(confirm.IsOpen());
   StartResearch();
