@@ -28,7 +28,7 @@ namespace {
 // A booted headless game keeping its files in a folder, with the notifications recorded.
 class NotificationFiles : public ::testing::Test {
  protected:
-  Notifications() {
+  NotificationFiles() {
     GameSetup setup = test::TestGameSetup();
     setup.dataDir = dir.path();
     game = std::make_unique<Game>(setup);
