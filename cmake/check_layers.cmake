@@ -9,6 +9,8 @@ set(allowed_platform/system "platform")
 set(allowed_engine "platform")
 set(allowed_platform/headless "platform;engine")
 set(allowed_platform/sdl "platform;engine")
+# Linked only by the front end; it logs through util.
+set(allowed_platform/desktop "platform;platform/system;engine;util")
 set(allowed_util "platform;engine")
 set(allowed_state "platform;platform/system;engine;util")
 set(allowed_progression "platform;platform/system;engine;util;state")
@@ -20,9 +22,9 @@ set(allowed_app
 set(allowed_ui
     "platform;platform/system;engine;util;state;progression;online;battle;ui/style;app")
 set(allowed_frontend
-    "platform;platform/system;platform/headless;platform/sdl;engine;util;state;progression;online;battle;ui/style;app;ui")
+    "platform;platform/system;platform/headless;platform/sdl;platform/desktop;engine;util;state;progression;online;battle;ui/style;app;ui")
 set(allowed_server "")
-set(layers platform/system platform/headless platform/sdl ui/style platform engine util state
+set(layers platform/system platform/headless platform/sdl platform/desktop ui/style platform engine util state
     progression online battle app ui frontend server)
 
 # The layer of a path relative to src/ (sub-folder layers first), or "" outside every layer.

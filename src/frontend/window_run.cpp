@@ -12,6 +12,7 @@
 #include "engine/draw_list.hpp"
 #include "frontend/frontend_fonts.hpp"
 #include "platform/app_quit.hpp"
+#include "platform/desktop/libnotify_notifications.hpp"
 #include "platform/sdl/sdl_audio_device.hpp"
 #include "platform/sdl/sdl_clipboard.hpp"
 #include "platform/sdl/sdl_link_opener.hpp"
@@ -72,6 +73,7 @@ int RunWindow(const FrontendOptions& options) {
   bool closeAsked = false;
   services.clipboard = std::make_unique<SdlClipboard>();
   services.appQuit = std::make_unique<WindowAppQuit>(window, closeAsked);
+  services.notifications = MakeLibnotifyNotifications("Lanehold");
   Game game(setup, std::move(services));
   GameView view(game);
 

@@ -29,7 +29,11 @@ std::string EphemeralDeviceId() {
 }  // namespace
 
 Game::Game(const GameSetup& setup, std::unique_ptr<AudioDevice> audioDevice)
-    : Game(setup, GameServices{std::move(audioDevice), nullptr, nullptr, nullptr}) {}
+    : Game(setup, [&audioDevice] {
+        GameServices services;
+        services.audioDevice = std::move(audioDevice);
+        return services;
+      }()) {}
 
 Game::Game(const GameSetup& setup, GameServices services)
     : skeletons_(setup.assetsDir / "skeletons") {
@@ -153,6 +157,16 @@ Game::Game(const GameSetup& setup, GameServices services)
     recordingAppQuit_ = quit.get();
     appQuit_ = std::move(quit);
   }
+  // Local notifications.
+  if (services.notifications) {
+    notifications_ = std::move(services.notifications);
+  } else {
+    auto recording = std::make_unique<RecordingNotifications>();
+    recordingNotifications_ = recording.get();
+    notifications_ = std::move(recording);
+  }
+  notiManager_ = std::make_unique<NotiManager_Android>(engine_, *notifications_);
+  notiCtr_ = std::make_unique<NotiCtr>(*notiManager_);
 
   uiRoot_ = std::make_unique<Widget>(engine_, "UiRoot");
   canvas_ = std::make_unique<UiCanvas>(*uiRoot_);
@@ -202,6 +216,7 @@ Game::Game(const GameSetup& setup, GameServices services)
   WireRules();
   WireOnline();
   WireAdverts();
+  WireNotifications();
   if (lctr_) WireBoot();
   WireSettings();
 }

@@ -19,6 +19,8 @@
 #include "app/shell/l_ctr.hpp"
 #include "app/shell/localization_ctr.hpp"
 #include "app/shell/m_ctr.hpp"
+#include "app/shell/noti_ctr.hpp"
+#include "app/shell/noti_manager_android.hpp"
 #include "app/shell/settings_haptics.hpp"
 #include "battle/battlefield_layout.hpp"
 #include "battle/main_games_ctr.hpp"
@@ -55,10 +57,12 @@
 #include "platform/headless/recording_clipboard.hpp"
 #include "platform/headless/recording_haptics.hpp"
 #include "platform/headless/recording_link_opener.hpp"
+#include "platform/headless/recording_notifications.hpp"
 #include "platform/headless/simulated_advert_network.hpp"
 #include "platform/input_events.hpp"
 #include "platform/link_opener.hpp"
 #include "platform/monotonic_clock.hpp"
+#include "platform/notification_service.hpp"
 #include "platform/reachability.hpp"
 #include "platform/system/json_lines_analytics.hpp"
 #include "platform/system/local_consent_service.hpp"
@@ -126,6 +130,8 @@ struct GameServices {
   // Settings: the clipboard the player id is copied to, and the app's own way to end.
   std::unique_ptr<Clipboard> clipboard;
   std::unique_ptr<AppQuit> appQuit;
+  // Local notifications; null records them (headless).
+  std::unique_ptr<NotificationService> notifications;
 };
 
 // Owns every controller of a running game and registers their `ins` pointers; destroying it
@@ -188,6 +194,10 @@ class Game {
   AppReviewCtr& appReview() { return *appReview_; }
   PReviewCtr& review() { return *review_; }
   ProcessDeepLinkMngr& deepLinks() { return *deepLinks_; }
+  // Local notifications; recordingNotifications is null when the front end passed a service.
+  NotificationService& notifications() { return *notifications_; }
+  RecordingNotifications* recordingNotifications() { return recordingNotifications_; }
+  NotiCtr& noti() { return *notiCtr_; }
   ProgressionEvents& progressionEvents() { return progressionEvents_; }
   // Null when the game has no backend.
   BackendClient* backend() { return backend_.get(); }
@@ -221,6 +231,7 @@ class Game {
   void WireBoot();
   void WireAdverts();
   void WireSettings();
+  void WireNotifications();
 
   std::unique_ptr<DeviceClock> deviceClock_;
   ManualDeviceClock* manualDevice_ = nullptr;
@@ -266,6 +277,11 @@ class Game {
   std::unique_ptr<AppReviewCtr> appReview_;
   std::unique_ptr<PReviewCtr> review_;
   std::unique_ptr<ProcessDeepLinkMngr> deepLinks_;
+  // Local notifications: the service outlives its manager, the manager its facade.
+  std::unique_ptr<NotificationService> notifications_;
+  RecordingNotifications* recordingNotifications_ = nullptr;
+  std::unique_ptr<NotiManager_Android> notiManager_;
+  std::unique_ptr<NotiCtr> notiCtr_;
   std::unique_ptr<GCtr> gctr_;
   std::unique_ptr<LCtr> lctr_;
   std::unique_ptr<HeadlessDriver> driver_;

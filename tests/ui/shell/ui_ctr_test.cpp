@@ -267,6 +267,15 @@ TEST_F(UiCtrTest, UnlockBurstPlaysAtTheTab) {
 }
 
 TEST_F(UiCtrTest, DestroyingTheShellUnplugsIt) {
+  // The game's own wiring listens too (a game without a shell tells how much); only the
+  // shell's subscribers must go.
+  size_t gameStarting = 0;
+  size_t gameRefresh = 0;
+  {
+    Game bare(test::TestGameSetup());
+    gameStarting = bare.gctr().uiStarting.SubscriberCount();
+    gameRefresh = bare.progressionEvents().refresh.SubscriberCount();
+  }
   Start();
   ui.reset();
   EXPECT_EQ(UiCtr::ins, nullptr);
@@ -274,9 +283,9 @@ TEST_F(UiCtrTest, DestroyingTheShellUnplugsIt) {
        {GCtr::PickupCounter::Gold, GCtr::PickupCounter::Gem, GCtr::PickupCounter::Coin}) {
     EXPECT_EQ(game->gctr().CounterTarget(counter), nullptr);
   }
-  EXPECT_EQ(game->gctr().uiStarting.SubscriberCount(), 0u);
+  EXPECT_EQ(game->gctr().uiStarting.SubscriberCount(), gameStarting);
   EXPECT_EQ(game->gctr().layoutChosen.SubscriberCount(), 0u);
-  EXPECT_EQ(game->progressionEvents().refresh.SubscriberCount(), 0u);
+  EXPECT_EQ(game->progressionEvents().refresh.SubscriberCount(), gameRefresh);
   EXPECT_EQ(game->progressionEvents().currencyChanged.SubscriberCount(), 0u);
   // Redraw requests and currency changes reach nothing now.
   ProgressionEvents::Refresh(UiRefresh::StageBar);
