@@ -71,6 +71,9 @@ struct Letterbox {
   Vector2 WindowToCanvas(float x, float y) const {
     return {(x - offsetX) / scale, (y - offsetY) / scale};
   }
+  Vector2 CanvasToWindow(float x, float y) const {
+    return {x * scale + offsetX, y * scale + offsetY};
+  }
 };
 
 }  // namespace lanehold

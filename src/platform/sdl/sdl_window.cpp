@@ -151,8 +151,7 @@ SdlWindow::WindowSize SdlWindow::DrawableSize() const {
   return s;
 }
 
-void SdlWindow::PushPointer(InputQueue& input, InputEvent::Type type, float windowX,
-                            float windowY) const {
+Letterbox SdlWindow::CurrentLetterbox() const {
   const WindowSize window = Size();
   float cw = canvasWidth_;
   float ch = canvasHeight_;
@@ -162,8 +161,16 @@ void SdlWindow::PushPointer(InputQueue& input, InputEvent::Type type, float wind
     ch = camera.canvasHeight;
   }
   // Mouse and finger positions are in window coordinates, whatever the drawable's density.
-  const Letterbox box = Letterbox::Fit(cw, ch, window.width, window.height);
-  const Vector2 p = box.WindowToCanvas(windowX, windowY);
+  return Letterbox::Fit(cw, ch, window.width, window.height);
+}
+
+Vector2 SdlWindow::WindowPoint(Vector2 canvasPoint) const {
+  return CurrentLetterbox().CanvasToWindow(canvasPoint.x, canvasPoint.y);
+}
+
+void SdlWindow::PushPointer(InputQueue& input, InputEvent::Type type, float windowX,
+                            float windowY) const {
+  const Vector2 p = CurrentLetterbox().WindowToCanvas(windowX, windowY);
   input.Push(InputEvent::Pointer(type, p.x, p.y));
 }
 

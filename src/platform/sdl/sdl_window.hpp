@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "engine/draw_list.hpp"
+#include "engine/vector.hpp"
+#include "engine/view_camera.hpp"
 #include "platform/app_events.hpp"
 #include "platform/input_events.hpp"
 #include "platform/sdl/render/draw_renderer.hpp"
@@ -62,6 +64,9 @@ class SdlWindow {
   WindowSize Size() const;
   // The drawable's size in pixels (larger on high-DPI screens).
   WindowSize DrawableSize() const;
+  // The window point (mouse coordinates) showing a canvas point, through the letterbox of the
+  // current canvas.
+  Vector2 WindowPoint(Vector2 canvasPoint) const;
   bool IsSoftwareRenderer() const { return software_ != nullptr; }
   // The display paces the frames (else Present does).
   bool IsVsynced() const { return vsync_; }
@@ -72,6 +77,8 @@ class SdlWindow {
   SDL_Surface* DrawSoftwareFrame(const DrawList& list);
   // Without vsync: waits until a 60th of a second after the last frame's slot.
   void Pace();
+  // How the current canvas sits in the window.
+  Letterbox CurrentLetterbox() const;
   // Canvas point of a window point, through the letterbox of the current canvas.
   void PushPointer(InputQueue& input, InputEvent::Type type, float windowX, float windowY) const;
 
