@@ -26,6 +26,15 @@ std::string EphemeralDeviceId() {
   return fmt::format("{:08x}{:08x}{:08x}{:08x}", rd(), rd(), rd(), rd());
 }
 
+// The service the front end gave, or else a recording one, which `recording` then points to.
+template <class Service, class Recording>
+std::unique_ptr<Service> GivenOrRecording(std::unique_ptr<Service> given, Recording*& recording) {
+  if (given) return given;
+  auto made = std::make_unique<Recording>();
+  recording = made.get();
+  return made;
+}
+
 }  // namespace
 
 Game::Game(const GameSetup& setup, std::unique_ptr<AudioDevice> audioDevice)
@@ -130,41 +139,16 @@ Game::Game(const GameSetup& setup, GameServices services)
   }
 
   // Review prompt and deep links.
-  if (services.linkOpener) {
-    linkOpener_ = std::move(services.linkOpener);
-  } else {
-    auto links = std::make_unique<RecordingLinkOpener>();
-    recordingLinks_ = links.get();
-    linkOpener_ = std::move(links);
-  }
+  linkOpener_ = GivenOrRecording(std::move(services.linkOpener), recordingLinks_);
   appReview_ = std::make_unique<AppReviewCtr>(engine_);
   review_ = std::make_unique<PReviewCtr>(*linkOpener_, storeLink);
   deepLinks_ = std::make_unique<ProcessDeepLinkMngr>(setup.link);
   deepLinks_->AutoGoTabTarget();
 
-  // Settings services: the clipboard and the app's own quit.
-  if (services.clipboard) {
-    clipboard_ = std::move(services.clipboard);
-  } else {
-    auto clipboard = std::make_unique<RecordingClipboard>();
-    recordingClipboard_ = clipboard.get();
-    clipboard_ = std::move(clipboard);
-  }
-  if (services.appQuit) {
-    appQuit_ = std::move(services.appQuit);
-  } else {
-    auto quit = std::make_unique<RecordingAppQuit>();
-    recordingAppQuit_ = quit.get();
-    appQuit_ = std::move(quit);
-  }
-  // Local notifications.
-  if (services.notifications) {
-    notifications_ = std::move(services.notifications);
-  } else {
-    auto recording = std::make_unique<RecordingNotifications>();
-    recordingNotifications_ = recording.get();
-    notifications_ = std::move(recording);
-  }
+  // Settings services (the clipboard and the app's own quit) and local notifications.
+  clipboard_ = GivenOrRecording(std::move(services.clipboard), recordingClipboard_);
+  appQuit_ = GivenOrRecording(std::move(services.appQuit), recordingAppQuit_);
+  notifications_ = GivenOrRecording(std::move(services.notifications), recordingNotifications_);
   notiManager_ = std::make_unique<NotiManager_Android>(engine_, *notifications_);
   notiCtr_ = std::make_unique<NotiCtr>(*notiManager_);
 
