@@ -109,7 +109,11 @@ TEST_F(GameFiles, BootsOnTheEmbeddedBackendAndStartsTheGame) {
   setup.backendOptions.bootWaitSeconds = 1e6f;
   Game game(setup);
   EXPECT_EQ(ProgressionEvents::ins, &game.progressionEvents());
-  for (int i = 0; i < 100000 && !game.lctr().IsDone(); ++i) game.driver()->Step(1);
+  // Each frame waits for the backend's answers, so a loaded machine cannot outrun its worker.
+  for (int i = 0; i < 5000 && !game.lctr().IsDone(); ++i) {
+    game.playfab()->Client().WaitIdle();
+    game.driver()->Step(1);
+  }
   ASSERT_TRUE(game.lctr().IsDone());
   EXPECT_TRUE(game.lctr().IsIdShown());
   EXPECT_EQ(game.lctr().IdText(), "ID: " + DTCtr::GS().GS_UserProfile.PlayerId);
