@@ -508,8 +508,9 @@ StatisticsWriteResult PostgresStorage::SetStatistics(
 
 std::vector<StatisticValue> PostgresStorage::Statistics(const std::string& playerId) {
   return impl_->One([&](Connection& c) {
-    std::vector<StatisticValue> values;
     auto rows = c.Run(kStatOfPlayer, {playerId});
+    std::vector<StatisticValue> values;
+    values.reserve(static_cast<std::size_t>(Rows(rows)));
     for (int i = 0; i < Rows(rows); ++i)
       values.push_back({Text(rows, i, 0), static_cast<int32_t>(Int(rows, i, 1))});
     return values;
@@ -523,6 +524,7 @@ std::vector<LeaderboardEntry> Board(Connection& c, const std::string& name, int6
   std::vector<LeaderboardEntry> entries;
   if (max <= 0) return entries;
   auto rows = c.Run(kBoard, {name, Str(std::max<int64_t>(0, start)), Str(max)});
+  entries.reserve(static_cast<std::size_t>(Rows(rows)));
   for (int i = 0; i < Rows(rows); ++i) {
     entries.push_back(LeaderboardEntry{std::max<int64_t>(0, start) + i, Text(rows, i, 0),
                                        Text(rows, i, 1), Text(rows, i, 2),
