@@ -493,7 +493,7 @@ struct BackendService::Impl {
   }
 };
 
-BackendService::BackendService(BackendServiceOptions options)
+BackendService::BackendService(const BackendServiceOptions& options)
     : BackendService(OpenServiceStorage(options.databasePath.string(),
                                         {options.databaseBusyTimeout, OlderSchema::Upgrade}),
                      options) {}

@@ -79,7 +79,7 @@ class BackendService {
  public:
   // Opens options.databasePath. Throws std::runtime_error when the store cannot be opened or
   // created.
-  explicit BackendService(BackendServiceOptions options);
+  explicit BackendService(const BackendServiceOptions& options);
   // Serves an opened store; options.databasePath is not used.
   BackendService(std::unique_ptr<ServiceStorage> storage, BackendServiceOptions options);
   ~BackendService();
