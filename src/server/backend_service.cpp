@@ -14,7 +14,7 @@
 #include "server/admin_key_lockout.hpp"
 #include "server/rate_limiter.hpp"
 #include "server/request_validation.hpp"
-#include "server/service_database.hpp"
+#include "server/service_storage_factory.hpp"
 #include "server/session_tickets.hpp"
 #include "server/storage_fault.hpp"
 
@@ -152,9 +152,9 @@ json EntriesJson(const std::vector<LeaderboardEntry>& entries) {
 }  // namespace
 
 struct BackendService::Impl {
-  explicit Impl(BackendServiceOptions o)
+  Impl(std::unique_ptr<ServiceStorage> store, BackendServiceOptions o)
       : options(std::move(o)),
-        database(options.databasePath, options.databaseBusyTimeout),
+        storage(std::move(store)),
         limiter(options.rateLimitRequests, Millis(options.rateLimitWindow)),
         adminLockout(options.adminKeyMaxFailures, Millis(options.adminLockout)),
         statisticLimits{{kKillCount, StatisticLimit{options.maxKillsPerSecond}}} {
@@ -183,7 +183,7 @@ struct BackendService::Impl {
   };
 
   BackendServiceOptions options;
-  ServiceDatabase database;
+  std::unique_ptr<ServiceStorage> storage;
   RateLimiter limiter;
   AdminKeyLockout adminLockout;
   const std::map<std::string, StatisticLimit> statisticLimits;
@@ -271,7 +271,7 @@ struct BackendService::Impl {
     if (header != request.headers.end()) {
       if (auto ticket = session_tickets::TicketFromAuthorization(header->second)) {
         auto player =
-            database.PlayerOfTicket(session_tickets::HashTicket(*ticket), options.nowUnixMillis());
+            storage->PlayerOfTicket(session_tickets::HashTicket(*ticket), options.nowUnixMillis());
         if (player) return *player;
       }
     }
@@ -332,17 +332,17 @@ struct BackendService::Impl {
                          "\"customId\" must be 6 to 128 printable characters");
     }
     const int64_t now = options.nowUnixMillis();
-    auto found = database.FindOrCreateAccount(customId, create, now);
+    auto found = storage->FindOrCreateAccount(customId, create, now);
     if (!found) throw RequestError(404, "account_not_found", "no account has this custom id");
     const auto& [account, created] = *found;
     const std::string ticket = session_tickets::NewTicket();
     const int64_t lifetime =
         std::chrono::duration_cast<std::chrono::milliseconds>(options.ticketLifetime).count();
     const int64_t expires = now + lifetime;
-    database.StoreTicket(session_tickets::HashTicket(ticket), account.playerId, expires, now,
+    storage->StoreTicket(session_tickets::HashTicket(ticket), account.playerId, expires, now,
                          options.maxLiveTicketsPerAccount);
     json statistics = json::array();
-    for (const auto& s : database.Statistics(account.playerId)) {
+    for (const auto& s : storage->Statistics(account.playerId)) {
       statistics.push_back({{"name", s.name}, {"value", s.value}});
     }
     return json{
@@ -358,7 +358,7 @@ struct BackendService::Impl {
     // Authenticate has found the ticket, so it is well formed.
     const auto ticket =
         session_tickets::TicketFromAuthorization(call.request.headers.at("authorization"));
-    database.RetireTicket(session_tickets::HashTicket(*ticket));
+    storage->RetireTicket(session_tickets::HashTicket(*ticket));
     return json::object();
   }
 
@@ -369,14 +369,14 @@ struct BackendService::Impl {
                          "\"displayName\" must be 4 to 25 printable characters, one of them "
                          "visible, without direction controls");
     }
-    database.SetDisplayName(call.playerId, name);
+    storage->SetDisplayName(call.playerId, name);
     return json{{"displayName", name}};
   }
 
-  json GetTitleData(Call&) { return json{{"data", database.TitleData()}}; }
+  json GetTitleData(Call&) { return json{{"data", storage->TitleData()}}; }
 
   json GetPlayerData(Call& call) {
-    auto record = database.ReadPlayerData(call.playerId);
+    auto record = storage->ReadPlayerData(call.playerId);
     return json{{"data", std::move(record.data)}, {"version", record.version}};
   }
 
@@ -398,7 +398,7 @@ struct BackendService::Impl {
     }
     const auto expected = OptionalInteger(call.body, "expectedVersion");
     const auto result =
-        database.WritePlayerData(call.playerId, changes, expected, options.maxBodyBytes);
+        storage->WritePlayerData(call.playerId, changes, expected, options.maxBodyBytes);
     switch (result.outcome) {
       case PlayerDataWrite::VersionConflict:
         throw RequestError(409, "version_conflict", "the stored data has another version",
@@ -419,7 +419,7 @@ struct BackendService::Impl {
                          "printable and at most " +
                              std::to_string(options.maxAvatarUrlBytes) + " bytes");
     }
-    database.SetAvatarUrl(call.playerId, url);
+    storage->SetAvatarUrl(call.playerId, url);
     return json::object();
   }
 
@@ -452,7 +452,7 @@ struct BackendService::Impl {
       values.push_back({name, static_cast<int32_t>(*value)});
     }
     const auto result =
-        database.SetStatistics(call.playerId, values, options.nowUnixMillis(), statisticLimits);
+        storage->SetStatistics(call.playerId, values, options.nowUnixMillis(), statisticLimits);
     switch (result.outcome) {
       case StatisticChange::Decreased:
         throw RequestError(400, "statistic_decreased",
@@ -473,13 +473,13 @@ struct BackendService::Impl {
     const int64_t start =
         QueryInteger(call.request, "start", 0, 0, std::numeric_limits<int32_t>::max());
     const int64_t max = QueryInteger(call.request, "max", 10, 1, 100);
-    return EntriesJson(database.Leaderboard(name, start, max));
+    return EntriesJson(storage->Leaderboard(name, start, max));
   }
 
   json LeaderboardAround(Call& call) {
     const std::string name = QueryStatisticName(call.request);
     const int64_t max = QueryInteger(call.request, "max", 1, 1, 100);
-    return EntriesJson(database.LeaderboardAround(name, call.playerId, max));
+    return EntriesJson(storage->LeaderboardAround(name, call.playerId, max));
   }
 
   json PutTitleData(Call& call) {
@@ -488,13 +488,19 @@ struct BackendService::Impl {
     if (!valid::IsValidName(key)) {
       throw RequestError(400, "invalid_key", "\"key\" must be 1 to 64 printable characters");
     }
-    database.SetTitleData(key, value);
+    storage->SetTitleData(key, value);
     return json::object();
   }
 };
 
-BackendService::BackendService(BackendServiceOptions options)
-    : impl_(std::make_unique<Impl>(std::move(options))) {}
+BackendService::BackendService(const BackendServiceOptions& options)
+    : BackendService(OpenServiceStorage(options.databasePath.string(),
+                                        {options.databaseBusyTimeout, OlderSchema::Upgrade}),
+                     options) {}
+
+BackendService::BackendService(std::unique_ptr<ServiceStorage> storage,
+                               BackendServiceOptions options)
+    : impl_(std::make_unique<Impl>(std::move(storage), std::move(options))) {}
 
 BackendService::~BackendService() = default;
 
@@ -503,11 +509,11 @@ ServiceResponse BackendService::Handle(const ServiceRequest& request) {
 }
 
 void BackendService::SetTitleData(const std::string& key, const std::string& value) {
-  impl_->database.SetTitleData(key, value);
+  impl_->storage->SetTitleData(key, value);
 }
 
 std::string BackendService::GetTitleData(const std::string& key) {
-  return impl_->database.TitleValue(key).value_or("");
+  return impl_->storage->TitleValue(key).value_or("");
 }
 
 }  // namespace server

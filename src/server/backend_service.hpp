@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "server/service_storage.hpp"
+
 namespace lanehold {
 
 namespace server {
@@ -36,7 +38,9 @@ struct ServiceResponse {
 };
 
 struct BackendServiceOptions {
-  // The SQLite database file; created with its tables when missing.
+  // The store, for the constructor that opens it: a SQLite file (created with its tables when
+  // missing; an older schema is brought up to date) or any location OpenServiceStorage takes
+  // (server/service_storage_factory.hpp).
   std::filesystem::path databasePath;
   // The administrator's key for title-data writes over HTTP; empty disables them.
   std::string adminKey;
@@ -68,13 +72,16 @@ struct BackendServiceOptions {
 };
 
 // The backend: accounts, session tickets, title data, player data with versions, display
-// names, avatar links, server time, statistics and leaderboards, stored in SQLite (WAL).
+// names, avatar links, server time, statistics and leaderboards, kept by a ServiceStorage.
 // Handle() is safe to call from many threads at once. The endpoints are listed in
 // docs/backend-api.md.
 class BackendService {
  public:
-  // Throws std::runtime_error when the database cannot be opened or created.
-  explicit BackendService(BackendServiceOptions options);
+  // Opens options.databasePath. Throws std::runtime_error when the store cannot be opened or
+  // created.
+  explicit BackendService(const BackendServiceOptions& options);
+  // Serves an opened store; options.databasePath is not used.
+  BackendService(std::unique_ptr<ServiceStorage> storage, BackendServiceOptions options);
   ~BackendService();
   BackendService(const BackendService&) = delete;
   BackendService& operator=(const BackendService&) = delete;

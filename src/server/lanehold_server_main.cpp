@@ -18,7 +18,7 @@
 #include "server/http_front.hpp"
 #include "server/request_validation.hpp"
 #include "server/server_settings.hpp"
-#include "server/service_database.hpp"
+#include "server/service_storage_factory.hpp"
 
 namespace {
 
@@ -63,7 +63,6 @@ int Serve(const std::string& listen, const std::string& db, const std::string& s
   if (const char* key = std::getenv("LANEHOLD_ADMIN_KEY"); key && *key) {
     settings.service.adminKey = key;
   }
-  settings.service.databasePath = db;
   settings.http.tlsCertificate = tlsCert;
   settings.http.tlsPrivateKey = tlsKey;
   const ListenAddress address = ParseListen(listen);
@@ -74,7 +73,9 @@ int Serve(const std::string& listen, const std::string& db, const std::string& s
     setrlimit(RLIMIT_NOFILE, &files);
   }
 
-  BackendService service(settings.service);
+  BackendService service(
+      OpenServiceStorage(db, {settings.service.databaseBusyTimeout, OlderSchema::Refuse}),
+      settings.service);
   HttpFront front(service, settings.http);
   const int port = front.Bind(address.host, address.port);
   std::cout << "listening on " << address.host << ":" << port << std::endl;
@@ -108,8 +109,7 @@ int TitleSet(const std::string& db, const std::string& key, const std::string& v
     throw std::runtime_error("KEY must be 1 to 64 printable characters");
   }
   if (!request_validation::IsValidUtf8(value)) throw std::runtime_error("VALUE must be UTF-8");
-  ServiceDatabase database(db);
-  database.SetTitleData(key, value);
+  OpenServiceStorage(db, {.olderSchema = OlderSchema::Refuse})->SetTitleData(key, value);
   std::cout << "title data \"" << key << "\" set\n";
   return 0;
 }
@@ -125,9 +125,22 @@ int TitleImportConfig(const std::string& db, const std::string& file, int64_t ve
   } catch (const nlohmann::json::exception& e) {
     throw std::runtime_error(file + " is not valid JSON: " + e.what());
   }
-  ServiceDatabase database(db);
-  database.SetTitleData({{"CF", text.str()}, {"VER", std::to_string(version)}});
+  OpenServiceStorage(db, {.olderSchema = OlderSchema::Refuse})
+      ->SetTitleData({{"CF", text.str()}, {"VER", std::to_string(version)}});
   std::cout << "configuration " << file << " stored as version " << version << "\n";
+  return 0;
+}
+
+int Migrate(const std::string& db) {
+  const SchemaMigration done = MigrateServiceStorage(db);
+  if (done.created) {
+    std::cout << "created the tables at schema version " << done.toVersion << "\n";
+  } else if (done.fromVersion == done.toVersion) {
+    std::cout << "already at schema version " << done.toVersion << ": nothing to do\n";
+  } else {
+    std::cout << "migrated from schema version " << done.fromVersion << " to " << done.toVersion
+              << "\n";
+  }
   return 0;
 }
 
@@ -150,7 +163,9 @@ int Run(int argc, char** argv) {
                  "HOST:PORT to listen on; port 0 picks a free one. The first line written to "
                  "standard output is \"listening on HOST:PORT\"")
       ->capture_default_str();
-  app.add_option("--db", db, "The SQLite database file (created when missing)")
+  app.add_option("--db", db,
+                 "The database: sqlite:PATH or a bare PATH, a SQLite file (created when "
+                 "missing)")
       ->capture_default_str();
   app.add_option(
          "--settings", settingsFile,
@@ -168,6 +183,8 @@ int Run(int argc, char** argv) {
   app.add_option("--tls-key", tlsKey, "PEM private key for --tls-cert")->check(CLI::ExistingFile);
 
   app.add_subcommand("serve", "Serve the backend until SIGINT or SIGTERM (the default)");
+  auto* migrate = app.add_subcommand(
+      "migrate", "Create the database's tables or bring its schema up to date, in one transaction");
   auto* title = app.add_subcommand("title", "Change the title data in the database directly");
   title->require_subcommand(1);
   std::string key, value, configFile;
@@ -184,6 +201,7 @@ int Run(int argc, char** argv) {
 
   CLI11_PARSE(app, argc, argv);
   try {
+    if (migrate->parsed()) return Migrate(db);
     if (set->parsed()) return TitleSet(db, key, value);
     if (import->parsed()) return TitleImportConfig(db, configFile, version);
     return Serve(listen, db, settingsFile, tlsCert, tlsKey);

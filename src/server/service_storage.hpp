@@ -54,6 +54,20 @@ struct PlayerDataWriteResult {
   int64_t version = 0;
 };
 
+// What opening a store does with a schema older than the build's: bring it up to date (the
+// game's own embedded database, which has no operator), or refuse it until `lanehold-server
+// migrate` has run (a served database, which several instances may share).
+enum class OlderSchema { Upgrade, Refuse };
+
+// What opening a store, or migrating it, did to its schema.
+struct SchemaMigration {
+  // The version found; 0 when the store had none recorded.
+  int fromVersion = 0;
+  int toVersion = 0;
+  // The store had no tables: they were created at toVersion.
+  bool created = false;
+};
+
 // What the backend keeps, whatever database keeps it: accounts, hashed session tickets, title
 // data, player data with versions, and statistics with their leaderboards. Every operation is
 // safe to call from several threads at once, and every write is one atomic change: a reader

@@ -1,4 +1,4 @@
-#include "server/service_database.hpp"
+#include "server/sqlite_storage.hpp"
 
 #include <sqlite3.h>
 
@@ -54,9 +54,6 @@ CREATE TABLE IF NOT EXISTS statistics (
   PRIMARY KEY (player_id, name)
 );
 )sql";
-
-// The layout of the database this build writes (PRAGMA user_version).
-constexpr int kSchemaVersion = 1;
 
 void ExecScript(sqlite3* db, const char* sql) {
   char* error = nullptr;
@@ -196,29 +193,52 @@ auto InTransaction(Connection& c, Statement& begin, F&& body) {
   }
 }
 
-// Brings a database of an earlier layout to this one. Statistics gain their sort keys (ties in
-// the order the values were reached) and the counts of the leaderboards are built from them.
-void Migrate(sqlite3* db) {
-  {
-    Statement version(db, "PRAGMA user_version");
-    if (version.Integer(0) >= kSchemaVersion) return;
+constexpr int kSchemaVersion = SqliteStorage::kSchemaVersion;
+
+// The recorded schema version, and whether the database holds any table yet.
+struct SchemaState {
+  int version = 0;
+  bool empty = true;
+};
+
+SchemaState ReadSchemaState(sqlite3* db) {
+  Statement version(db, "PRAGMA user_version");
+  Statement tables(db, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'");
+  return {static_cast<int>(version.Integer(0)), tables.Integer(0) == 0};
+}
+
+// Refuses a schema this build cannot serve, before anything in the file is changed.
+void CheckSchema(const SchemaState& state, const std::string& name, OlderSchema older) {
+  if (state.version > kSchemaVersion) {
+    throw std::runtime_error("the database " + name + " has schema version " +
+                             std::to_string(state.version) + ", newer than this build knows (" +
+                             std::to_string(kSchemaVersion) + "): run a newer lanehold-server");
   }
-  ExecScript(db, "BEGIN IMMEDIATE");
-  try {
-    bool hasSortKey = false;
-    {
-      Statement columns(db,
-                        "SELECT 1 FROM pragma_table_info('statistics') WHERE name = 'sort_key'");
-      hasSortKey = columns.Integer(0) == 1;
-    }
-    if (!hasSortKey) {
-      ExecScript(db,
-                 "ALTER TABLE statistics ADD COLUMN sort_key INTEGER;"
-                 "ALTER TABLE statistics ADD COLUMN updated_at INTEGER NOT NULL DEFAULT 0;");
-    }
-    // The same key as LeaderboardRanks::SortKey: distance below the largest int32 value in the
-    // upper bits, the rank among equal values in the lower 31.
-    ExecScript(db, R"sql(
+  if (state.version < kSchemaVersion && !state.empty && older == OlderSchema::Refuse) {
+    throw std::runtime_error("the database " + name + " has schema version " +
+                             std::to_string(state.version) + ", older than this build's (" +
+                             std::to_string(kSchemaVersion) +
+                             "): run `lanehold-server migrate --db " + name + "` first");
+  }
+}
+
+// Version 0 to 1: statistics gain their sort keys (ties in the order the values were reached)
+// and the counts of the leaderboards are built from them. Version 0 is any file without a
+// recorded version: the layout before sort keys, or this one.
+void MigrateFrom0(sqlite3* db) {
+  bool hasSortKey = false;
+  {
+    Statement columns(db, "SELECT 1 FROM pragma_table_info('statistics') WHERE name = 'sort_key'");
+    hasSortKey = columns.Integer(0) == 1;
+  }
+  if (!hasSortKey) {
+    ExecScript(db,
+               "ALTER TABLE statistics ADD COLUMN sort_key INTEGER;"
+               "ALTER TABLE statistics ADD COLUMN updated_at INTEGER NOT NULL DEFAULT 0;");
+  }
+  // The same key as LeaderboardRanks::SortKey: distance below the largest int32 value in the
+  // upper bits, the rank among equal values in the lower 31.
+  ExecScript(db, R"sql(
 UPDATE statistics SET sort_key = k.key FROM (
   SELECT rowid AS id, ((2147483647 - value) << 31) |
     (ROW_NUMBER() OVER (PARTITION BY name, value ORDER BY reached_seq) - 1) AS key
@@ -228,15 +248,30 @@ DROP INDEX IF EXISTS statistics_by_rank;
 CREATE UNIQUE INDEX IF NOT EXISTS statistics_by_key ON statistics(name, sort_key);
 DELETE FROM board_counts;
 )sql");
-    {
-      Statement count(db,
-                      "INSERT INTO board_counts (name, level, bucket, count) "
-                      "SELECT name, ?1, sort_key >> ?2, COUNT(*) FROM statistics "
-                      "GROUP BY name, sort_key >> ?2");
-      for (int level = 1; level <= 7; ++level) count.Exec(level, 8 * level);
+  Statement count(db,
+                  "INSERT INTO board_counts (name, level, bucket, count) "
+                  "SELECT name, ?1, sort_key >> ?2, COUNT(*) FROM statistics "
+                  "GROUP BY name, sort_key >> ?2");
+  for (int level = 1; level <= 7; ++level) count.Exec(level, 8 * level);
+}
+
+// Creates the tables of an empty database, or brings an older one up to this build's version,
+// in one transaction: a failure leaves the file as it was.
+SchemaMigration BringUpToDate(sqlite3* db, const std::string& name, OlderSchema older) {
+  ExecScript(db, "BEGIN IMMEDIATE");
+  try {
+    // Read again under the write lock: another process may have migrated meanwhile.
+    const SchemaState state = ReadSchemaState(db);
+    CheckSchema(state, name, older);
+    const SchemaMigration done{state.version, kSchemaVersion, state.empty};
+    if (state.version < kSchemaVersion) {
+      ExecScript(db, kSchema);
+      ExecScript(db, LeaderboardRanks::Schema());
+      if (state.version < 1) MigrateFrom0(db);
+      ExecScript(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     }
-    ExecScript(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     ExecScript(db, "COMMIT");
+    return done;
   } catch (...) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw;
@@ -245,10 +280,11 @@ DELETE FROM board_counts;
 
 }  // namespace
 
-struct ServiceDatabase::Impl {
+struct SqliteStorage::Impl {
   std::string name;
   bool inMemory = false;
   std::chrono::milliseconds busyTimeout{};
+  SchemaMigration schemaOnOpen;
 
   std::unique_ptr<Connection> writer;
   std::mutex writerMutex;
@@ -332,8 +368,8 @@ struct ServiceDatabase::Impl {
   }
 };
 
-ServiceDatabase::ServiceDatabase(const std::filesystem::path& path,
-                                 std::chrono::milliseconds busyTimeout)
+SqliteStorage::SqliteStorage(const std::filesystem::path& path,
+                             std::chrono::milliseconds busyTimeout, OlderSchema olderSchema)
     : impl_(new Impl) {
   auto& i = *impl_;
   i.name = path.string();
@@ -341,11 +377,13 @@ ServiceDatabase::ServiceDatabase(const std::filesystem::path& path,
   i.busyTimeout = busyTimeout;
   sqlite3* db = OpenConnection(i.name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyTimeout);
   try {
+    // Checked before the journal mode changes the file.
+    const SchemaState state = ReadSchemaState(db);
+    CheckSchema(state, i.name, olderSchema);
     if (!i.inMemory) ExecScript(db, "PRAGMA journal_mode=WAL;");
     ExecScript(db, "PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
-    ExecScript(db, kSchema);
-    ExecScript(db, LeaderboardRanks::Schema());
-    Migrate(db);
+    i.schemaOnOpen = {state.version, state.version, false};
+    if (state.version != kSchemaVersion) i.schemaOnOpen = BringUpToDate(db, i.name, olderSchema);
   } catch (...) {
     sqlite3_close(db);
     throw;
@@ -355,9 +393,13 @@ ServiceDatabase::ServiceDatabase(const std::filesystem::path& path,
   i.statisticSeq = seq.Integer(0);
 }
 
-ServiceDatabase::~ServiceDatabase() = default;
+SqliteStorage::~SqliteStorage() = default;
 
-std::optional<std::pair<Account, bool>> ServiceDatabase::FindOrCreateAccount(
+const SchemaMigration& SqliteStorage::SchemaOnOpen() const {
+  return impl_->schemaOnOpen;
+}
+
+std::optional<std::pair<Account, bool>> SqliteStorage::FindOrCreateAccount(
     const std::string& customId, bool create, int64_t nowMillis) {
   return impl_->Write([&](Connection& c, bool&) -> std::optional<std::pair<Account, bool>> {
     {
@@ -375,7 +417,7 @@ std::optional<std::pair<Account, bool>> ServiceDatabase::FindOrCreateAccount(
   });
 }
 
-std::optional<Account> ServiceDatabase::FindAccount(const std::string& playerId) {
+std::optional<Account> SqliteStorage::FindAccount(const std::string& playerId) {
   return impl_->Read([&](Connection& c) -> std::optional<Account> {
     auto found = c.accountById.Run(playerId);
     if (!found.Step()) return std::nullopt;
@@ -383,16 +425,16 @@ std::optional<Account> ServiceDatabase::FindAccount(const std::string& playerId)
   });
 }
 
-void ServiceDatabase::SetDisplayName(const std::string& playerId, const std::string& name) {
+void SqliteStorage::SetDisplayName(const std::string& playerId, const std::string& name) {
   impl_->WriteOne([&](Connection& c) { c.setName.Exec(name, playerId); });
 }
 
-void ServiceDatabase::SetAvatarUrl(const std::string& playerId, const std::string& url) {
+void SqliteStorage::SetAvatarUrl(const std::string& playerId, const std::string& url) {
   impl_->WriteOne([&](Connection& c) { c.setAvatar.Exec(url, playerId); });
 }
 
-void ServiceDatabase::StoreTicket(const std::string& ticketHash, const std::string& playerId,
-                                  int64_t expiresAtMillis, int64_t nowMillis, int maxLiveTickets) {
+void SqliteStorage::StoreTicket(const std::string& ticketHash, const std::string& playerId,
+                                int64_t expiresAtMillis, int64_t nowMillis, int maxLiveTickets) {
   impl_->Write([&](Connection& c, bool&) {
     c.dropExpiredTickets.Exec(nowMillis);
     c.insertTicket.Exec(ticketHash, playerId, expiresAtMillis);
@@ -400,12 +442,12 @@ void ServiceDatabase::StoreTicket(const std::string& ticketHash, const std::stri
   });
 }
 
-void ServiceDatabase::RetireTicket(const std::string& ticketHash) {
+void SqliteStorage::RetireTicket(const std::string& ticketHash) {
   impl_->WriteOne([&](Connection& c) { c.retireTicket.Exec(ticketHash); });
 }
 
-std::optional<std::string> ServiceDatabase::PlayerOfTicket(const std::string& ticketHash,
-                                                           int64_t nowMillis) {
+std::optional<std::string> SqliteStorage::PlayerOfTicket(const std::string& ticketHash,
+                                                         int64_t nowMillis) {
   return impl_->Read([&](Connection& c) -> std::optional<std::string> {
     auto found = c.ticketPlayer.Run(ticketHash, nowMillis);
     if (!found.Step()) return std::nullopt;
@@ -413,7 +455,7 @@ std::optional<std::string> ServiceDatabase::PlayerOfTicket(const std::string& ti
   });
 }
 
-std::map<std::string, std::string> ServiceDatabase::TitleData() {
+std::map<std::string, std::string> SqliteStorage::TitleData() {
   return impl_->Read([&](Connection& c) {
     std::map<std::string, std::string> data;
     auto rows = c.titleAll.Run();
@@ -422,7 +464,7 @@ std::map<std::string, std::string> ServiceDatabase::TitleData() {
   });
 }
 
-std::optional<std::string> ServiceDatabase::TitleValue(const std::string& key) {
+std::optional<std::string> SqliteStorage::TitleValue(const std::string& key) {
   return impl_->Read([&](Connection& c) -> std::optional<std::string> {
     auto found = c.titleOne.Run(key);
     if (!found.Step()) return std::nullopt;
@@ -430,17 +472,17 @@ std::optional<std::string> ServiceDatabase::TitleValue(const std::string& key) {
   });
 }
 
-void ServiceDatabase::SetTitleData(const std::string& key, const std::string& value) {
+void SqliteStorage::SetTitleData(const std::string& key, const std::string& value) {
   impl_->WriteOne([&](Connection& c) { c.titleSet.Exec(key, value); });
 }
 
-void ServiceDatabase::SetTitleData(const std::map<std::string, std::string>& values) {
+void SqliteStorage::SetTitleData(const std::map<std::string, std::string>& values) {
   impl_->Write([&](Connection& c, bool&) {
     for (const auto& [key, value] : values) c.titleSet.Exec(key, value);
   });
 }
 
-PlayerDataRecord ServiceDatabase::ReadPlayerData(const std::string& playerId) {
+PlayerDataRecord SqliteStorage::ReadPlayerData(const std::string& playerId) {
   // One read transaction, so the version always matches the data returned with it.
   return impl_->ReadSnapshot([&](Connection& c) {
     PlayerDataRecord record;
@@ -451,7 +493,7 @@ PlayerDataRecord ServiceDatabase::ReadPlayerData(const std::string& playerId) {
   });
 }
 
-PlayerDataWriteResult ServiceDatabase::WritePlayerData(
+PlayerDataWriteResult SqliteStorage::WritePlayerData(
     const std::string& playerId, const std::map<std::string, std::string>& changes,
     std::optional<int64_t> expectedVersion, std::size_t maxTotalBytes) {
   return impl_->Write([&](Connection& c, bool& commit) -> PlayerDataWriteResult {
@@ -473,7 +515,7 @@ PlayerDataWriteResult ServiceDatabase::WritePlayerData(
   });
 }
 
-StatisticsWriteResult ServiceDatabase::SetStatistics(
+StatisticsWriteResult SqliteStorage::SetStatistics(
     const std::string& playerId, const std::vector<StatisticValue>& values, int64_t nowMillis,
     const std::map<std::string, StatisticLimit>& limits) {
   auto& i = *impl_;
@@ -523,7 +565,7 @@ StatisticsWriteResult ServiceDatabase::SetStatistics(
   });
 }
 
-std::vector<StatisticValue> ServiceDatabase::Statistics(const std::string& playerId) {
+std::vector<StatisticValue> SqliteStorage::Statistics(const std::string& playerId) {
   return impl_->Read([&](Connection& c) {
     std::vector<StatisticValue> values;
     auto rows = c.statOfPlayer.Run(playerId);
@@ -532,8 +574,8 @@ std::vector<StatisticValue> ServiceDatabase::Statistics(const std::string& playe
   });
 }
 
-std::vector<LeaderboardEntry> ServiceDatabase::Leaderboard(const std::string& name, int64_t start,
-                                                           int64_t max) {
+std::vector<LeaderboardEntry> SqliteStorage::Leaderboard(const std::string& name, int64_t start,
+                                                         int64_t max) {
   return impl_->ReadSnapshot([&](Connection& c) -> std::vector<LeaderboardEntry> {
     const auto key = c.ranks.KeyAt(name, start);
     if (!key) return {};
@@ -541,9 +583,9 @@ std::vector<LeaderboardEntry> ServiceDatabase::Leaderboard(const std::string& na
   });
 }
 
-std::vector<LeaderboardEntry> ServiceDatabase::LeaderboardAround(const std::string& name,
-                                                                 const std::string& playerId,
-                                                                 int64_t max) {
+std::vector<LeaderboardEntry> SqliteStorage::LeaderboardAround(const std::string& name,
+                                                               const std::string& playerId,
+                                                               int64_t max) {
   return impl_->ReadSnapshot([&](Connection& c) -> std::vector<LeaderboardEntry> {
     int64_t key = 0;
     {
