@@ -165,8 +165,21 @@ int Run(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--db", db,
                  "The database: sqlite:PATH or a bare PATH, a SQLite file (created when "
-                 "missing)")
-      ->capture_default_str();
+                 "missing), or a postgresql://USER@HOST:PORT/NAME connection string (its "
+                 "password from PGPASSWORD or ~/.pgpass)")
+      ->capture_default_str()
+      ->check([](const std::string& location) {
+        // A password on the command line is readable by every user of the machine.
+        const size_t scheme = location.find("://");
+        if (scheme == std::string::npos) return std::string();
+        const std::string rest = location.substr(scheme + 3);
+        const std::string authority = rest.substr(0, rest.find_first_of("/?"));
+        const size_t at = authority.rfind('@');
+        if (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) {
+          return std::string("--db must not carry a password: give it in PGPASSWORD or ~/.pgpass");
+        }
+        return std::string();
+      });
   app.add_option(
          "--settings", settingsFile,
          "JSON settings (each optional): adminKey, ticketLifetimeHours, rateLimitRequests, "

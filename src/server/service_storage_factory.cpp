@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "server/postgres_storage.hpp"
 #include "server/sqlite_storage.hpp"
 
 namespace lanehold {
@@ -22,22 +23,25 @@ std::string SqlitePath(std::string_view location) {
   return std::string(location);
 }
 
-[[noreturn]] void ThrowNoPostgres() {
-  throw std::runtime_error("PostgreSQL storage is not built in");
-}
-
 }  // namespace
 
 std::unique_ptr<ServiceStorage> OpenServiceStorage(const std::string& location,
                                                    const StorageOpenOptions& options) {
-  if (IsPostgresLocation(location)) ThrowNoPostgres();
+  if (IsPostgresLocation(location)) {
+    // Its tables are made, or its schema checked, when it opens.
+    return std::make_unique<PostgresStorage>(location, options.poolSize);
+  }
   return std::make_unique<SqliteStorage>(SqlitePath(location), options.busyTimeout,
                                          options.olderSchema);
 }
 
 SchemaMigration MigrateServiceStorage(const std::string& location,
                                       std::chrono::milliseconds busyTimeout) {
-  if (IsPostgresLocation(location)) ThrowNoPostgres();
+  if (IsPostgresLocation(location)) {
+    throw std::runtime_error(
+        "migrate is for SQLite files: a PostgreSQL database gets its tables, or has its schema "
+        "checked, when the server opens it");
+  }
   return SqliteStorage(SqlitePath(location), busyTimeout, OlderSchema::Upgrade).SchemaOnOpen();
 }
 

@@ -14,6 +14,8 @@ struct StorageOpenOptions {
   // How long a write waits for a lock held by another connection before it is refused.
   std::chrono::milliseconds busyTimeout = std::chrono::seconds(5);
   OlderSchema olderSchema = OlderSchema::Upgrade;
+  // PostgreSQL: the most connections the store keeps open.
+  int poolSize = 8;
 };
 
 // Opens the store a location names: "sqlite:PATH" or a bare PATH (a SQLite file, created with

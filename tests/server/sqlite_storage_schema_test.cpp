@@ -178,10 +178,10 @@ TEST(SqliteStorageSchemaFiles, ANewerSchemaIsRefusedByEveryOpenAndLeftAlone) {
 }
 
 TEST(SqliteStorageSchema, LocationsThatNameNoSqliteFileAreRefused) {
-  EXPECT_EQ(ErrorOf([] { OpenServiceStorage("postgresql://lanehold@localhost/lanehold"); }),
-            "PostgreSQL storage is not built in");
-  EXPECT_EQ(ErrorOf([] { MigrateServiceStorage("postgres://localhost/lanehold"); }),
-            "PostgreSQL storage is not built in");
+  EXPECT_NE(ErrorOf([] {
+              MigrateServiceStorage("postgres://localhost/lanehold");
+            }).find("migrate is for SQLite files"),
+            std::string::npos);
   EXPECT_NE(ErrorOf([] { OpenServiceStorage("sqlite:"); }), "");
   EXPECT_EQ(OpenServiceStorage("sqlite::memory:")->TitleData().size(), 0u);
 }
@@ -226,3 +226,19 @@ TEST(SqliteStorageSchemaFiles, TheServerRefusesAnOlderFileUntilMigrateHasRun) {
 }  // namespace server
 
 }  // namespace lanehold
+
+namespace lanehold::server {
+namespace {
+
+// A password in --db would be readable by every user of the machine: it is refused before
+// anything is opened, and the refusal does not repeat it.
+TEST(ServerCommandLine, ADatabaseLocationWithAPasswordIsRefused) {
+  const auto [status, output] =
+      RunCommand({"--db", "postgresql://lanehold:hunter2@127.0.0.1:1/lanehold"});
+  EXPECT_NE(status, 0);
+  EXPECT_NE(output.find("must not carry a password"), std::string::npos) << output;
+  EXPECT_EQ(output.find("hunter2"), std::string::npos) << output;
+}
+
+}  // namespace
+}  // namespace lanehold::server
