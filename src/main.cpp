@@ -99,6 +99,11 @@ int Run(int argc, char** argv) {
   app.add_option("--quit-after", front.quitAfterSeconds,
                  "Close the window by itself after this many real seconds")
       ->check(CLI::Range(0.0, 86400.0));
+  // The window's frame rate cap (window.json in the data folder keeps the player's own).
+  app.add_option("--fps", front.frameRateCap,
+                 "Frames a second the window shows at most (default: the frameRateCap of "
+                 "window.json in the data folder, else the display's refresh rate)")
+      ->check(CLI::Range(1, 1000));
   app.add_option("--font", game.fontOverride, "A TrueType font file to use instead of DejaVu Sans");
   // Consent: who answers the consent question on a first launch.
   std::string consent;

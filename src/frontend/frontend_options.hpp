@@ -24,6 +24,9 @@ struct FrontendOptions {
   std::vector<std::string> clicks;
   // Window: close by itself after this many real seconds (0: never).
   double quitAfterSeconds = 0;
+  // Window: frames per second at most (0: as the window settings file says, else the
+  // display's refresh rate).
+  int frameRateCap = 0;
 };
 
 }  // namespace lanehold

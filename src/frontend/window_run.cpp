@@ -40,9 +40,10 @@ int RunWindow(const FrontendOptions& options) {
   getrusage(RUSAGE_SELF, &usage);
   std::cout << fmt::format(
       "window closed after {} frames, {:.1f} s; first battle frame after {:.3f} s, battle "
-      "running after {:.3f} s; peak memory {:.1f} MB\n",
+      "running after {:.3f} s; peak memory {:.1f} MB; {} frames unchanged and not drawn\n",
       session.FramesShown(), session.SecondsSinceStart(), session.FirstBattleFrameSeconds(),
-      session.BattleStartedSeconds(), static_cast<double>(usage.ru_maxrss) / 1024.0);
+      session.BattleStartedSeconds(), static_cast<double>(usage.ru_maxrss) / 1024.0,
+      session.FramesUnchanged());
   return 0;
 }
 

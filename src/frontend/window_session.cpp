@@ -2,10 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 
 #include "battle/main_games_ctr.hpp"
 #include "frontend/frontend_fonts.hpp"
+#include "frontend/same_drawing.hpp"
+#include "frontend/window_settings.hpp"
 #include "platform/app_quit.hpp"
 #include "platform/desktop/libnotify_notifications.hpp"
 #include "platform/sdl/sdl_audio_device.hpp"
@@ -25,6 +29,22 @@ double Seconds(WindowSession::Clock::duration d) {
 // frame: the boot is a few dozen polls, and pacing each to the display would keep the
 // player waiting for nothing.
 constexpr double kBootBurstSeconds = 0.012;
+
+WindowSession::Clock::duration Period(double seconds) {
+  return std::chrono::duration_cast<WindowSession::Clock::duration>(
+      std::chrono::duration<double>(seconds));
+}
+
+// The cap asked for on the command line, else the one of the window settings file; 0: none.
+int AskedFrameRateCap(const FrontendOptions& options) {
+  if (options.frameRateCap > 0) return options.frameRateCap;
+  try {
+    return LoadWindowSettings(options.game.dataDir).frameRateCap;
+  } catch (const WindowSettingsError& e) {
+    log::Warning(std::string(e.what()) + "; the display's refresh rate caps the frames");
+    return 0;
+  }
+}
 
 SdlWindow OpenWindow(const FrontendOptions& options) {
   const FrontendFonts fonts = FindFrontendFonts(options.game.fontOverride);
@@ -69,7 +89,14 @@ WindowSession::WindowSession(const FrontendOptions& options)
   game_ = std::make_unique<Game>(setup, std::move(services));
   view_ = std::make_unique<GameView>(*game_);
   quit_ = view_->quitRequested.Subscribe([this] { RequestClose(); });
+  const int refreshRate = window_.RefreshRate();
+  const int asked = AskedFrameRateCap(options);
+  frameRateCap_ = asked > 0 ? asked : refreshRate;
+  pacedByDisplay_ = window_.IsVsynced() && frameRateCap_ >= refreshRate;
+  log::Info(fmt::format("frames capped at {} a second (display {} Hz{})", frameRateCap_,
+                        refreshRate, window_.IsVsynced() ? ", vsync" : ""));
   last_ = Clock::now();
+  nextCompose_ = last_;
 }
 
 WindowSession::~WindowSession() {
@@ -103,17 +130,68 @@ bool WindowSession::Frame() {
     game_->engine().Frame(Seconds(t - last_));
     last_ = t;
   }
-  view_->Compose(list_);
-  window_.Present(list_);
-  ++frames_;
-  if (firstBattleFrame_ < 0 && game_->lctr().IsDone()) {
-    firstBattleFrame_ = SecondsSinceStart();
-    log::Info(fmt::format("first battle frame {:.3f} s after the start", firstBattleFrame_));
+
+  const SdlWindow::Showing showing = window_.showing();
+  if (showing != showing_) {
+    // Back in view or in focus: the next frame is due at once.
+    showing_ = showing;
+    nextCompose_ = Clock::now();
   }
-  if (battleStarted_ < 0 && MainGamesCtr::ins != nullptr && MainGamesCtr::ins->IsStarted()) {
-    battleStarted_ = SecondsSinceStart();
+  const Clock::time_point step = Clock::now() + Period(kStepSeconds);
+  if (showing == SdlWindow::Showing::Hidden) {
+    WaitUntil(step, true);
+    return true;
   }
+  if (Clock::now() >= nextCompose_ || window_.NeedsRedraw()) {
+    const bool focused = showing == SdlWindow::Showing::Focused;
+    const Clock::duration period =
+        Period(1.0 / (focused ? frameRateCap_ : kUnfocusedFramesPerSecond));
+    const bool shown = ComposeAndShow();
+    const Clock::time_point done = Clock::now();
+    if (focused && pacedByDisplay_ && shown) {
+      // Present waited for the display's refresh: the next frame is composed within half a
+      // period, and its Present again waits for the refresh.
+      nextCompose_ = done + period / 2;
+    } else {
+      // Late by more than a period (a stall, the boot's bursts): count afresh instead of
+      // rushing to catch up.
+      if (done > nextCompose_ + period) nextCompose_ = done;
+      nextCompose_ += period;
+    }
+    if (firstBattleFrame_ < 0 && game_->lctr().IsDone()) {
+      firstBattleFrame_ = SecondsSinceStart();
+      log::Info(fmt::format("first battle frame {:.3f} s after the start", firstBattleFrame_));
+    }
+    if (battleStarted_ < 0 && MainGamesCtr::ins != nullptr && MainGamesCtr::ins->IsStarted()) {
+      battleStarted_ = SecondsSinceStart();
+    }
+  }
+  WaitUntil(std::min(nextCompose_, step), showing != SdlWindow::Showing::Focused);
   return true;
+}
+
+bool WindowSession::ComposeAndShow() {
+  const int next = shownList_ == 0 ? 1 : 0;
+  DrawList& list = lists_[next];
+  view_->Compose(list);
+  if (shownList_ >= 0 && !window_.NeedsRedraw() && SameDrawing(list, lists_[shownList_])) {
+    ++unchanged_;
+    return false;
+  }
+  window_.Present(list);
+  shownList_ = next;
+  ++frames_;
+  return true;
+}
+
+void WindowSession::WaitUntil(Clock::time_point until, bool wakeOnEvent) {
+  const Clock::duration left = until - Clock::now();
+  if (left <= Clock::duration::zero()) return;
+  if (wakeOnEvent) {
+    window_.WaitForEvent(Seconds(left));
+  } else {
+    std::this_thread::sleep_for(left);
+  }
 }
 
 }  // namespace lanehold

@@ -74,6 +74,10 @@ SdlWindow::SdlWindow(int width, int height, const std::filesystem::path& regular
         SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   }
   const bool software = renderer_ == nullptr;
+  // The window's surface straight on the window system's shared memory: left to itself, SDL
+  // shows a window surface through an OpenGL texture, which loads the whole GL driver (some
+  // 60 MB) and spends a core's share on uploading each frame.
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (software && SDL_GetWindowSurface(window_) == nullptr) {
     const std::string error = SDL_GetError();
     SDL_DestroyWindow(window_);
@@ -100,8 +104,7 @@ SdlWindow::SdlWindow(int width, int height, const std::filesystem::path& regular
   // allows the screensaver); the setting found is put back on close.
   screenSaverWasEnabled_ = SDL_IsScreenSaverEnabled() == SDL_TRUE;
   SDL_DisableScreenSaver();
-  // 60 frames per second: the display paces a vsynced renderer; anything else (software
-  // drawing, vsync refused) is paced by Present itself.
+  // A vsynced renderer's Present waits for the display; the caller paces anything else.
   SDL_RendererInfo info{};
   vsync_ = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
            (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
@@ -121,17 +124,27 @@ SdlWindow::~SdlWindow() {
   SDL_QuitSubSystem(kSubsystems);
 }
 
-void SdlWindow::Pace() {
-  const Uint64 frequency = SDL_GetPerformanceFrequency();
-  const Uint64 period = frequency / kFramesPerSecond;
-  const Uint64 now = SDL_GetPerformanceCounter();
-  // Late by more than a frame (a stall, the boot's bursts): start counting afresh instead
-  // of rushing to catch up.
-  if (nextFrame_ == 0 || now > nextFrame_ + period) nextFrame_ = now;
-  if (nextFrame_ > now) {
-    SDL_Delay(static_cast<Uint32>((nextFrame_ - now) * 1000 / frequency));
+int SdlWindow::RefreshRate() const {
+  SDL_DisplayMode mode{};
+  if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0) {
+    return mode.refresh_rate;
   }
-  nextFrame_ += period;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display >= 0 && SDL_GetDesktopDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    return mode.refresh_rate;
+  }
+  return kFramesPerSecond;
+}
+
+SdlWindow::Showing SdlWindow::showing() const {
+  if (minimised_ || hidden_) return Showing::Hidden;
+  return focused_ ? Showing::Focused : Showing::Unfocused;
+}
+
+void SdlWindow::WaitForEvent(double seconds) {
+  const int ms = static_cast<int>(seconds * 1000.0);
+  if (ms <= 0) return;
+  SDL_WaitEventTimeout(nullptr, ms);
 }
 
 SdlWindow::WindowSize SdlWindow::Size() const {
@@ -230,9 +243,11 @@ bool SdlWindow::Pump(InputQueue& input, AppEventSource& appEvents) {
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused_ = true;
             appEvents.DeliverFocus(true);
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused_ = false;
             appEvents.DeliverFocus(false);
             break;
           case SDL_WINDOWEVENT_MINIMIZED:
@@ -243,6 +258,18 @@ bool SdlWindow::Pump(InputQueue& input, AppEventSource& appEvents) {
           case SDL_WINDOWEVENT_MAXIMIZED:
             if (minimised_) appEvents.DeliverPause(false);
             minimised_ = false;
+            needsRedraw_ = true;
+            break;
+          case SDL_WINDOWEVENT_HIDDEN:
+            hidden_ = true;
+            break;
+          case SDL_WINDOWEVENT_SHOWN:
+            hidden_ = false;
+            needsRedraw_ = true;
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            needsRedraw_ = true;
             break;
           default:
             break;
@@ -287,7 +314,7 @@ void SdlWindow::Present(const DrawList& list) {
   canvasWidth_ = list.Width();
   canvasHeight_ = list.Height();
   lastList_ = &list;
-  if (!vsync_) Pace();
+  needsRedraw_ = false;
   if (renderer_ == nullptr) {
     SDL_Surface* frame = DrawSoftwareFrame(list);
     SDL_Surface* screen = SDL_GetWindowSurface(window_);

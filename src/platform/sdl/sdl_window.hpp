@@ -17,9 +17,9 @@ namespace lanehold {
 class SoftwareDrawRenderer;
 
 // The game's window: opens SDL's video, a resizable high-DPI window and a GPU renderer with
-// vsync, turns SDL's events into the game's input and app events, and shows draw lists at
-// 60 frames per second at most (the display's vsync, or Present's own pacing without one).
-// While it is open the screen is kept awake.
+// vsync, turns SDL's events into the game's input and app events, tells how much of it the
+// player sees, and shows draw lists when asked (its caller paces the frames). While it is
+// open the screen is kept awake.
 // The GPU renderer draws the frames through a GpuDrawRenderer. Without one (or with
 // LANEHOLD_SOFTWARE_RENDER=1) frames are drawn in memory by a SoftwareDrawRenderer and copied
 // to the window's surface.
@@ -33,7 +33,12 @@ class SdlWindow {
   static constexpr int kDefaultHeight = 960;
   static constexpr int kMinWidth = 270;
   static constexpr int kMinHeight = 480;
+  // The refresh rate assumed when the display does not tell its own.
   static constexpr int kFramesPerSecond = 60;
+
+  // How much of the window the player sees: all of it with the focus, all of it while another
+  // window has the focus, or nothing (minimised or hidden).
+  enum class Showing { Focused, Unfocused, Hidden };
 
   // Throws std::runtime_error when there is no display, no renderer or a font is missing.
   SdlWindow(int width, int height, const std::filesystem::path& regularFont,
@@ -49,7 +54,12 @@ class SdlWindow {
   // Asks the window to close as if the player had closed it (the next Pump sees it).
   void RequestClose();
 
-  // Draws the list at the drawable's size and shows it.
+  // Waits until an event arrives or `seconds` pass, whichever comes first (at once when an
+  // event waits already); the event stays queued for Pump.
+  void WaitForEvent(double seconds);
+
+  // Draws the list at the drawable's size and shows it, at once (the display's vsync may hold
+  // it to the next refresh).
   void Present(const DrawList& list);
   // Draws the list last given to Present again (it must still be alive and unchanged, as
   // the frame loop's list is until its next frame) and writes what was drawn as a PNG.
@@ -67,16 +77,24 @@ class SdlWindow {
   // The window point (mouse coordinates) showing a canvas point, through the letterbox of the
   // current canvas.
   Vector2 WindowPoint(Vector2 canvasPoint) const;
+  // SDL's id of the window (what its events carry).
+  Uint32 Id() const { return SDL_GetWindowID(window_); }
   bool IsSoftwareRenderer() const { return software_ != nullptr; }
-  // The display paces the frames (else Present does).
+  // Present waits for the display's refresh.
   bool IsVsynced() const { return vsync_; }
+  // The refresh rate of the display the window is on; kFramesPerSecond when it does not tell.
+  int RefreshRate() const;
+  // As the window's events last told.
+  Showing showing() const;
+  // The window's picture was lost or changed size since the last Present (exposed, resized,
+  // shown again, or never shown): the next frame must be shown even if its drawing is the
+  // last one's.
+  bool NeedsRedraw() const { return needsRedraw_; }
   DrawRenderer& renderer() { return *draw_; }
 
  private:
   // Software: draws the list into frame_, resized to the window surface first.
   SDL_Surface* DrawSoftwareFrame(const DrawList& list);
-  // Without vsync: waits until a 60th of a second after the last frame's slot.
-  void Pace();
   // How the current canvas sits in the window.
   Letterbox CurrentLetterbox() const;
   // Canvas point of a window point, through the letterbox of the current canvas.
@@ -93,9 +111,11 @@ class SdlWindow {
   bool quit_ = false;
   bool vsync_ = false;
   bool screenSaverWasEnabled_ = false;
-  // Performance-counter time of the next frame's slot (0 before the first).
-  Uint64 nextFrame_ = 0;
   bool minimised_ = false;
+  bool hidden_ = false;
+  // Until a window event says otherwise, the window is taken to have the focus.
+  bool focused_ = true;
+  bool needsRedraw_ = true;
   // The finger that drives the pointer; other fingers are ignored while it is down.
   bool fingerDown_ = false;
   SDL_FingerID finger_ = 0;
