@@ -31,7 +31,9 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(std::string* error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     return fail(std::string("cannot start SDL audio: ") + SDL_GetError());
   }
-  if (Mix_OpenAudio(kAudioSampleRate, AUDIO_S16SYS, 2, kChunkFrames) != 0) {
+  // Mixed in mono, as every clip the game makes is: the clips are kept as they come instead
+  // of as stereo copies twice their size, and SDL spreads the mix over the speakers.
+  if (Mix_OpenAudio(kAudioSampleRate, AUDIO_S16SYS, 1, kChunkFrames) != 0) {
     std::string message = std::string("cannot open the audio output: ") + Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return fail(std::move(message));

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/view_camera.hpp"
 #include "platform/environment.hpp"
@@ -298,12 +299,24 @@ void SdlWindow::RequestClose() {
 }
 
 SDL_Surface* SdlWindow::DrawSoftwareFrame(const DrawList& list) {
-  const WindowSize size = DrawableSize();
-  if (size.width <= 0 || size.height <= 0) return nullptr;
-  if (frame_ == nullptr || frame_->w != size.width || frame_->h != size.height) {
+  SDL_Surface* screen = SDL_GetWindowSurface(window_);
+  if (screen == nullptr || screen->w <= 0 || screen->h <= 0) return nullptr;
+  // A window surface of 32-bit pixels in ARGB order (the alpha byte unused or not) is drawn
+  // into directly, through a surface over its pixels: no frame of our own, no copy, and its
+  // pixels still show the last frame, so the kept bands hold. Any other is drawn into a
+  // frame of our own and copied.
+  const Uint32 format = screen->format->format;
+  drawsOnScreen_ = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
+  const bool current = frame_ != nullptr && frame_->w == screen->w && frame_->h == screen->h &&
+                       (!drawsOnScreen_ ||
+                        (frame_->pixels == screen->pixels && frame_->pitch == screen->pitch));
+  if (!current) {
     if (frame_ != nullptr) SDL_FreeSurface(frame_);
-    frame_ =
-        SDL_CreateRGBSurfaceWithFormat(0, size.width, size.height, 32, SDL_PIXELFORMAT_ARGB8888);
+    frame_ = drawsOnScreen_ ? SDL_CreateRGBSurfaceWithFormatFrom(screen->pixels, screen->w,
+                                                                 screen->h, 32, screen->pitch,
+                                                                 SDL_PIXELFORMAT_ARGB8888)
+                            : SDL_CreateRGBSurfaceWithFormat(0, screen->w, screen->h, 32,
+                                                             SDL_PIXELFORMAT_ARGB8888);
     if (frame_ == nullptr) return nullptr;
   }
   software_->Draw(list, frame_);
@@ -314,14 +327,24 @@ void SdlWindow::Present(const DrawList& list) {
   canvasWidth_ = list.Width();
   canvasHeight_ = list.Height();
   lastList_ = &list;
+  const bool whole = needsRedraw_;
   needsRedraw_ = false;
   if (renderer_ == nullptr) {
     SDL_Surface* frame = DrawSoftwareFrame(list);
-    SDL_Surface* screen = SDL_GetWindowSurface(window_);
-    if (frame == nullptr || screen == nullptr) return;
-    SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
-    SDL_BlitSurface(frame, nullptr, screen, nullptr);
-    SDL_UpdateWindowSurface(window_);
+    if (frame == nullptr) return;
+    if (!drawsOnScreen_) {
+      SDL_Surface* screen = SDL_GetWindowSurface(window_);
+      if (screen == nullptr) return;
+      SDL_SetSurfaceBlendMode(frame, SDL_BLENDMODE_NONE);
+      SDL_BlitSurface(frame, nullptr, screen, nullptr);
+    }
+    // Only the rows that changed go to the display, unless it lost the window's picture.
+    const std::vector<SDL_Rect>& rows = software_->ChangedRows();
+    if (whole || !drawsOnScreen_) {
+      SDL_UpdateWindowSurface(window_);
+    } else if (!rows.empty()) {
+      SDL_UpdateWindowSurfaceRects(window_, rows.data(), static_cast<int>(rows.size()));
+    }
     return;
   }
   draw_->Draw(list);

@@ -93,7 +93,7 @@ class SdlWindow {
   DrawRenderer& renderer() { return *draw_; }
 
  private:
-  // Software: draws the list into frame_, resized to the window surface first.
+  // Software: draws the list into frame_, made anew when the window surface changed.
   SDL_Surface* DrawSoftwareFrame(const DrawList& list);
   // How the current canvas sits in the window.
   Letterbox CurrentLetterbox() const;
@@ -106,8 +106,10 @@ class SdlWindow {
   std::unique_ptr<DrawRenderer> draw_;
   // draw_ when drawing in software, else null.
   SoftwareDrawRenderer* software_ = nullptr;
-  // Software: the frame drawn in memory (ARGB8888, the window surface's size).
+  // Software: the frame drawn (ARGB8888, the window surface's size): over the window
+  // surface's own pixels when drawsOnScreen_, else in memory of its own.
   SDL_Surface* frame_ = nullptr;
+  bool drawsOnScreen_ = false;
   bool quit_ = false;
   bool vsync_ = false;
   bool screenSaverWasEnabled_ = false;

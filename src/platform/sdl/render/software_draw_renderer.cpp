@@ -66,6 +66,8 @@ void SoftwareDrawRenderer::Draw(const DrawList& list, SDL_Surface* target) {
     if (c->kind == DrawList::Kind::Layer) layers_.Use(c->layerKey, frame_);
   }
   keptBands_ = 0;
+  changedRows_.clear();
+  if (!claimed) changedRows_.push_back({0, 0, fit_.width, fit_.height});
   const SDL_Rect& canvas = fit_.canvas;
   const int bottom = canvas.y + canvas.h;
   for (int y = canvas.y, b = 0; y < bottom; y += BandCache::kBandRows, ++b) {
@@ -74,6 +76,13 @@ void SoftwareDrawRenderer::Draw(const DrawList& list, SDL_Surface* target) {
       continue;
     }
     band_ = {0, y, fit_.width, std::min(BandCache::kBandRows, bottom - y)};
+    if (claimed) {
+      if (!changedRows_.empty() && changedRows_.back().y + changedRows_.back().h == y) {
+        changedRows_.back().h += band_.h;
+      } else {
+        changedRows_.push_back(band_);
+      }
+    }
     if (!covered) {
       const SDL_Rect rows{canvas.x, y, canvas.w, band_.h};
       SDL_FillRect(target_, &rows, kBlack);

@@ -46,6 +46,9 @@ class SoftwareDrawRenderer final : public DrawRenderer {
   int GeometryCalls() const override { return geometryCalls_; }
   int KeptBands() const override { return keptBands_; }
   void ForgetFrame() override { bands_.Forget(); }
+  // The rows the last Draw changed, top to bottom, each as wide as the picture: all of it when
+  // the surface was drawn whole, else the bands that were not kept.
+  const std::vector<SDL_Rect>& ChangedRows() const { return changedRows_; }
 
  private:
   // What a command fills, found once per frame and then filled in each band it touches.
@@ -127,6 +130,7 @@ class SoftwareDrawRenderer final : public DrawRenderer {
   std::vector<Occluder> bandOccluders_;
   std::vector<SDL_Rect> activeOccluders_;
   int keptBands_ = 0;
+  std::vector<SDL_Rect> changedRows_;
 
   CanvasFit fit_;
   uint32_t frame_ = 0;
