@@ -55,9 +55,8 @@ double PeakMegabytes() {
 }
 
 void RunFor(WindowSession& session, double seconds, bench::BusyBattle* scene) {
-  const Clock::time_point until =
-      Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double>(seconds));
+  const Clock::time_point until = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(seconds));
   while (Clock::now() < until) {
     if (scene != nullptr) scene->TopUpArrows();
     if (!session.Frame()) return;
@@ -75,9 +74,8 @@ int Probe(const std::string& mode, double seconds) {
   WindowSession session(options);
   Game& game = session.game();
   const Clock::time_point bootLimit = Clock::now() + std::chrono::seconds(30);
-  while (Clock::now() < bootLimit &&
-         !(game.lctr().IsDone() && MainGamesCtr::ins != nullptr &&
-           MainGamesCtr::ins->IsStarted())) {
+  while (Clock::now() < bootLimit && !(game.lctr().IsDone() && MainGamesCtr::ins != nullptr &&
+                                       MainGamesCtr::ins->IsStarted())) {
     if (!session.Frame()) return 1;
   }
   if (!game.lctr().IsDone()) {
@@ -121,11 +119,11 @@ void RunProbe(benchmark::State& state, const std::string& mode, bool software) {
     return;
   }
   for (auto _ : state) {
-    const std::string command =
-        std::string("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ") +
-        (software ? "LANEHOLD_SOFTWARE_RENDER=1 " : "") +
-        "xvfb-run -a -s '-screen 0 1024x1280x24' " +
-        std::filesystem::read_symlink("/proc/self/exe").string() + " --probe " + mode + " 10 2>&1";
+    const std::string command = std::string("SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ") +
+                                (software ? "LANEHOLD_SOFTWARE_RENDER=1 " : "") +
+                                "xvfb-run -a -s '-screen 0 1024x1280x24' " +
+                                std::filesystem::read_symlink("/proc/self/exe").string() +
+                                " --probe " + mode + " 10 2>&1";
     FILE* out = popen(command.c_str(), "r");
     if (out == nullptr) {
       state.SkipWithError("could not start the probe");
@@ -140,8 +138,8 @@ void RunProbe(benchmark::State& state, const std::string& mode, bool software) {
       state.SkipWithError(("the probe gave no figures: " + text).c_str());
       return;
     }
-    for (const char* name : {"cpu_percent", "frames_per_second", "unchanged_per_second",
-                             "peak_mb", "software"}) {
+    for (const char* name :
+         {"cpu_percent", "frames_per_second", "unchanged_per_second", "peak_mb", "software"}) {
       const size_t p = text.find(std::string(name) + "=", at);
       if (p != std::string::npos) {
         state.counters[name] = std::stod(text.substr(p + std::string(name).size() + 1));
@@ -152,9 +150,15 @@ void RunProbe(benchmark::State& state, const std::string& mode, bool software) {
 
 // Targets: at most 25 % of a core busy, 3 % minimised; peak under 100 MB in software, under
 // 150 MB on the accelerated renderer.
-void BM_WindowBusyBattleSoftware(benchmark::State& state) { RunProbe(state, "busy", true); }
-void BM_WindowMinimisedSoftware(benchmark::State& state) { RunProbe(state, "minimised", true); }
-void BM_WindowBusyBattleAccelerated(benchmark::State& state) { RunProbe(state, "busy", false); }
+void BM_WindowBusyBattleSoftware(benchmark::State& state) {
+  RunProbe(state, "busy", true);
+}
+void BM_WindowMinimisedSoftware(benchmark::State& state) {
+  RunProbe(state, "minimised", true);
+}
+void BM_WindowBusyBattleAccelerated(benchmark::State& state) {
+  RunProbe(state, "busy", false);
+}
 BENCHMARK(BM_WindowBusyBattleSoftware)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_WindowMinimisedSoftware)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_WindowBusyBattleAccelerated)->Unit(benchmark::kSecond)->Iterations(1);

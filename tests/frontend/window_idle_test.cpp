@@ -126,8 +126,8 @@ TEST_F(WindowIdle, UnfocusedDrawsAFewFramesASecondAndHiddenNone) {
 
   // Hidden by the window system itself (an unmapped window).
   SDL_HideWindow(SDL_GetWindowFromID(session->window().Id()));
-  ASSERT_TRUE(RunUntil(
-      [&] { return session->window().showing() == SdlWindow::Showing::Hidden; }, 2));
+  ASSERT_TRUE(
+      RunUntil([&] { return session->window().showing() == SdlWindow::Showing::Hidden; }, 2));
   const Stretch hidden = RunFor(2);
   EXPECT_EQ(hidden.framesComposed, 0);
   EXPECT_NEAR(hidden.gameSeconds, hidden.realSeconds * timeScale, 0.2 * timeScale);

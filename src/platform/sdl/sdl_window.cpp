@@ -307,16 +307,16 @@ SDL_Surface* SdlWindow::DrawSoftwareFrame(const DrawList& list) {
   // frame of our own and copied.
   const Uint32 format = screen->format->format;
   drawsOnScreen_ = format == SDL_PIXELFORMAT_ARGB8888 || format == SDL_PIXELFORMAT_RGB888;
-  const bool current = frame_ != nullptr && frame_->w == screen->w && frame_->h == screen->h &&
-                       (!drawsOnScreen_ ||
-                        (frame_->pixels == screen->pixels && frame_->pitch == screen->pitch));
+  const bool current =
+      frame_ != nullptr && frame_->w == screen->w && frame_->h == screen->h &&
+      (!drawsOnScreen_ || (frame_->pixels == screen->pixels && frame_->pitch == screen->pitch));
   if (!current) {
     if (frame_ != nullptr) SDL_FreeSurface(frame_);
-    frame_ = drawsOnScreen_ ? SDL_CreateRGBSurfaceWithFormatFrom(screen->pixels, screen->w,
-                                                                 screen->h, 32, screen->pitch,
-                                                                 SDL_PIXELFORMAT_ARGB8888)
-                            : SDL_CreateRGBSurfaceWithFormat(0, screen->w, screen->h, 32,
-                                                             SDL_PIXELFORMAT_ARGB8888);
+    frame_ =
+        drawsOnScreen_
+            ? SDL_CreateRGBSurfaceWithFormatFrom(screen->pixels, screen->w, screen->h, 32,
+                                                 screen->pitch, SDL_PIXELFORMAT_ARGB8888)
+            : SDL_CreateRGBSurfaceWithFormat(0, screen->w, screen->h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (frame_ == nullptr) return nullptr;
   }
   software_->Draw(list, frame_);

@@ -44,21 +44,30 @@ TextFonts::~TextFonts() {
 }
 
 void TextFonts::Close() {
-  for (auto& [key, font] : fonts_) TTF_CloseFont(font);
-  fonts_.clear();
+  for (Face& face : faces_) {
+    if (face.font != nullptr) TTF_CloseFont(face.font);
+    face = {};
+  }
   TTF_Quit();
 }
 
 TTF_Font* TextFonts::Font(int pixelSize, bool bold, int outline) {
-  const FontKey key{pixelSize, bold, outline};
-  if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-  const std::filesystem::path& path = bold ? boldPath_ : regularPath_;
-  TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
-  if (font == nullptr) return nullptr;
-  if (outline > 0) TTF_SetFontOutline(font, outline);
-  TTF_SetFontWrappedAlign(font, TTF_WRAPPED_ALIGN_CENTER);
-  fonts_.emplace(key, font);
-  return font;
+  Face& face = faces_[bold ? 1 : 0];
+  if (face.font == nullptr) {
+    face.font = TTF_OpenFont((bold ? boldPath_ : regularPath_).c_str(), pixelSize);
+    if (face.font == nullptr) return nullptr;
+    face.pixelSize = pixelSize;
+    TTF_SetFontWrappedAlign(face.font, TTF_WRAPPED_ALIGN_CENTER);
+  }
+  if (face.pixelSize != pixelSize) {
+    if (TTF_SetFontSize(face.font, pixelSize) != 0) return nullptr;
+    face.pixelSize = pixelSize;
+  }
+  if (face.outline != outline) {
+    TTF_SetFontOutline(face.font, outline);
+    face.outline = outline;
+  }
+  return face.font;
 }
 
 WhiteText TextFonts::Render(const std::string& text, int pixelSize, bool bold, int outline) {

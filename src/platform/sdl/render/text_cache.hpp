@@ -30,9 +30,10 @@ struct WhiteText {
   int outlinePixels = 0;
 };
 
-// The two font faces at every pixel size and outline asked for, opened on first use and kept.
-// Owns the SDL_ttf library while it lives (counted, so windows and offscreen pictures can
-// share it).
+// The two font faces, each opened once and set to the pixel size and outline of the text
+// being rendered (a face per size would keep a face and a glyph cache for every size a text
+// was ever shrunk to). Owns the SDL_ttf library while it lives (counted, so windows and
+// offscreen pictures can share it).
 class TextFonts {
  public:
   // Opens both faces now: a missing or unreadable file throws std::runtime_error naming it.
@@ -46,25 +47,19 @@ class TextFonts {
   WhiteText Render(const std::string& text, int pixelSize, bool bold, int outline);
 
  private:
-  struct FontKey {
-    int pixelSize;
-    bool bold;
-    int outline;
-    friend bool operator==(const FontKey&, const FontKey&) = default;
-  };
-  struct FontKeyHash {
-    size_t operator()(const FontKey& k) const {
-      return static_cast<size_t>(k.pixelSize) * 131 + static_cast<size_t>(k.outline) * 2 +
-             (k.bold ? 1 : 0);
-    }
+  struct Face {
+    TTF_Font* font = nullptr;
+    int pixelSize = 0;
+    int outline = 0;
   };
 
+  // The face, set to this size and outline; null when it cannot be.
   TTF_Font* Font(int pixelSize, bool bold, int outline);
   void Close();
 
   std::filesystem::path regularPath_;
   std::filesystem::path boldPath_;
-  std::unordered_map<FontKey, TTF_Font*, FontKeyHash> fonts_;
+  Face faces_[2];
 };
 
 // The largest pixel size a text is rendered at.
