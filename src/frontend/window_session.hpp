@@ -50,8 +50,6 @@ class WindowSession {
   // Frames drawn and shown; frames composed but not shown, their drawing unchanged.
   int64_t FramesShown() const { return frames_; }
   int64_t FramesUnchanged() const { return unchanged_; }
-  // Frames per second at most while the window has the focus.
-  int FrameRateCap() const { return frameRateCap_; }
   // Seconds from the start to the first frame that showed the battle screen (the loading
   // screen gone) and to the first with the battle running; negative until then.
   double FirstBattleFrameSeconds() const { return firstBattleFrame_; }
