@@ -63,8 +63,9 @@ void AddOptions(CLI::App& app, CommandLine& line) {
       ->capture_default_str()
       ->check(CLI::Range(0.0f, 10.0f));
   app.add_option("--seed", line.game.seed, "Seed of the random generators")->capture_default_str();
-  app.add_option("--data-dir", line.game.dataDir, "Folder of the save files and the log")
-      ->capture_default_str()
+  app.add_option("--data-dir", line.game.dataDir,
+                 "Folder of the save files and the log (default: $XDG_DATA_HOME/lanehold, else "
+                 "~/.local/share/lanehold)")
       ->type_name("DIR");
   app.add_option("--assets", line.game.assetsDir,
                  "Folder of the game's data files (default: ../share/lanehold/assets from the "
