@@ -26,8 +26,10 @@ set(allowed_frontend
 # The command-line helpers sit below every layer; only CLI11 is theirs.
 set(allowed_cli "")
 set(allowed_server "cli")
+# Programs the build runs (the icon): the painter and the offscreen renderer, nothing of the game.
+set(allowed_tools "platform;platform/system;platform/sdl;engine;ui/style")
 set(layers platform/system platform/headless platform/sdl platform/desktop ui/style platform engine util state
-    progression online battle app ui frontend server cli)
+    progression online battle app ui frontend server cli tools)
 
 # The layer of a path relative to src/ (sub-folder layers first), or "" outside every layer.
 function(layer_of rel out)

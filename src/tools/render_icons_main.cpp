@@ -21,8 +21,7 @@ lanehold::DrawList IconPicture() {
   constexpr float kSide = 256;
   lanehold::DrawList list;
   list.Clear(kSide, kSide);
-  list.GradientRect({0, 0, kSide, kSide}, lanehold::UiStyle::kPanelLight,
-                    lanehold::UiStyle::kBar);
+  list.GradientRect({0, 0, kSide, kSide}, lanehold::UiStyle::kPanelLight, lanehold::UiStyle::kBar);
   const lanehold::Color brick = lanehold::UiStyle::Hex(0x9a6b4f);
   const lanehold::Color mortar = lanehold::UiStyle::Hex(0x5a3d2c);
   constexpr float kWallTop = 184;
