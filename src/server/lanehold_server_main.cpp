@@ -230,8 +230,7 @@ int Run(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   import->add_option("--version", version, "The configuration version (an integer)")->required();
   auto* copy = app.add_subcommand(
-      "copy",
-      "Copy a SQLite game database into an empty PostgreSQL database, in one transaction");
+      "copy", "Copy a SQLite game database into an empty PostgreSQL database, in one transaction");
   std::string copyFrom, copyTo;
   bool replace = false;
   copy->add_option("--from", copyFrom, "The SQLite file: sqlite:PATH or PATH")->required();

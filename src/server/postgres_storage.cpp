@@ -259,12 +259,13 @@ class Connection {
 
   // The schema version the database records; 0 when it has no schema_version table.
   int64_t Version() {
-    Result exists = Check(Result(PQexec(conn_.get(), "SELECT to_regclass('schema_version') IS NULL")),
-                          "reading the schema version");
+    Result exists =
+        Check(Result(PQexec(conn_.get(), "SELECT to_regclass('schema_version') IS NULL")),
+              "reading the schema version");
     if (std::strcmp(PQgetvalue(exists.get(), 0, 0), "t") == 0) return 0;
-    Result r = Check(
-        Result(PQexec(conn_.get(), "SELECT COALESCE(MAX(version), 0) FROM schema_version")),
-        "reading the schema version");
+    Result r =
+        Check(Result(PQexec(conn_.get(), "SELECT COALESCE(MAX(version), 0) FROM schema_version")),
+              "reading the schema version");
     return std::stoll(PQgetvalue(r.get(), 0, 0));
   }
 
@@ -307,15 +308,11 @@ std::string Str(int64_t v) {
   return std::to_string(v);
 }
 
-}  // namespace
-
 // The leaderboards' counts: every entry of a board counts in one bucket on each of four
 // levels. With u the value plus 2^31 (so 0 to 2^32 - 1, higher values higher), level L holds
 // the count of the entries whose u >> (8 * L) is the bucket. The entries of a higher value than
 // u are the buckets after u's own under the same parent on each level: at most 4 ranges of 255
 // counts, whatever the size of the board. Equal values are ordered through the index.
-namespace {
-
 constexpr int kLevels = 4;
 
 int64_t BucketKey(int64_t value) {
@@ -346,7 +343,8 @@ class CountChanges {
 
  private:
   void Change(const std::string& board, int64_t key, int delta) {
-    for (int level = 0; level < kLevels; ++level) deltas_[{board, level, key >> (8 * level)}] += delta;
+    for (int level = 0; level < kLevels; ++level)
+      deltas_[{board, level, key >> (8 * level)}] += delta;
   }
 
   std::map<std::tuple<std::string, int, int64_t>, int64_t> deltas_;
@@ -355,8 +353,7 @@ class CountChanges {
 // The number of entries before (value, reached) on the board.
 int64_t Rank(Connection& c, const std::string& board, const std::string& value,
              const std::string& reached) {
-  const int64_t higher =
-      Int(c.Run(kCountsAbove, {board, Str(BucketKey(std::stoll(value)))}), 0, 0);
+  const int64_t higher = Int(c.Run(kCountsAbove, {board, Str(BucketKey(std::stoll(value)))}), 0, 0);
   return higher + Int(c.Run(kTiesAbove, {board, value, reached}), 0, 0);
 }
 
@@ -668,13 +665,17 @@ std::vector<LeaderboardEntry> PostgresStorage::Leaderboard(const std::string& na
                                                            int64_t max) {
   if (max <= 0) return {};
   if (start <= 0) {
-    return impl_->One([&](Connection& c) { return Entries(c.Run(kBoard, {name, Str(max)}), 0, false); });
+    return impl_->One([&](Connection& c) {
+      return Entries(c.Run(kBoard, {name, Str(max)}), 0, false);
+    });
   }
-  return impl_->Transaction(kBeginSnapshot, [&](Connection& c, bool&) -> std::vector<LeaderboardEntry> {
-    const auto first = EntryAt(c, name, start);
-    if (!first) return {};
-    return Entries(c.Run(kBoardFrom, {name, first->first, first->second, Str(max)}), start, false);
-  });
+  return impl_->Transaction(
+      kBeginSnapshot, [&](Connection& c, bool&) -> std::vector<LeaderboardEntry> {
+        const auto first = EntryAt(c, name, start);
+        if (!first) return {};
+        return Entries(c.Run(kBoardFrom, {name, first->first, first->second, Str(max)}), start,
+                       false);
+      });
 }
 
 std::vector<LeaderboardEntry> PostgresStorage::LeaderboardAround(const std::string& name,
@@ -692,8 +693,10 @@ std::vector<LeaderboardEntry> PostgresStorage::LeaderboardAround(const std::stri
         const int64_t start = std::max<int64_t>(0, std::min(above - (max - 1) / 2, total - max));
         const int64_t back = above - start;
         std::vector<LeaderboardEntry> entries;
-        if (back > 0) entries = Entries(c.Run(kBoardBefore, {name, value, reached, Str(back)}), start, true);
-        auto rest = Entries(c.Run(kBoardFrom, {name, value, reached, Str(max - back)}), above, false);
+        if (back > 0)
+          entries = Entries(c.Run(kBoardBefore, {name, value, reached, Str(back)}), start, true);
+        auto rest =
+            Entries(c.Run(kBoardFrom, {name, value, reached, Str(max - back)}), above, false);
         entries.insert(entries.end(), rest.begin(), rest.end());
         return entries;
       });
@@ -712,8 +715,8 @@ void PostgresStorage::ImportRows(bool replace, const std::function<void(StoredRo
     }
     void Add(const StoredTitleValue& r) override { c_.Run(kTitleSet, {r.key, r.value}); }
     void Add(const StoredPlayerValue& r) override {
-      c_.Run(kDataUpsert,
-             {r.playerId, r.key, r.value, Str(static_cast<int64_t>(r.key.size() + r.value.size()))});
+      c_.Run(kDataUpsert, {r.playerId, r.key, r.value,
+                           Str(static_cast<int64_t>(r.key.size() + r.value.size()))});
     }
     void Add(const StoredStatistic& r) override {
       c_.Run(kStatInsert, {r.playerId, r.name, Str(r.value), Str(r.updatedAtMillis)});

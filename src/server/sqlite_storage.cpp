@@ -292,10 +292,10 @@ struct SqliteStorage::Impl {
 
   // Read-only connections, each used by one thread at a time.
   static constexpr int kMaxReaders = 16;
-  ConnectionPool<Connection> readers{kMaxReaders, [this] {
-    return std::make_unique<Connection>(
-        OpenConnection(name, SQLITE_OPEN_READONLY, busyTimeout));
-  }};
+  std::unique_ptr<Connection> OpenReader() const {
+    return std::make_unique<Connection>(OpenConnection(name, SQLITE_OPEN_READONLY, busyTimeout));
+  }
+  ConnectionPool<Connection> readers{kMaxReaders, [this] { return OpenReader(); }};
 
   // body(connection) on a reader, or on the writer of an in-memory database.
   template <typename F>
@@ -372,8 +372,7 @@ void SqliteStorage::ExportRows(StoredRowSink& sink) {
         sink.Add(StoredAccount{r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Int(4), r.Int(5)});
     }
     {
-      Statement rows(c.db,
-                     "SELECT ticket_hash, player_id, expires_at FROM tickets ORDER BY rowid");
+      Statement rows(c.db, "SELECT ticket_hash, player_id, expires_at FROM tickets ORDER BY rowid");
       for (auto r = rows.Run(); r.Step();) sink.Add(StoredTicket{r.Text(0), r.Text(1), r.Int(2)});
     }
     {
@@ -381,8 +380,7 @@ void SqliteStorage::ExportRows(StoredRowSink& sink) {
       for (auto r = rows.Run(); r.Step();) sink.Add(StoredTitleValue{r.Text(0), r.Text(1)});
     }
     {
-      Statement rows(c.db,
-                     "SELECT player_id, key, value FROM player_data ORDER BY player_id, key");
+      Statement rows(c.db, "SELECT player_id, key, value FROM player_data ORDER BY player_id, key");
       for (auto r = rows.Run(); r.Step();)
         sink.Add(StoredPlayerValue{r.Text(0), r.Text(1), r.Text(2)});
     }
@@ -391,8 +389,7 @@ void SqliteStorage::ExportRows(StoredRowSink& sink) {
                      "SELECT player_id, name, value, updated_at FROM statistics "
                      "ORDER BY reached_seq");
       for (auto r = rows.Run(); r.Step();) {
-        sink.Add(
-            StoredStatistic{r.Text(0), r.Text(1), static_cast<int32_t>(r.Int(2)), r.Int(3)});
+        sink.Add(StoredStatistic{r.Text(0), r.Text(1), static_cast<int32_t>(r.Int(2)), r.Int(3)});
       }
     }
     return 0;

@@ -56,7 +56,8 @@ class MultiInstanceFiles : public ::testing::Test {
   }
 
   std::string Login(int i, const std::string& customId) {
-    const Answer a = Send(i, "POST", "/v1/login", {{"customId", customId}, {"createAccount", true}}, "");
+    const Answer a =
+        Send(i, "POST", "/v1/login", {{"customId", customId}, {"createAccount", true}}, "");
     EXPECT_EQ(a.status, 200);
     return a.status == 200 ? a.body["sessionTicket"].get<std::string>() : "";
   }
@@ -96,11 +97,10 @@ TEST_F(MultiInstanceFiles, FiftyWritersOfOneAccountThroughBothInstancesLoseNoUpd
           continue;
         }
         const int64_t seen = read.body["version"];
-        const Answer write =
-            Send(c % 2, "POST", "/v1/player/data",
-                 {{"data", {{"C" + std::to_string(c), std::to_string(round)}}},
-                  {"expectedVersion", seen}},
-                 ticket);
+        const Answer write = Send(c % 2, "POST", "/v1/player/data",
+                                  {{"data", {{"C" + std::to_string(c), std::to_string(round)}}},
+                                   {"expectedVersion", seen}},
+                                  ticket);
         if (write.status == 200) {
           std::lock_guard lock(mutex);
           EXPECT_EQ(write.body["version"], seen + 1);
@@ -137,7 +137,8 @@ TEST_F(MultiInstanceFiles, FiftyWritersOfOneAccountThroughBothInstancesLoseNoUpd
 TEST_F(MultiInstanceFiles, KillingOneInstanceMidLoadLosesNoAcceptedWrite) {
   constexpr int kClients = 20;
   std::vector<std::string> tickets;
-  for (int c = 0; c < kClients; ++c) tickets.push_back(Login(c % 2, "device-k" + std::to_string(c)));
+  for (int c = 0; c < kClients; ++c)
+    tickets.push_back(Login(c % 2, "device-k" + std::to_string(c)));
   std::atomic<bool> killed{false}, stop{false};
   std::atomic<int> survivorFailures{0}, cutOff{0};
   std::vector<std::vector<int>> accepted(kClients);

@@ -8,13 +8,13 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
-#include <random>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -233,16 +233,16 @@ TEST_P(StorageContract, PagesAndAroundReadsMatchASortedReference) {
     bool onBoard = false;
   };
   std::vector<Player> players(120);
-  for (std::size_t i = 0; i < players.size(); ++i) players[i].id = NewPlayer(*s, "r" + std::to_string(i));
-  const std::vector<int32_t> edges = {INT32_MIN, INT32_MIN + 1, -257, -256, -1, 0, 255, 256,
-                                      65535, 65536, 16777216, INT32_MAX};
+  for (std::size_t i = 0; i < players.size(); ++i)
+    players[i].id = NewPlayer(*s, "r" + std::to_string(i));
+  const std::vector<int32_t> edges = {INT32_MIN, INT32_MIN + 1, -257,  -256,  -1,       0,
+                                      255,       256,           65535, 65536, 16777216, INT32_MAX};
   std::mt19937 random(7);
   int64_t clock = 0;
   for (int step = 0; step < 600; ++step) {
     Player& p = players[random() % players.size()];
     const auto pick = random() % 30;
-    const int32_t value =
-        pick < edges.size() ? edges[pick] : static_cast<int32_t>(pick) - 20;
+    const int32_t value = pick < edges.size() ? edges[pick] : static_cast<int32_t>(pick) - 20;
     ASSERT_EQ(s->SetStatistics(p.id, {{"Point", value}}, step, {}).outcome,
               StatisticChange::Accepted);
     if (!p.onBoard || p.value != value) p.reached = ++clock;
@@ -284,9 +284,11 @@ TEST_P(StorageContract, PagesAndAroundReadsMatchASortedReference) {
 
 TEST_F(PostgresStorageTest, TheTopOfABoardIsReadThroughItsIndex) {
   auto s = Open();
-  for (int i = 0; i < 20; ++i) s->SetStatistics(NewPlayer(*s, "p" + std::to_string(i)), {{"score", i}}, 1000, {});
+  for (int i = 0; i < 20; ++i)
+    s->SetStatistics(NewPlayer(*s, "p" + std::to_string(i)), {{"score", i}}, 1000, {});
   const auto plan = [&] {
-    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb(store_.location().c_str()), &PQfinish);
+    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb(store_.location().c_str()),
+                                                      &PQfinish);
     store_.Sql("ANALYZE statistics");
     std::unique_ptr<PGresult, decltype(&PQclear)> r(
         PQexec(conn.get(),

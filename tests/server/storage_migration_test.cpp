@@ -103,13 +103,18 @@ TEST_F(PostgresMigrationFiles, CopyFromSqliteAnswersEveryEndpointTheSame) {
     BackendService game(sqlite.Open(), options);
     ASSERT_EQ(send(game, "PUT", "/v1/admin/title-data", R"({"key":"VER","value":"7"})", "").status,
               403);
-    ServiceRequest admin{"PUT", "/v1/admin/title-data", {}, {{"x-admin-key", "admin-secret"}},
-                         R"({"key":"VER","value":"7"})", "10.0.0.1"};
+    ServiceRequest admin{"PUT",
+                         "/v1/admin/title-data",
+                         {},
+                         {{"x-admin-key", "admin-secret"}},
+                         R"({"key":"VER","value":"7"})",
+                         "10.0.0.1"};
     ASSERT_EQ(game.Handle(admin).status, 200);
     for (int i = 0; i < 5; ++i) {
       const json login = json::parse(
           send(game, "POST", "/v1/login",
-               json{{"customId", "device-" + std::to_string(i)}, {"createAccount", true}}.dump(), "")
+               json{{"customId", "device-" + std::to_string(i)}, {"createAccount", true}}.dump(),
+               "")
               .body);
       players.push_back({login["playerId"], login["sessionTicket"]});
       const Player& p = players.back();
@@ -119,25 +124,27 @@ TEST_F(PostgresMigrationFiles, CopyFromSqliteAnswersEveryEndpointTheSame) {
            json{{"avatarUrl", "https://example.invalid/" + std::to_string(i)}}.dump(), p.ticket);
       for (int save = 0; save <= i; ++save) {
         send(game, "POST", "/v1/player/data",
-             json{{"data", {{"GDT", "save " + std::to_string(save)}, {"K" + std::to_string(save), "v"}}}}
+             json{{"data",
+                   {{"GDT", "save " + std::to_string(save)}, {"K" + std::to_string(save), "v"}}}}
                  .dump(),
              p.ticket);
       }
       // Ties at 30, in the order the players reached it.
       send(game, "POST", "/v1/player/statistics",
-           json{{"statistics", {{{"name", "KilledEnemies"}, {"value", i < 3 ? 30 : 10 * i}}}}}.dump(),
+           json{{"statistics", {{{"name", "KilledEnemies"}, {"value", i < 3 ? 30 : 10 * i}}}}}
+               .dump(),
            p.ticket);
     }
   }
 
-  ASSERT_EQ(test::RunServerCommand(
-                {"copy", "--from", sqlite.location(), "--to", store_.location()}),
-            0);
+  ASSERT_EQ(
+      test::RunServerCommand({"copy", "--from", sqlite.location(), "--to", store_.location()}), 0);
 
   BackendService before(sqlite.Open(), options);
   BackendService after(store_.Open(1, OlderSchema::Refuse), options);
   for (const Player& p : players) {
-    for (const auto& [path, query] : std::vector<std::pair<std::string, std::map<std::string, std::string>>>{
+    for (const auto& [path, query] :
+         std::vector<std::pair<std::string, std::map<std::string, std::string>>>{
              {"/v1/title-data", {}},
              {"/v1/player/data", {}},
              {"/v1/leaderboard", {{"name", "KilledEnemies"}}},
@@ -158,19 +165,21 @@ TEST_F(PostgresMigrationFiles, CopyFromSqliteAnswersEveryEndpointTheSame) {
   EXPECT_EQ(b["profile"], a["profile"]);
   EXPECT_EQ(b["statistics"], a["statistics"]);
   // The next write expects the version the copy carried over.
-  EXPECT_EQ(send(after, "POST", "/v1/player/data", json{{"data", {{"GDT", "x"}}}, {"expectedVersion", 4}}.dump(),
-                 players[3].ticket)
+  EXPECT_EQ(send(after, "POST", "/v1/player/data",
+                 json{{"data", {{"GDT", "x"}}}, {"expectedVersion", 4}}.dump(), players[3].ticket)
                 .status,
             200);
 
   // A target that holds a game is refused, unless told to replace it.
-  EXPECT_EQ(test::RunServerCommand({"copy", "--from", sqlite.location(), "--to", store_.location()}),
-            1);
-  EXPECT_EQ(json::parse(send(after, "GET", "/v1/player/data", "", players[3].ticket).body)["version"], 5);
+  EXPECT_EQ(
+      test::RunServerCommand({"copy", "--from", sqlite.location(), "--to", store_.location()}), 1);
+  EXPECT_EQ(
+      json::parse(send(after, "GET", "/v1/player/data", "", players[3].ticket).body)["version"], 5);
   EXPECT_EQ(test::RunServerCommand(
                 {"copy", "--from", sqlite.location(), "--to", store_.location(), "--replace"}),
             0);
-  EXPECT_EQ(json::parse(send(after, "GET", "/v1/player/data", "", players[3].ticket).body)["version"], 4);
+  EXPECT_EQ(
+      json::parse(send(after, "GET", "/v1/player/data", "", players[3].ticket).body)["version"], 4);
 }
 
 }  // namespace
