@@ -59,7 +59,7 @@ CREATE TABLE IF NOT EXISTS statistics (
 CREATE INDEX IF NOT EXISTS statistics_by_rank ON statistics(name, value DESC, reached_seq);
 )sql";
 
-// Version 1 to 2: the counts of the leaderboards (see Buckets below), built from the statistics.
+// Version 1 to 2: the counts of the leaderboards (see kLevels below), built from the statistics.
 constexpr const char* kMigrateTo2 = R"sql(
 CREATE TABLE IF NOT EXISTS board_counts (
   name TEXT NOT NULL,
