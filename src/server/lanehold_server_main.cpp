@@ -21,6 +21,7 @@
 #include "server/request_validation.hpp"
 #include "server/server_settings.hpp"
 #include "server/service_storage_factory.hpp"
+#include "server/storage_copy.hpp"
 #include "version.hpp"
 
 namespace {
@@ -51,8 +52,8 @@ ListenAddress ParseListen(const std::string& text) {
   return address;
 }
 
-int Serve(const std::string& listen, const std::string& db, const std::string& settingsFile,
-          const std::string& tlsCert, const std::string& tlsKey) {
+int Serve(const std::string& listen, const std::string& db, int dbPool,
+          const std::string& settingsFile, const std::string& tlsCert, const std::string& tlsKey) {
   // Signals are taken by one waiting thread, which stops the server; every other thread
   // (started below) inherits the blocked mask.
   sigset_t signals;
@@ -77,7 +78,7 @@ int Serve(const std::string& listen, const std::string& db, const std::string& s
   }
 
   BackendService service(
-      OpenServiceStorage(db, {settings.service.databaseBusyTimeout, OlderSchema::Refuse}),
+      OpenServiceStorage(db, {settings.service.databaseBusyTimeout, OlderSchema::Refuse, dbPool}),
       settings.service);
   HttpFront front(service, settings.http);
   const int port = front.Bind(address.host, address.port);
@@ -147,6 +148,28 @@ int Migrate(const std::string& db) {
   return 0;
 }
 
+int Copy(const std::string& from, const std::string& to, bool replace) {
+  CopyServiceStorage(from, to,
+                     {replace, [](const std::string& line) { std::cout << line << std::endl; }});
+  return 0;
+}
+
+// A password in a connection string on the command line is readable by every user of the
+// machine.
+std::string RefusePassword(const std::string& location) {
+  const size_t scheme = location.find("://");
+  if (scheme == std::string::npos) return {};
+  const std::string rest = location.substr(scheme + 3);
+  const std::string authority = rest.substr(0, rest.find_first_of("/?"));
+  const size_t at = authority.rfind('@');
+  if ((at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) ||
+      rest.find("password=") != std::string::npos) {
+    return "a database location must not carry a password: give it in PGPASSWORD or "
+           "~/.pgpass";
+  }
+  return {};
+}
+
 }  // namespace
 
 namespace {
@@ -154,7 +177,7 @@ namespace {
 int Run(int argc, char** argv) {
   CLI::App app{
       "lanehold-server: the Lanehold game backend (accounts, title data, player data, server "
-      "time, statistics, leaderboards) over HTTP/JSON, stored in SQLite.\n"
+      "time, statistics, leaderboards) over HTTP/JSON, stored in SQLite or PostgreSQL.\n"
       "Without a command it serves; see docs/backend-api.md for the endpoints."};
   // The option table below is what the parser and the bash completion both read.
   app.fallthrough();
@@ -182,18 +205,13 @@ int Run(int argc, char** argv) {
                  "missing), or a postgresql://USER@HOST:PORT/NAME connection string (its "
                  "password from PGPASSWORD or ~/.pgpass)")
       ->capture_default_str()
-      ->check([](const std::string& location) {
-        // A password on the command line is readable by every user of the machine.
-        const size_t scheme = location.find("://");
-        if (scheme == std::string::npos) return std::string();
-        const std::string rest = location.substr(scheme + 3);
-        const std::string authority = rest.substr(0, rest.find_first_of("/?"));
-        const size_t at = authority.rfind('@');
-        if (at != std::string::npos && authority.substr(0, at).find(':') != std::string::npos) {
-          return std::string("--db must not carry a password: give it in PGPASSWORD or ~/.pgpass");
-        }
-        return std::string();
-      });
+      ->check(RefusePassword);
+  int dbPool = 8;
+  app.add_option("--db-pool", dbPool,
+                 "PostgreSQL: the most database connections this server keeps open (each serves "
+                 "one request at a time)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1000));
   app.add_option(
          "--settings", settingsFile,
          "JSON settings (each optional): adminKey, ticketLifetimeHours, rateLimitRequests, "
@@ -225,6 +243,18 @@ int Run(int argc, char** argv) {
       ->required()
       ->check(CLI::ExistingFile);
   import->add_option("--version", version, "The configuration version (an integer)")->required();
+  auto* copy = app.add_subcommand(
+      "copy", "Copy a SQLite game database into an empty PostgreSQL database, in one transaction");
+  std::string copyFrom, copyTo;
+  bool replace = false;
+  copy->add_option("--from", copyFrom, "The SQLite file: sqlite:PATH or PATH")->required();
+  copy->add_option("--to", copyTo,
+                   "The PostgreSQL database: postgresql://USER@HOST:PORT/NAME (its password "
+                   "from PGPASSWORD or ~/.pgpass)")
+      ->required()
+      ->check(RefusePassword);
+  copy->add_flag("--replace", replace,
+                 "Drop what the PostgreSQL database holds instead of refusing a non-empty one");
 
   lanehold::cli::AddBashCompletionFlag(app, "lanehold-server");
 
@@ -237,7 +267,8 @@ int Run(int argc, char** argv) {
     if (migrate->parsed()) return Migrate(db);
     if (set->parsed()) return TitleSet(db, key, value);
     if (import->parsed()) return TitleImportConfig(db, configFile, version);
-    return Serve(listen, db, settingsFile, tlsCert, tlsKey);
+    if (copy->parsed()) return Copy(copyFrom, copyTo, replace);
+    return Serve(listen, db, dbPool, settingsFile, tlsCert, tlsKey);
   } catch (const std::exception& e) {
     std::cerr << "lanehold-server: " << e.what() << "\n";
     return 1;

@@ -26,10 +26,6 @@ int64_t LeaderboardRanks::SortKey(int32_t value, int64_t tie) {
   return (below << 31) | tie;
 }
 
-int64_t LeaderboardRanks::EndKeyOf(int32_t value) {
-  return FirstKeyOf(value) + kMaxTie + 1;
-}
-
 LeaderboardRanks::LeaderboardRanks(sqlite3* db)
     : increment_(db,
                  "INSERT INTO board_counts (name, level, bucket, count) VALUES (?1, ?2, ?3, 1) "

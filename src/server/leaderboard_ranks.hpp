@@ -33,9 +33,10 @@ class LeaderboardRanks {
 
   // The sort key of an entry of value, the tie-th to reach that value (from 0).
   static int64_t SortKey(int32_t value, int64_t tie);
-  // The first and one past the last key of a value.
+  // The first and the last key of a value (the last of the lowest value is the largest int64,
+  // so there is no key past it).
   static int64_t FirstKeyOf(int32_t value) { return SortKey(value, 0); }
-  static int64_t EndKeyOf(int32_t value);
+  static int64_t LastKeyOf(int32_t value) { return SortKey(value, kMaxTie); }
   static constexpr int64_t kMaxTie = (int64_t{1} << 31) - 1;
 
   explicit LeaderboardRanks(sqlite3* db);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "server/service_storage.hpp"
+#include "server/stored_rows.hpp"
 
 namespace lanehold {
 
@@ -22,20 +24,33 @@ namespace server {
 // The conditional player-data write claims the next version in one UPDATE on the account's
 // row: of two writers expecting the same version, the second waits for the first and then
 // finds the version gone. Leaderboards are read through the index on (name, value DESC,
-// reached_seq).
+// reached_seq); positions come from counts kept beside the statistics (board_counts), so a
+// player's rank costs the same on a board of any size.
 //
-// The constructor creates the schema when the database has none and refuses a database whose
-// schema version is newer than this build's. A lost connection, or a database that refuses
+// A lost connection, or a database that refuses
 // connections, throws StorageUnavailable; the broken connection leaves the pool.
 class PostgresStorage : public ServiceStorage {
  public:
-  PostgresStorage(const std::string& connectionString, int poolSize);
+  // Opens the database, creating its tables when it has none. A newer schema than this build's
+  // is refused; an older one is brought up to date when olderSchema says Upgrade, else refused
+  // with a message that names the migrate command.
+  PostgresStorage(const std::string& connectionString, int poolSize,
+                  OlderSchema olderSchema = OlderSchema::Upgrade);
   ~PostgresStorage() override;
   PostgresStorage(const PostgresStorage&) = delete;
   PostgresStorage& operator=(const PostgresStorage&) = delete;
 
   // The layout of the database this build writes.
-  static constexpr int kSchemaVersion = 1;
+  // 1: the tables; 2: the leaderboards' counts.
+  static constexpr int kSchemaVersion = 2;
+  // Creates the tables or brings an older schema up to date, in one transaction.
+  static SchemaMigration Migrate(const std::string& connectionString);
+  const SchemaMigration& SchemaOnOpen() const { return schemaOnOpen_; }
+
+  // Stores the rows fill hands over, all in one transaction: the database must hold no game
+  // unless replace is set, which empties it first. Ids, data versions, tickets and the order of
+  // the leaderboards' ties are kept.
+  void ImportRows(bool replace, const std::function<void(StoredRowSink&)>& fill);
 
   std::optional<std::pair<Account, bool>> FindOrCreateAccount(const std::string& customId,
                                                               bool create,
@@ -74,6 +89,7 @@ class PostgresStorage : public ServiceStorage {
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  SchemaMigration schemaOnOpen_;
 };
 
 }  // namespace server

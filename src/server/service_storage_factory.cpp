@@ -9,13 +9,11 @@
 namespace lanehold {
 
 namespace server {
-namespace {
 
 bool IsPostgresLocation(std::string_view location) {
   return location.starts_with("postgresql://") || location.starts_with("postgres://");
 }
 
-// The SQLite file of a location that is not PostgreSQL's.
 std::string SqlitePath(std::string_view location) {
   constexpr std::string_view kPrefix = "sqlite:";
   if (location.starts_with(kPrefix)) location.remove_prefix(kPrefix.size());
@@ -23,13 +21,10 @@ std::string SqlitePath(std::string_view location) {
   return std::string(location);
 }
 
-}  // namespace
-
 std::unique_ptr<ServiceStorage> OpenServiceStorage(const std::string& location,
                                                    const StorageOpenOptions& options) {
   if (IsPostgresLocation(location)) {
-    // Its tables are made, or its schema checked, when it opens.
-    return std::make_unique<PostgresStorage>(location, options.poolSize);
+    return std::make_unique<PostgresStorage>(location, options.poolSize, options.olderSchema);
   }
   return std::make_unique<SqliteStorage>(SqlitePath(location), options.busyTimeout,
                                          options.olderSchema);
@@ -37,11 +32,7 @@ std::unique_ptr<ServiceStorage> OpenServiceStorage(const std::string& location,
 
 SchemaMigration MigrateServiceStorage(const std::string& location,
                                       std::chrono::milliseconds busyTimeout) {
-  if (IsPostgresLocation(location)) {
-    throw std::runtime_error(
-        "migrate is for SQLite files: a PostgreSQL database gets its tables, or has its schema "
-        "checked, when the server opens it");
-  }
+  if (IsPostgresLocation(location)) return PostgresStorage::Migrate(location);
   return SqliteStorage(SqlitePath(location), busyTimeout, OlderSchema::Upgrade).SchemaOnOpen();
 }
 

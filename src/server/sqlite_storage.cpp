@@ -3,11 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <type_traits>
 
+#include "server/connection_pool.hpp"
 #include "server/leaderboard_ranks.hpp"
 #include "server/session_tickets.hpp"
 #include "server/sqlite_statement.hpp"
@@ -144,7 +144,7 @@ struct Connection {
                       "UPDATE statistics SET updated_at = ?3 WHERE player_id = ?1 AND name = ?2"};
   Statement lastKeyOfValue{db,
                            "SELECT MAX(sort_key) FROM statistics "
-                           "WHERE name = ?1 AND sort_key >= ?2 AND sort_key < ?3"};
+                           "WHERE name = ?1 AND sort_key >= ?2 AND sort_key <= ?3"};
   Statement board{db, kBoardFrom};
   Statement keyBefore{db,
                       "SELECT sort_key FROM statistics WHERE name = ?1 AND sort_key < ?2 "
@@ -290,49 +290,12 @@ struct SqliteStorage::Impl {
   std::mutex writerMutex;
   int64_t statisticSeq = 0;
 
+  // Read-only connections, each used by one thread at a time.
   static constexpr int kMaxReaders = 16;
-  std::mutex readersMutex;
-  std::condition_variable readerReturned;
-  std::vector<std::unique_ptr<Connection>> idleReaders;
-  int openReaders = 0;
-
-  // A read-only connection for one thread, back to the pool when the lease ends.
-  class ReaderLease {
-   public:
-    explicit ReaderLease(Impl& impl) : impl_(impl) {
-      std::unique_lock lock(impl.readersMutex);
-      impl.readerReturned.wait(
-          lock, [&] { return !impl.idleReaders.empty() || impl.openReaders < kMaxReaders; });
-      if (!impl.idleReaders.empty()) {
-        connection_ = std::move(impl.idleReaders.back());
-        impl.idleReaders.pop_back();
-        return;
-      }
-      ++impl.openReaders;
-      lock.unlock();
-      try {
-        connection_ = std::make_unique<Connection>(
-            OpenConnection(impl.name, SQLITE_OPEN_READONLY, impl.busyTimeout));
-      } catch (...) {
-        std::lock_guard relock(impl.readersMutex);
-        --impl.openReaders;
-        impl.readerReturned.notify_one();
-        throw;
-      }
-    }
-    ~ReaderLease() {
-      std::lock_guard lock(impl_.readersMutex);
-      impl_.idleReaders.push_back(std::move(connection_));
-      impl_.readerReturned.notify_one();
-    }
-    ReaderLease(const ReaderLease&) = delete;
-    ReaderLease& operator=(const ReaderLease&) = delete;
-    Connection& operator*() { return *connection_; }
-
-   private:
-    Impl& impl_;
-    std::unique_ptr<Connection> connection_;
-  };
+  std::unique_ptr<Connection> OpenReader() const {
+    return std::make_unique<Connection>(OpenConnection(name, SQLITE_OPEN_READONLY, busyTimeout));
+  }
+  ConnectionPool<Connection> readers{kMaxReaders, [this] { return OpenReader(); }};
 
   // body(connection) on a reader, or on the writer of an in-memory database.
   template <typename F>
@@ -341,7 +304,7 @@ struct SqliteStorage::Impl {
       std::lock_guard lock(writerMutex);
       return body(*writer);
     }
-    ReaderLease lease(*this);
+    ConnectionPool<Connection>::Lease lease(readers);
     return body(*lease);
   }
 
@@ -397,6 +360,40 @@ SqliteStorage::~SqliteStorage() = default;
 
 const SchemaMigration& SqliteStorage::SchemaOnOpen() const {
   return impl_->schemaOnOpen;
+}
+
+void SqliteStorage::ExportRows(StoredRowSink& sink) {
+  impl_->ReadSnapshot([&](Connection& c) {
+    {
+      Statement rows(c.db,
+                     "SELECT player_id, custom_id, display_name, avatar_url, data_version, "
+                     "created_at FROM accounts ORDER BY player_id");
+      for (auto r = rows.Run(); r.Step();)
+        sink.Add(StoredAccount{r.Text(0), r.Text(1), r.Text(2), r.Text(3), r.Int(4), r.Int(5)});
+    }
+    {
+      Statement rows(c.db, "SELECT ticket_hash, player_id, expires_at FROM tickets ORDER BY rowid");
+      for (auto r = rows.Run(); r.Step();) sink.Add(StoredTicket{r.Text(0), r.Text(1), r.Int(2)});
+    }
+    {
+      Statement rows(c.db, "SELECT key, value FROM title_data ORDER BY key");
+      for (auto r = rows.Run(); r.Step();) sink.Add(StoredTitleValue{r.Text(0), r.Text(1)});
+    }
+    {
+      Statement rows(c.db, "SELECT player_id, key, value FROM player_data ORDER BY player_id, key");
+      for (auto r = rows.Run(); r.Step();)
+        sink.Add(StoredPlayerValue{r.Text(0), r.Text(1), r.Text(2)});
+    }
+    {
+      Statement rows(c.db,
+                     "SELECT player_id, name, value, updated_at FROM statistics "
+                     "ORDER BY reached_seq");
+      for (auto r = rows.Run(); r.Step();) {
+        sink.Add(StoredStatistic{r.Text(0), r.Text(1), static_cast<int32_t>(r.Int(2)), r.Int(3)});
+      }
+    }
+    return 0;
+  });
 }
 
 std::optional<std::pair<Account, bool>> SqliteStorage::FindOrCreateAccount(
@@ -547,7 +544,7 @@ StatisticsWriteResult SqliteStorage::SetStatistics(
       // Behind everyone who holds this value already.
       int64_t key = LeaderboardRanks::FirstKeyOf(v.value);
       {
-        auto last = c.lastKeyOfValue.Run(v.name, key, LeaderboardRanks::EndKeyOf(v.value));
+        auto last = c.lastKeyOfValue.Run(v.name, key, LeaderboardRanks::LastKeyOf(v.value));
         if (last.Step() && !last.IsNull(0))
           key = LeaderboardRanks::SortKey(v.value,
                                           last.Int(0) - LeaderboardRanks::FirstKeyOf(v.value) + 1);

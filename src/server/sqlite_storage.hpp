@@ -6,6 +6,7 @@
 #include <string>
 
 #include "server/service_storage.hpp"
+#include "server/stored_rows.hpp"
 
 namespace lanehold {
 
@@ -39,6 +40,8 @@ class SqliteStorage : public ServiceStorage {
   static constexpr int kSchemaVersion = 1;
   // What opening did to the schema.
   const SchemaMigration& SchemaOnOpen() const;
+  // Hands every row of the store to sink, all read from one snapshot.
+  void ExportRows(StoredRowSink& sink);
 
   std::optional<std::pair<Account, bool>> FindOrCreateAccount(const std::string& customId,
                                                               bool create,

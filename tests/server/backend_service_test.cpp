@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/request_validation.hpp"
+#include "server/scratch_store.hpp"
 
 namespace lanehold {
 
@@ -19,14 +20,20 @@ using nlohmann::json;
 constexpr int64_t kStart = 1'800'000'000'000;
 constexpr int64_t kDay = 24LL * 3600 * 1000;
 
-// A service on a private in-memory database with a clock the test moves.
-class BackendServiceTest : public ::testing::Test {
+using test::ScratchStore;
+using test::StoreKind;
+
+// A service on a fresh store of each kind with a clock the test moves.
+class BackendServiceTest : public ::testing::TestWithParam<StoreKind> {
  protected:
-  explicit BackendServiceTest(BackendServiceOptions options = {}) {
-    options.databasePath = ":memory:";
-    options.nowUnixMillis = [this] { return now_; };
-    if (options.adminKey.empty()) options.adminKey = "admin-secret";
-    service_ = std::make_unique<BackendService>(std::move(options));
+  explicit BackendServiceTest(BackendServiceOptions options = {}) : options_(std::move(options)) {
+    options_.nowUnixMillis = [this] { return now_; };
+    if (options_.adminKey.empty()) options_.adminKey = "admin-secret";
+  }
+  void SetUp() override {
+    store_ = std::make_unique<ScratchStore>(GetParam());
+    if (!store_->available()) GTEST_SKIP() << "no scratch PostgreSQL cluster (LANEHOLD_PG_SCRATCH)";
+    service_ = std::make_unique<BackendService>(store_->Open(), options_);
   }
 
   ServiceResponse Send(const std::string& method, const std::string& path,
@@ -49,10 +56,16 @@ class BackendServiceTest : public ::testing::Test {
   static json Body(const ServiceResponse& r) { return json::parse(r.body); }
 
   int64_t now_ = kStart;
+  BackendServiceOptions options_;
+  std::unique_ptr<ScratchStore> store_;
   std::unique_ptr<BackendService> service_;
 };
 
-TEST_F(BackendServiceTest, LoginCreatesOnceAndFindsTheAccountAgain) {
+INSTANTIATE_TEST_SUITE_P(Stores, BackendServiceTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         test::StoreName);
+
+TEST_P(BackendServiceTest, LoginCreatesOnceAndFindsTheAccountAgain) {
   auto missing = Send("POST", "/v1/login", R"({"customId":"device-0001","createAccount":false})");
   EXPECT_EQ(missing.status, 404);
   EXPECT_EQ(Body(missing)["error"], "account_not_found");
@@ -82,7 +95,7 @@ TEST_F(BackendServiceTest, LoginCreatesOnceAndFindsTheAccountAgain) {
   EXPECT_EQ(second["statistics"], json::parse(R"([{"name":"KilledEnemies","value":42}])"));
 }
 
-TEST_F(BackendServiceTest, TicketExpiresAtItsLifetimeAndAnExpiredWriteChangesNothing) {
+TEST_P(BackendServiceTest, TicketExpiresAtItsLifetimeAndAnExpiredWriteChangesNothing) {
   const std::string ticket = Login("device-0002")["sessionTicket"];
   now_ = kStart + kDay - 1;
   EXPECT_EQ(Send("GET", "/v1/time", "", ticket).status, 200);
@@ -97,7 +110,7 @@ TEST_F(BackendServiceTest, TicketExpiresAtItsLifetimeAndAnExpiredWriteChangesNot
   EXPECT_TRUE(data["data"].empty());
 }
 
-TEST_F(BackendServiceTest, RefusesMissingMalformedAndForgedTickets) {
+TEST_P(BackendServiceTest, RefusesMissingMalformedAndForgedTickets) {
   const std::string real = Login("device-0003")["sessionTicket"];
   std::string forged = real;
   forged[0] = forged[0] == 'a' ? 'b' : 'a';
@@ -116,7 +129,7 @@ TEST_F(BackendServiceTest, RefusesMissingMalformedAndForgedTickets) {
   }
 }
 
-TEST_F(BackendServiceTest, ARequestNamingAnotherPlayerIsForbidden) {
+TEST_P(BackendServiceTest, ARequestNamingAnotherPlayerIsForbidden) {
   const json me = Login("device-0004");
   const json other = Login("device-0005");
   const std::string ticket = me["sessionTicket"];
@@ -131,7 +144,7 @@ TEST_F(BackendServiceTest, ARequestNamingAnotherPlayerIsForbidden) {
   EXPECT_EQ(own.status, 200);
 }
 
-TEST_F(BackendServiceTest, RefusesMalformedRequestsWithTheirCodes) {
+TEST_P(BackendServiceTest, RefusesMalformedRequestsWithTheirCodes) {
   const std::string t = Login("device-0006")["sessionTicket"];
   struct Case {
     std::string method, path, body;
@@ -227,7 +240,7 @@ TEST_F(BackendServiceTest, RefusesMalformedRequestsWithTheirCodes) {
             200);
 }
 
-TEST_F(BackendServiceTest, PlayerDataMergesKeysAndRefusesStaleVersions) {
+TEST_P(BackendServiceTest, PlayerDataMergesKeysAndRefusesStaleVersions) {
   const std::string t = Login("device-0007")["sessionTicket"];
   auto write = [&](const json& body) { return Send("POST", "/v1/player/data", body.dump(), t); };
   EXPECT_EQ(Body(write({{"data", {{"GDT", "one"}, {"X", "x"}}}}))["version"], 1);
@@ -255,7 +268,11 @@ class SmallBackendServiceTest : public BackendServiceTest {
   SmallBackendServiceTest() : BackendServiceTest(Small()) {}
 };
 
-TEST_F(SmallBackendServiceTest, OversizedBodiesAndOversizedStoredDataAreRefused) {
+INSTANTIATE_TEST_SUITE_P(Stores, SmallBackendServiceTest,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         test::StoreName);
+
+TEST_P(SmallBackendServiceTest, OversizedBodiesAndOversizedStoredDataAreRefused) {
   const std::string t = Login("device-0008")["sessionTicket"];
   auto huge = Send("POST", "/v1/player/data", std::string(2049, ' '), t);
   EXPECT_EQ(huge.status, 413);
@@ -270,7 +287,7 @@ TEST_F(SmallBackendServiceTest, OversizedBodiesAndOversizedStoredDataAreRefused)
   EXPECT_EQ(read["data"].size(), 1u);
 }
 
-TEST_F(SmallBackendServiceTest, AFloodIsToldWhenToRetry) {
+TEST_P(SmallBackendServiceTest, AFloodIsToldWhenToRetry) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Send("GET", "/v1/time").status, 401);
   now_ += 3'500;
   auto limited = Send("GET", "/v1/time");
@@ -308,7 +325,7 @@ TEST(RateLimiterWindow, NoBurstOfTwiceTheAllowanceAtAWindowEdge) {
   EXPECT_EQ(passed(kStart + 40'000, 1'000), 600);
 }
 
-TEST_F(BackendServiceTest, LeaderboardRanksByValueThenByWhoReachedItFirst) {
+TEST_P(BackendServiceTest, LeaderboardRanksByValueThenByWhoReachedItFirst) {
   struct Player {
     std::string ticket, id;
   };
@@ -358,7 +375,7 @@ TEST_F(BackendServiceTest, LeaderboardRanksByValueThenByWhoReachedItFirst) {
             (std::vector<std::string>{p[2].id, p[1].id, p[0].id}));
 }
 
-TEST_F(BackendServiceTest, ABodyWithARawNulIsNotJson) {
+TEST_P(BackendServiceTest, ABodyWithARawNulIsNotJson) {
   const std::string t = Login("device-0011")["sessionTicket"];
   const std::string body =
       std::string(R"({"data":{"BEFORE":"1"}})") + '\0' + R"({"data":{"AFTER":"2"}})";
@@ -368,7 +385,7 @@ TEST_F(BackendServiceTest, ABodyWithARawNulIsNotJson) {
   EXPECT_TRUE(Body(Send("GET", "/v1/player/data", "", t))["data"].empty());
 }
 
-TEST_F(BackendServiceTest, TheBearerSchemeIsMatchedWithoutRegardToCase) {
+TEST_P(BackendServiceTest, TheBearerSchemeIsMatchedWithoutRegardToCase) {
   const std::string t = Login("device-0012")["sessionTicket"];
   for (const std::string scheme : {"Bearer ", "bearer ", "BEARER ", "bEaReR  "}) {
     EXPECT_EQ(Send("GET", "/v1/time", "", "", {}, {{"authorization", scheme + t}}).status, 200)
@@ -377,7 +394,7 @@ TEST_F(BackendServiceTest, TheBearerSchemeIsMatchedWithoutRegardToCase) {
   EXPECT_EQ(Send("GET", "/v1/time", "", "", {}, {{"authorization", "Bearer" + t}}).status, 401);
 }
 
-TEST_F(BackendServiceTest, AnAccountKeepsOnlyItsNewestTicketsAndLogoutRetiresOne) {
+TEST_P(BackendServiceTest, AnAccountKeepsOnlyItsNewestTicketsAndLogoutRetiresOne) {
   std::vector<std::string> tickets;
   for (int i = 0; i < 6; ++i) tickets.push_back(Login("device-0013")["sessionTicket"]);
   // Five live tickets: the sixth login retired the first.
@@ -394,7 +411,7 @@ TEST_F(BackendServiceTest, AnAccountKeepsOnlyItsNewestTicketsAndLogoutRetiresOne
   EXPECT_EQ(Send("GET", "/v1/time", "", tickets[4]).status, 200);
 }
 
-TEST_F(BackendServiceTest, DisplayNamesNeedAVisibleCharacterAndNoDirectionControls) {
+TEST_P(BackendServiceTest, DisplayNamesNeedAVisibleCharacterAndNoDirectionControls) {
   const std::string t = Login("device-0015")["sessionTicket"];
   struct Case {
     std::string name;
@@ -432,7 +449,7 @@ TEST_F(BackendServiceTest, DisplayNamesNeedAVisibleCharacterAndNoDirectionContro
   }
 }
 
-TEST_F(BackendServiceTest, AvatarLinksAreHttpsWithAHostOrTheGamesProfileObject) {
+TEST_P(BackendServiceTest, AvatarLinksAreHttpsWithAHostOrTheGamesProfileObject) {
   const std::string t = Login("device-0016")["sessionTicket"];
   struct Case {
     std::string url;
@@ -465,7 +482,7 @@ TEST_F(BackendServiceTest, AvatarLinksAreHttpsWithAHostOrTheGamesProfileObject) 
   }
 }
 
-TEST_F(BackendServiceTest, OneRequestCarriesALimitedNumberOfKeysAndStatistics) {
+TEST_P(BackendServiceTest, OneRequestCarriesALimitedNumberOfKeysAndStatistics) {
   const std::string t = Login("device-0017")["sessionTicket"];
   auto data = [](int keys) {
     json d = json::object();
@@ -490,7 +507,7 @@ TEST_F(BackendServiceTest, OneRequestCarriesALimitedNumberOfKeysAndStatistics) {
   EXPECT_EQ(Body(stats)["error"], "too_many_statistics");
 }
 
-TEST_F(BackendServiceTest, TheKillCountNeverFallsAndGrowsNoFasterThanTheGameAllows) {
+TEST_P(BackendServiceTest, TheKillCountNeverFallsAndGrowsNoFasterThanTheGameAllows) {
   std::string t = Login("device-0018")["sessionTicket"];
   auto send = [&](const std::string& name, int64_t value) {
     return Send("POST", "/v1/player/statistics",
@@ -521,7 +538,7 @@ TEST_F(BackendServiceTest, TheKillCountNeverFallsAndGrowsNoFasterThanTheGameAllo
   EXPECT_EQ(send("Point", 10).status, 200);
 }
 
-TEST_F(BackendServiceTest, WrongAdministratorKeysLockTheAddressOutForAWhile) {
+TEST_P(BackendServiceTest, WrongAdministratorKeysLockTheAddressOutForAWhile) {
   const std::string body = R"({"key":"VER","value":"7"})";
   auto put = [&](const std::string& key, const std::string& from) {
     ServiceRequest request{"PUT", "/v1/admin/title-data", {}, {{"x-admin-key", key}}, body, from};
@@ -539,7 +556,7 @@ TEST_F(BackendServiceTest, WrongAdministratorKeysLockTheAddressOutForAWhile) {
   EXPECT_EQ(put("admin-secret", "10.0.0.9").status, 200);
 }
 
-TEST_F(BackendServiceTest, AdminTitleDataNeedsTheRightKey) {
+TEST_P(BackendServiceTest, AdminTitleDataNeedsTheRightKey) {
   const std::string t = Login("device-0009")["sessionTicket"];
   const std::string body = R"({"key":"VER","value":"7"})";
   EXPECT_EQ(Send("PUT", "/v1/admin/title-data", body).status, 403);
@@ -569,7 +586,7 @@ TEST(BackendServiceNoAdminKey, AdminWritesAreRefusedWhateverTheHeader) {
   EXPECT_EQ(service.GetTitleData("VER"), "");
 }
 
-TEST_F(BackendServiceTest, ServerTimeIsTheInjectedClock) {
+TEST_P(BackendServiceTest, ServerTimeIsTheInjectedClock) {
   const std::string t = Login("device-0010")["sessionTicket"];
   now_ = 1'797'980'400'007;  // 2026-12-22 23:00:00.007 UTC
   const json time = Body(Send("GET", "/v1/time", "", t));

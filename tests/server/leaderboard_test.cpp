@@ -1,5 +1,6 @@
-// The leaderboard against a plain sorted reference, what one read costs as the board grows, and
-// reads going ahead while a write waits for the database.
+// What one leaderboard read costs on SQLite as the board grows, and reads going ahead while a
+// write waits for the database. The positions themselves are checked against a sorted list on
+// both stores by the storage contract (storage_contract_test.cpp).
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -9,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <future>
-#include <random>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -115,65 +115,6 @@ class Board {
   int64_t now_ = kStart;
   std::unique_ptr<BackendService> service_;
 };
-
-TEST(Leaderboard, PagesAndAroundReadsMatchASortedReference) {
-  Board board;
-  struct Player {
-    std::string ticket, id;
-    int64_t value = 0;
-    int64_t reached = 0;  // when the current value was first reached
-    bool onBoard = false;
-  };
-  std::vector<Player> players(300);
-  for (std::size_t i = 0; i < players.size(); ++i) {
-    std::tie(players[i].ticket, players[i].id) = board.Join("board-player-" + std::to_string(i));
-  }
-  std::mt19937 random(7);
-  int64_t clock = 0;
-  // Few distinct values, so that ties are common; values go up and down.
-  for (int step = 0; step < 1500; ++step) {
-    Player& p = players[random() % players.size()];
-    const int64_t value = static_cast<int64_t>(random() % 40) - 5;
-    ASSERT_EQ(board.Set(p.ticket, "Point", value), 200);
-    if (!p.onBoard || p.value != value) p.reached = ++clock;
-    p.value = value;
-    p.onBoard = true;
-  }
-  std::vector<const Player*> order;
-  for (const auto& p : players) {
-    if (p.onBoard) order.push_back(&p);
-  }
-  std::sort(order.begin(), order.end(), [](const Player* a, const Player* b) {
-    return a->value != b->value ? a->value > b->value : a->reached < b->reached;
-  });
-  const auto n = static_cast<int64_t>(order.size());
-  auto check = [&](const json& entries, int64_t first, const std::string& what) {
-    for (std::size_t k = 0; k < entries.size(); ++k) {
-      const int64_t position = first + static_cast<int64_t>(k);
-      ASSERT_LT(position, n) << what;
-      EXPECT_EQ(entries[k]["position"], position) << what;
-      EXPECT_EQ(entries[k]["playerId"], order[position]->id) << what << " at " << position;
-      EXPECT_EQ(entries[k]["value"], order[position]->value) << what << " at " << position;
-    }
-  };
-  const std::string& reader = players[0].ticket;
-  for (int64_t start = 0; start < n + 3; start += 37) {
-    const json page = board.Top(reader, "Point", start, 40);
-    EXPECT_EQ(static_cast<int64_t>(page.size()), std::clamp<int64_t>(n - start, 0, 40)) << start;
-    check(page, start, "page from " + std::to_string(start));
-  }
-  for (int64_t rank = 0; rank < n; rank += 13) {
-    const Player& p = *order[rank];
-    for (int64_t max : {1, 4, 9}) {
-      const json around = board.Around(p.ticket, "Point", max);
-      // The caller in the middle; at the ends of the board, more of the other side.
-      int64_t start = std::min(rank - (max - 1) / 2, n - max);
-      start = std::max<int64_t>(0, start);
-      ASSERT_EQ(static_cast<int64_t>(around.size()), std::min(max, n)) << rank;
-      check(around, start, "around " + std::to_string(rank) + " max " + std::to_string(max));
-    }
-  }
-}
 
 // The steps of one read at the bottom of a board of the given size.
 struct ReadCost {

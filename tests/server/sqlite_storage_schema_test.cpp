@@ -178,9 +178,10 @@ TEST(SqliteStorageSchemaFiles, ANewerSchemaIsRefusedByEveryOpenAndLeftAlone) {
 }
 
 TEST(SqliteStorageSchema, LocationsThatNameNoSqliteFileAreRefused) {
+  // A PostgreSQL location is no file: migrate goes to the database it names.
   EXPECT_NE(ErrorOf([] {
-              MigrateServiceStorage("postgres://localhost/lanehold");
-            }).find("migrate is for SQLite files"),
+              MigrateServiceStorage("postgres://127.0.0.1:1/lanehold?connect_timeout=2");
+            }).find("cannot connect to PostgreSQL"),
             std::string::npos);
   EXPECT_NE(ErrorOf([] { OpenServiceStorage("sqlite:"); }), "");
   EXPECT_EQ(OpenServiceStorage("sqlite::memory:")->TitleData().size(), 0u);

@@ -4,75 +4,67 @@
 #include <libpq-fe.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "server/scratch_store.hpp"
 #include "server/storage_fault.hpp"
 
 namespace lanehold::server {
 namespace {
 
-// The connection string of the scratch cluster the ctest fixture started
-// (scripts/pg-scratch), or empty when there is none.
-std::string ScratchConnection() {
-  const char* dir = std::getenv("LANEHOLD_PG_SCRATCH");
-  if (dir == nullptr) return {};
-  std::ifstream in(std::string(dir) + "/conninfo");
-  std::string line;
-  std::getline(in, line);
-  return line;
+using test::ScratchStore;
+using test::StoreKind;
+
+std::string NewPlayer(ServiceStorage& s, const std::string& customId) {
+  auto created = s.FindOrCreateAccount(customId, true, 1000);
+  EXPECT_TRUE(created && created->second);
+  return created ? created->first.playerId : std::string();
 }
 
-// SQL of the test's own, on the cluster's administration database.
-void Admin(const std::string& conninfo, const std::string& sql) {
-  std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb(conninfo.c_str()), &PQfinish);
-  ASSERT_EQ(PQstatus(conn.get()), CONNECTION_OK) << PQerrorMessage(conn.get());
-  std::unique_ptr<PGresult, decltype(&PQclear)> r(PQexec(conn.get(), sql.c_str()), &PQclear);
-  const auto status = PQresultStatus(r.get());
-  ASSERT_TRUE(status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
-      << sql << ": " << PQresultErrorMessage(r.get());
-}
+// What every store must do alike, on a fresh store of each kind.
+class StorageContract : public ::testing::TestWithParam<StoreKind> {
+ protected:
+  void SetUp() override {
+    if (!store_.available()) GTEST_SKIP() << "no scratch PostgreSQL cluster (LANEHOLD_PG_SCRATCH)";
+  }
+  std::unique_ptr<ServiceStorage> Open(int pool = 4) { return store_.Open(pool); }
 
-// Each test gets a database of its own on the shared cluster, dropped afterwards.
+  ScratchStore store_{GetParam()};
+};
+
+INSTANTIATE_TEST_SUITE_P(Stores, StorageContract,
+                         ::testing::Values(StoreKind::Sqlite, StoreKind::Postgres),
+                         test::StoreName);
+
+// What only PostgreSQL has: its plans, its connections.
 class PostgresStorageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    cluster_ = ScratchConnection();
-    if (cluster_.empty()) GTEST_SKIP() << "no scratch PostgreSQL cluster (LANEHOLD_PG_SCRATCH)";
-    database_ = "t_" + std::to_string(getpid());
-    Admin(cluster_, "DROP DATABASE IF EXISTS " + database_);
-    Admin(cluster_, "CREATE DATABASE " + database_);
-    conninfo_ = cluster_ + " dbname=" + database_;
+    if (!store_.available()) GTEST_SKIP() << "no scratch PostgreSQL cluster (LANEHOLD_PG_SCRATCH)";
   }
-  void TearDown() override {
-    if (!database_.empty())
-      Admin(cluster_, "DROP DATABASE IF EXISTS " + database_ + " WITH (FORCE)");
-  }
-
   std::unique_ptr<PostgresStorage> Open(int pool = 4) {
-    return std::make_unique<PostgresStorage>(conninfo_, pool);
+    return std::make_unique<PostgresStorage>(store_.location(), pool);
   }
 
-  std::string NewPlayer(PostgresStorage& s, const std::string& customId) {
-    auto created = s.FindOrCreateAccount(customId, true, 1000);
-    EXPECT_TRUE(created && created->second);
-    return created->first.playerId;
-  }
-
-  std::string cluster_, database_, conninfo_;
+  ScratchStore store_{StoreKind::Postgres};
 };
 
-TEST_F(PostgresStorageTest, AccountsAreCreatedOnceAndFound) {
+TEST_P(StorageContract, AccountsAreCreatedOnceAndFound) {
   auto s = Open();
   EXPECT_FALSE(s->FindOrCreateAccount("alice", false, 1000));
   const std::string id = NewPlayer(*s, "alice");
@@ -91,7 +83,7 @@ TEST_F(PostgresStorageTest, AccountsAreCreatedOnceAndFound) {
   EXPECT_FALSE(s->FindAccount("nobody"));
 }
 
-TEST_F(PostgresStorageTest, TicketsExpireRetireAndKeepOnlyTheNewest) {
+TEST_P(StorageContract, TicketsExpireRetireAndKeepOnlyTheNewest) {
   auto s = Open();
   const std::string id = NewPlayer(*s, "bob");
   s->StoreTicket("h1", id, 5000, 1000, 2);
@@ -106,7 +98,7 @@ TEST_F(PostgresStorageTest, TicketsExpireRetireAndKeepOnlyTheNewest) {
   s->RetireTicket("missing");
 }
 
-TEST_F(PostgresStorageTest, TitleDataSetsOneOrMany) {
+TEST_P(StorageContract, TitleDataSetsOneOrMany) {
   auto s = Open();
   EXPECT_TRUE(s->TitleData().empty());
   s->SetTitleData("a", "1");
@@ -117,7 +109,7 @@ TEST_F(PostgresStorageTest, TitleDataSetsOneOrMany) {
   EXPECT_FALSE(s->TitleValue("c"));
 }
 
-TEST_F(PostgresStorageTest, PlayerDataWritesAreVersionedMergedAndBounded) {
+TEST_P(StorageContract, PlayerDataWritesAreVersionedMergedAndBounded) {
   auto s = Open();
   const std::string id = NewPlayer(*s, "carol");
   EXPECT_EQ(s->ReadPlayerData(id).version, 0);
@@ -148,7 +140,7 @@ TEST_F(PostgresStorageTest, PlayerDataWritesAreVersionedMergedAndBounded) {
 
 // Two instances, several writers each, all expecting the version they last read: every
 // version has exactly one winner and the final version counts every win.
-TEST_F(PostgresStorageTest, OneWriterWinsEachVersionAcrossInstances) {
+TEST_P(StorageContract, OneWriterWinsEachVersionAcrossInstances) {
   auto first = Open(4);
   auto second = Open(4);
   const std::string id = NewPlayer(*first, "dave");
@@ -158,7 +150,7 @@ TEST_F(PostgresStorageTest, OneWriterWinsEachVersionAcrossInstances) {
   std::vector<std::thread> writers;
   for (int w = 0; w < 8; ++w) {
     writers.emplace_back([&, w] {
-      PostgresStorage& s = w % 2 == 0 ? *first : *second;
+      ServiceStorage& s = w % 2 == 0 ? *first : *second;
       for (int round = 0; round < 25; ++round) {
         const int64_t seen = s.ReadPlayerData(id).version;
         const auto r = s.WritePlayerData(id, {{"w", std::to_string(w)}}, seen, 1024);
@@ -178,7 +170,7 @@ TEST_F(PostgresStorageTest, OneWriterWinsEachVersionAcrossInstances) {
       << "a version was won twice";
 }
 
-TEST_F(PostgresStorageTest, StatisticsChangeTogetherOrNotAtAll) {
+TEST_P(StorageContract, StatisticsChangeTogetherOrNotAtAll) {
   auto s = Open();
   const std::string id = NewPlayer(*s, "erin");
   const std::map<std::string, StatisticLimit> limits = {{"kills", {10, 0}}};
@@ -196,7 +188,7 @@ TEST_F(PostgresStorageTest, StatisticsChangeTogetherOrNotAtAll) {
   EXPECT_EQ(values[1].value, 2) << "the refused call stored nothing";
 }
 
-TEST_F(PostgresStorageTest, LeaderboardsOrderByValueThenWhoReachedItFirst) {
+TEST_P(StorageContract, LeaderboardsOrderByValueThenWhoReachedItFirst) {
   auto s = Open();
   // Values 50, 40, 40, 40, 30, 20, 10: p1..p7, the ties in the order they were sent.
   const std::vector<std::pair<std::string, int32_t>> players = {
@@ -228,10 +220,76 @@ TEST_F(PostgresStorageTest, LeaderboardsOrderByValueThenWhoReachedItFirst) {
   // A player who moves up to a held value goes behind those who hold it.
   s->SetStatistics(ids["p7"], {{"score", 40}}, 3000, {});
   EXPECT_EQ(names(s->Leaderboard("score", 1, 4)), "p2@1 p3@2 p4@3 p7@4 ");
+}
 
+// Pages from every start and reads around every player, against a plain sorted list, on a board
+// whose values go up and down, tie often and sit on both sides of the counts' bucket edges.
+TEST_P(StorageContract, PagesAndAroundReadsMatchASortedReference) {
+  auto s = Open();
+  struct Player {
+    std::string id;
+    int32_t value = 0;
+    int64_t reached = 0;  // when the current value was first reached
+    bool onBoard = false;
+  };
+  std::vector<Player> players(120);
+  for (std::size_t i = 0; i < players.size(); ++i)
+    players[i].id = NewPlayer(*s, "r" + std::to_string(i));
+  const std::vector<int32_t> edges = {INT32_MIN, INT32_MIN + 1, -257,  -256,  -1,       0,
+                                      255,       256,           65535, 65536, 16777216, INT32_MAX};
+  std::mt19937 random(7);
+  int64_t clock = 0;
+  for (int step = 0; step < 600; ++step) {
+    Player& p = players[random() % players.size()];
+    const auto pick = random() % 30;
+    const int32_t value = pick < edges.size() ? edges[pick] : static_cast<int32_t>(pick) - 20;
+    ASSERT_EQ(s->SetStatistics(p.id, {{"Point", value}}, step, {}).outcome,
+              StatisticChange::Accepted);
+    if (!p.onBoard || p.value != value) p.reached = ++clock;
+    p.value = value;
+    p.onBoard = true;
+  }
+  std::vector<const Player*> order;
+  for (const auto& p : players) {
+    if (p.onBoard) order.push_back(&p);
+  }
+  std::sort(order.begin(), order.end(), [](const Player* a, const Player* b) {
+    return a->value != b->value ? a->value > b->value : a->reached < b->reached;
+  });
+  const auto n = static_cast<int64_t>(order.size());
+  auto check = [&](const std::vector<LeaderboardEntry>& entries, int64_t first,
+                   const std::string& what) {
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      const int64_t position = first + static_cast<int64_t>(k);
+      ASSERT_LT(position, n) << what;
+      EXPECT_EQ(entries[k].position, position) << what;
+      EXPECT_EQ(entries[k].playerId, order[position]->id) << what << " at " << position;
+      EXPECT_EQ(entries[k].value, order[position]->value) << what << " at " << position;
+    }
+  };
+  for (int64_t start = 0; start < n + 3; start += 7) {
+    const auto page = s->Leaderboard("Point", start, 10);
+    EXPECT_EQ(static_cast<int64_t>(page.size()), std::clamp<int64_t>(n - start, 0, 10)) << start;
+    check(page, start, "page from " + std::to_string(start));
+  }
+  for (int64_t rank = 0; rank < n; rank += 3) {
+    for (int64_t max : {1, 4, 9}) {
+      const auto around = s->LeaderboardAround("Point", order[rank]->id, max);
+      int64_t start = std::max<int64_t>(0, std::min(rank - (max - 1) / 2, n - max));
+      ASSERT_EQ(static_cast<int64_t>(around.size()), std::min(max, n)) << rank;
+      check(around, start, "around " + std::to_string(rank) + " max " + std::to_string(max));
+    }
+  }
+}
+
+TEST_F(PostgresStorageTest, TheTopOfABoardIsReadThroughItsIndex) {
+  auto s = Open();
+  for (int i = 0; i < 20; ++i)
+    s->SetStatistics(NewPlayer(*s, "p" + std::to_string(i)), {{"score", i}}, 1000, {});
   const auto plan = [&] {
-    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb(conninfo_.c_str()), &PQfinish);
-    Admin(conninfo_, "ANALYZE statistics");
+    std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectdb(store_.location().c_str()),
+                                                      &PQfinish);
+    store_.Sql("ANALYZE statistics");
     std::unique_ptr<PGresult, decltype(&PQclear)> r(
         PQexec(conn.get(),
                "SET enable_seqscan = off; EXPLAIN SELECT player_id FROM statistics "
@@ -247,8 +305,9 @@ TEST_F(PostgresStorageTest, LeaderboardsOrderByValueThenWhoReachedItFirst) {
 TEST_F(PostgresStorageTest, ALostConnectionIsStorageUnavailableAndThePoolRecovers) {
   auto s = Open(2);
   s->SetTitleData("a", "1");
-  Admin(cluster_, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" +
-                      database_ + "' AND pid <> pg_backend_pid()");
+  store_.Sql(
+      "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = current_database() "
+      "AND pid <> pg_backend_pid()");
   EXPECT_THROW(s->TitleValue("a"), StorageUnavailable);
   EXPECT_EQ(s->TitleValue("a"), "1") << "a fresh connection replaces the broken one";
 
@@ -259,8 +318,8 @@ TEST_F(PostgresStorageTest, ALostConnectionIsStorageUnavailableAndThePoolRecover
 TEST_F(PostgresStorageTest, ADatabaseOfANewerSchemaIsRefused) {
   Open();
   EXPECT_NO_THROW(Open()) << "opening an existing database of this schema";
-  Admin(conninfo_, "UPDATE schema_version SET version = " +
-                       std::to_string(PostgresStorage::kSchemaVersion + 1));
+  store_.Sql("UPDATE schema_version SET version = " +
+             std::to_string(PostgresStorage::kSchemaVersion + 1));
   EXPECT_THROW(Open(), std::runtime_error);
 }
 
