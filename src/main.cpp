@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/shell/save_transfer.hpp"
 #include "frontend/headless_run.hpp"
 #include "frontend/screenshot_run.hpp"
 #include "frontend/window_run.hpp"
@@ -107,6 +108,15 @@ int Run(int argc, char** argv) {
                  "and screenshots: accept), or ask, which shows the question (the window's "
                  "default)")
       ->check(CLI::IsMember({"accept", "decline", "ask"}));
+  // Save export and import: one portable file of the progress in the data folder.
+  std::string exportFile;
+  std::string importFile;
+  auto* exportOption = app.add_option(
+      "--export", exportFile, "Write the progress of the data folder to this file and exit");
+  app.add_option("--import", importFile,
+                 "Take the progress of an export file into the data folder (the current save is "
+                 "copied to backups/ first) and exit")
+      ->excludes(exportOption);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -127,6 +137,14 @@ int Run(int argc, char** argv) {
   if (front.width > 8192 || front.height > 8192) {
     std::cerr << "lanehold: --size is limited to 8192x8192\n";
     return 2;
+  }
+  if (!exportFile.empty() || !importFile.empty()) {
+    const lanehold::SaveTransferResult result = exportFile.empty()
+                                                    ? lanehold::ImportSaveCommand(game, importFile)
+                                                    : lanehold::ExportSaveCommand(game, exportFile);
+    (result.exitCode == 0 ? std::cout : std::cerr)
+        << (result.exitCode == 0 ? "" : "lanehold: ") << result.line << "\n";
+    return result.exitCode;
   }
   if (consent.empty()) consent = headless || shot ? "accept" : "ask";
   game.consentAnswer = consent == "ask" ? std::nullopt : std::optional<bool>(consent == "accept");
