@@ -23,9 +23,13 @@ set(allowed_ui
     "platform;platform/system;engine;util;state;progression;online;battle;ui/style;app")
 set(allowed_frontend
     "platform;platform/system;platform/headless;platform/sdl;platform/desktop;engine;util;state;progression;online;battle;ui/style;app;ui")
-set(allowed_server "")
+# The command-line helpers sit below every layer; only CLI11 is theirs.
+set(allowed_cli "")
+set(allowed_server "cli")
+# Programs the build runs (the icon): the painter and the offscreen renderer, nothing of the game.
+set(allowed_tools "platform;platform/system;platform/sdl;engine;ui/style")
 set(layers platform/system platform/headless platform/sdl platform/desktop ui/style platform engine util state
-    progression online battle app ui frontend server)
+    progression online battle app ui frontend server cli tools)
 
 # The layer of a path relative to src/ (sub-folder layers first), or "" outside every layer.
 function(layer_of rel out)

@@ -7,45 +7,72 @@
 #include <string>
 #include <tuple>
 
+#include "cli/bash_completion.hpp"
+#include "cli/parse_error.hpp"
+#include "platform/system/program_assets.hpp"
 #include "progression/save_record.hpp"
 #include "progression/save_tool.hpp"
 #include "state/build_settings.hpp"
-
-#ifndef LANEHOLD_DEFAULT_SETTINGS
-#define LANEHOLD_DEFAULT_SETTINGS "assets/config/settings.json"
-#endif
+#include "version.hpp"
 
 namespace {
 
-int Run(int argc, char** argv) {
-  CLI::App app{"Decode, encode and verify Lanehold's stored files (GC.jto, GD.jto, GS.jto)."};
-  app.require_subcommand(1);
-
-  std::string settingsFile = LANEHOLD_DEFAULT_SETTINGS;
+// Everything the command line sets.
+struct CommandLine {
+  std::string settingsFile;
   std::string key;
   std::string iv;
   std::string record;
-  app.add_option("--settings", settingsFile, "Settings file holding saveKey and saveIv")
-      ->capture_default_str();
-  app.add_option("--key", key, "The 32-character save key (overrides the settings)");
-  app.add_option("--iv", iv, "The 16-character save IV (overrides the settings)");
-  app.add_option("--record", record, "Which record the file holds, when its name does not say")
-      ->check(CLI::IsMember({"gc", "gd", "gs"}, CLI::ignore_case));
-
   std::string file;
   std::string jsonFile;
-  auto* decode = app.add_subcommand("decode", "Print the record as indented JSON");
-  decode->add_option("FILE", file, "Stored file")->required();
-  auto* encode = app.add_subcommand("encode", "Write a JSON document as a stored file");
-  encode->add_option("JSON", jsonFile, "JSON document")->required();
-  encode->add_option("FILE", file, "Stored file to write")->required();
-  auto* verify = app.add_subcommand("verify", "Check a stored file; name the failing step");
-  verify->add_option("FILE", file, "Stored file")->required();
+  CLI::App* decode = nullptr;
+  CLI::App* encode = nullptr;
+  CLI::App* verify = nullptr;
+};
 
+// The option table: the parser and the bash completion both read it. The options may stand
+// before or after the command (each command falls through to them).
+void AddOptions(CLI::App& app, CommandLine& line) {
+  app.require_subcommand(1);
+  app.fallthrough();
+  app.set_version_flag("--version", std::string("lanehold-save ") + lanehold::kVersion,
+                       "Print the version and exit");
+  app.add_option("--settings", line.settingsFile,
+                 "Settings file holding saveKey and saveIv (default: the installed game's "
+                 "config/settings.json)")
+      ->type_name("FILE");
+  app.add_option("--key", line.key, "The 32-character save key (overrides the settings)");
+  app.add_option("--iv", line.iv, "The 16-character save IV (overrides the settings)");
+  app.add_option("--record", line.record, "Which record the file holds, when its name does not say")
+      ->check(CLI::IsMember({"gc", "gd", "gs"}, CLI::ignore_case));
+
+  line.decode = app.add_subcommand("decode", "Print the record as indented JSON");
+  line.decode->add_option("FILE", line.file, "Stored file")->required()->type_name("FILE");
+  line.encode = app.add_subcommand("encode", "Write a JSON document as a stored file");
+  line.encode->add_option("JSON", line.jsonFile, "JSON document, or - for standard input")
+      ->required()
+      ->type_name("FILE");
+  line.encode->add_option("FILE", line.file, "Stored file to write")->required()->type_name("FILE");
+  line.verify = app.add_subcommand("verify", "Check a stored file; name the failing step");
+  line.verify->add_option("FILE", line.file, "Stored file")->required()->type_name("FILE");
+  lanehold::cli::AddBashCompletionFlag(app, "lanehold-save");
+}
+
+int Run(int argc, char** argv) {
+  CLI::App app{"Decode, encode and verify Lanehold's stored files (GC.jto, GD.jto, GS.jto)."};
+  CommandLine line;
+  AddOptions(app, line);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    return lanehold::cli::ReportParseError(app, e, "lanehold-save");
+  }
+  const std::string& key = line.key;
+  const std::string& iv = line.iv;
+  const std::string& file = line.file;
+  std::string settingsFile = line.settingsFile;
+  if (settingsFile.empty()) {
+    settingsFile = (lanehold::ProgramAssetsDir() / "config" / "settings.json").string();
   }
 
   // Checked here so that the message names the option rather than the variable it stands in for.
@@ -54,7 +81,7 @@ int Run(int argc, char** argv) {
     if (!value->empty() && value->size() != size) {
       std::cerr << "lanehold-save: " << name << " must be " << size
                 << " printable ASCII characters (it has " << value->size() << " bytes)\n";
-      return 2;
+      return lanehold::cli::kBadArguments;
     }
   }
 
@@ -74,13 +101,14 @@ int Run(int argc, char** argv) {
   }
 
   std::optional<lanehold::SaveRecordKind> kind;
-  if (!record.empty()) kind = lanehold::SaveRecordFromCode(record);
+  if (!line.record.empty()) kind = lanehold::SaveRecordFromCode(line.record);
   const lanehold::SaveTool tool(saveKey, kind);
   lanehold::SaveToolResult result;
-  if (*decode) {
+  if (*line.decode) {
     result = tool.Decode(file);
-  } else if (*encode) {
-    result = tool.Encode(jsonFile, file);
+  } else if (*line.encode) {
+    result = line.jsonFile == "-" ? tool.Encode(std::cin, "standard input", file)
+                                  : tool.Encode(line.jsonFile, file);
   } else {
     result = tool.Verify(file);
   }

@@ -6,10 +6,13 @@
 #include <sstream>
 
 #include "app/shell/save_transfer.hpp"
+#include "cli/bash_completion.hpp"
+#include "cli/parse_error.hpp"
 #include "frontend/headless_run.hpp"
 #include "frontend/screenshot_run.hpp"
 #include "frontend/window_run.hpp"
 #include "platform/system/data_dir.hpp"
+#include "platform/system/program_assets.hpp"
 #include "state/build_settings.hpp"
 #include "util/log.hpp"
 #include "version.hpp"
@@ -33,38 +36,54 @@ bool ParseSize(const std::string& text, int& width, int& height) {
 
 namespace {
 
-int Run(int argc, char** argv) {
-  CLI::App app{"Lanehold: hold the lane with a wall, towers and a squad of stickman troops."};
-  app.set_version_flag("--version", std::string("lanehold ") + lanehold::kVersion,
-                       "Print the version and exit");
+// Everything the command line sets.
+struct CommandLine {
   bool headless = false;
+  bool json = false;
   std::string screen = "540x960";
+  std::string screenshot;
+  std::string size;
+  // Consent: who answers the consent question on a first launch.
+  std::string consent;
   // What every way of playing starts the game with.
   lanehold::GameSetup game;
-  game.assetsDir = lanehold::kDefaultAssetsDir;
-  game.dataDir = lanehold::DefaultDataDir();
   lanehold::HeadlessRunOptions run;
-  app.add_flag("--headless", headless, "Run without a window, as fast as possible, and report");
-  app.add_option("--seconds", run.realSeconds, "Real seconds a headless run lasts")
+  lanehold::FrontendOptions front;
+  // Save export and import: one portable file of the progress in the data folder.
+  std::string exportFile;
+  std::string importFile;
+};
+
+// The option table, one row per option: the parser and the bash completion both read it.
+void AddOptions(CLI::App& app, CommandLine& line) {
+  app.set_version_flag("--version", std::string("lanehold ") + lanehold::kVersion,
+                       "Print the version and exit");
+  app.add_flag("--headless", line.headless,
+               "Run without a window, as fast as possible, and report");
+  app.add_option("--seconds", line.run.realSeconds, "Real seconds a headless run lasts")
       ->capture_default_str()
       ->check(CLI::Range(0.0, 86400.0 * 30));
-  app.add_option("--speed", run.gameSpeed, "Game speed of a headless run")
+  app.add_option("--speed", line.run.gameSpeed, "Game speed of a headless run")
       ->capture_default_str()
       ->check(CLI::Range(0.0f, 10.0f));
-  app.add_option("--seed", game.seed, "Seed of the random generators")->capture_default_str();
-  app.add_option("--data-dir", game.dataDir, "Folder of the save files and the log")
-      ->capture_default_str();
-  app.add_option("--assets", game.assetsDir, "Folder of the game's data files")
-      ->capture_default_str();
-  app.add_option("--minutes", run.gameMinutes,
+  app.add_option("--seed", line.game.seed, "Seed of the random generators")->capture_default_str();
+  app.add_option("--data-dir", line.game.dataDir,
+                 "Folder of the save files and the log (default: $XDG_DATA_HOME/lanehold, else "
+                 "~/.local/share/lanehold)")
+      ->type_name("DIR");
+  app.add_option("--assets", line.game.assetsDir,
+                 "Folder of the game's data files (default: ../share/lanehold/assets from the "
+                 "program's own folder)")
+      ->type_name("DIR");
+  app.add_option("--minutes", line.run.gameMinutes,
                  "Game minutes a headless run lasts after the boot (0: stop after the boot); "
                  "replaces --seconds")
       ->check(CLI::Range(0.0, 60.0 * 24 * 30));
-  app.add_option("--backend", game.backendUrl,
+  app.add_option("--backend", line.game.backendUrl,
                  "Address of a lanehold-server (default: the backend embedded in the data folder)");
-  app.add_flag("--offline", game.offline, "Act as if the device had no network");
+  app.add_flag("--offline", line.game.offline, "Act as if the device had no network");
   // Adverts: the simulated network's failure rates, to try every failure path by hand.
-  app.add_option("--advert-failures", game.advertFailures,
+  app.add_option("--advert-failures", line.game.advertFailures,
                  "Advert failure rates, e.g. load=0.3,show=0.1,nofill=0.2,early=0.5")
       ->check([](const std::string& text) {
         try {
@@ -74,55 +93,76 @@ int Run(int argc, char** argv) {
           return std::string(e.what());
         }
       });
-  app.add_option("--link", game.link, "The link the game is opened with");
-  app.add_flag("--auto-upgrade", run.autoUpgrade,
+  app.add_option("--link", line.game.link, "The link the game is opened with");
+  app.add_flag("--auto-upgrade", line.run.autoUpgrade,
                "Spend the gold on the battle upgrades as a simple player would");
-  bool json = false;
-  app.add_flag("--json", json, "Print only the battle summary, as JSON");
-  app.add_option("--screen", screen, "Screen size WIDTHxHEIGHT (decides the layout)")
+  app.add_flag("--json", line.json, "Print only the battle summary, as JSON");
+  app.add_option("--screen", line.screen, "Screen size WIDTHxHEIGHT (decides the layout)")
       ->capture_default_str();
-  std::string screenshot;
-  std::string size;
-  lanehold::FrontendOptions front;
-  app.add_option("--screenshot", screenshot,
-                 "Render the game offscreen after --frames frames and write a PNG to this file");
-  app.add_option("--frames", front.frames, "Frames a --screenshot run plays before the picture")
+  app.add_option("--screenshot", line.screenshot,
+                 "Render the game offscreen after --frames frames and write a PNG to this file")
+      ->type_name("FILE");
+  app.add_option("--frames", line.front.frames,
+                 "Frames a --screenshot run plays before the picture")
       ->capture_default_str()
       ->check(CLI::Range(1, 60 * 60 * 60));
-  app.add_option("--size", size,
+  app.add_option("--size", line.size,
                  "WIDTHxHEIGHT of the window (default 540x960) or of the screenshot (1080x1920)");
-  app.add_option("--page", front.page,
+  app.add_option("--page", line.front.page,
                  "Tab a --screenshot shows: store, army, battle, prestige, lab")
       ->check(CLI::IsMember({"store", "army", "battle", "prestige", "lab"}));
-  app.add_option("--click", front.clicks,
+  app.add_option("--click", line.front.clicks,
                  "Widget a --screenshot taps (by name) once the page shows; repeat for more")
       ->take_all();
-  app.add_option("--quit-after", front.quitAfterSeconds,
+  app.add_option("--quit-after", line.front.quitAfterSeconds,
                  "Close the window by itself after this many real seconds")
       ->check(CLI::Range(0.0, 86400.0));
-  app.add_option("--font", game.fontOverride, "A TrueType font file to use instead of DejaVu Sans");
-  // Consent: who answers the consent question on a first launch.
-  std::string consent;
-  app.add_option("--consent", consent,
+  app.add_option("--font", line.game.fontOverride,
+                 "A TrueType font file to use instead of DejaVu Sans")
+      ->type_name("FILE");
+  app.add_option("--consent", line.consent,
                  "Answer to the consent question: accept or decline (default for headless runs "
                  "and screenshots: accept), or ask, which shows the question (the window's "
                  "default)")
       ->check(CLI::IsMember({"accept", "decline", "ask"}));
-  // Save export and import: one portable file of the progress in the data folder.
-  std::string exportFile;
-  std::string importFile;
-  auto* exportOption = app.add_option(
-      "--export", exportFile, "Write the progress of the data folder to this file and exit");
-  app.add_option("--import", importFile,
+  // Save export and import.
+  auto* exportOption = app.add_option("--export", line.exportFile,
+                                      "Write the progress of the data folder to this file and exit")
+                           ->type_name("FILE");
+  app.add_option("--import", line.importFile,
                  "Take the progress of an export file into the data folder (the current save is "
                  "copied to backups/ first) and exit")
+      ->type_name("FILE")
       ->excludes(exportOption);
+  lanehold::cli::AddBashCompletionFlag(app, "lanehold");
+}
+
+int Run(int argc, char** argv) {
+  CLI::App app{"Lanehold: hold the lane with a wall, towers and a squad of stickman troops."};
+  CommandLine line;
+  line.game.dataDir = lanehold::DefaultDataDir();
+  AddOptions(app, line);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    return lanehold::cli::ReportParseError(app, e, "lanehold");
   }
+  const bool headless = line.headless;
+  const bool json = line.json;
+  const std::string& screen = line.screen;
+  const std::string& screenshot = line.screenshot;
+  const std::string& size = line.size;
+  std::string& consent = line.consent;
+  lanehold::GameSetup& game = line.game;
+  lanehold::HeadlessRunOptions& run = line.run;
+  lanehold::FrontendOptions& front = line.front;
 
+  if (app.count("--assets") == 0) game.assetsDir = lanehold::ProgramAssetsDir();
+  if (!std::filesystem::is_directory(game.assetsDir)) {
+    std::cerr << "lanehold: no data files at " << game.assetsDir.string()
+              << " (pass --assets DIR)\n";
+    return 1;
+  }
   if (!ParseSize(screen, game.screenWidth, game.screenHeight)) {
     std::cerr << "lanehold: --screen wants WIDTHxHEIGHT in pixels, e.g. 1080x1920\n";
     return 2;
@@ -138,10 +178,11 @@ int Run(int argc, char** argv) {
     std::cerr << "lanehold: --size is limited to 8192x8192\n";
     return 2;
   }
-  if (!exportFile.empty() || !importFile.empty()) {
-    const lanehold::SaveTransferResult result = exportFile.empty()
-                                                    ? lanehold::ImportSaveCommand(game, importFile)
-                                                    : lanehold::ExportSaveCommand(game, exportFile);
+  // Save export and import.
+  if (!line.exportFile.empty() || !line.importFile.empty()) {
+    const lanehold::SaveTransferResult result =
+        line.exportFile.empty() ? lanehold::ImportSaveCommand(game, line.importFile)
+                                : lanehold::ExportSaveCommand(game, line.exportFile);
     (result.exitCode == 0 ? std::cout : std::cerr)
         << (result.exitCode == 0 ? "" : "lanehold: ") << result.line << "\n";
     return result.exitCode;
@@ -172,6 +213,7 @@ int Run(int argc, char** argv) {
     try {
       lanehold::EnsureDataDir(game.dataDir);
       lanehold::log::SetFile(game.dataDir / "lanehold.log");
+      lanehold::log::Info("data files from " + game.assetsDir.string());
       return lanehold::RunWindow(front);
     } catch (const std::exception& e) {
       std::cerr << "lanehold: " << e.what() << "\n";
@@ -185,6 +227,7 @@ int Run(int argc, char** argv) {
   try {
     lanehold::EnsureDataDir(game.dataDir);
     lanehold::log::SetFile(game.dataDir / "lanehold.log");
+    lanehold::log::Info("data files from " + game.assetsDir.string());
     if (!json) {
       run.onBootLine = [](std::string_view line) { std::cout << "boot: " << line << "\n"; };
       run.onLevel = [](const lanehold::BattleRecorder::LevelResult& level) {

@@ -40,19 +40,25 @@ SaveToolResult SaveTool::Decode(const std::filesystem::path& file) const {
 
 SaveToolResult SaveTool::Encode(const std::filesystem::path& jsonFile,
                                 const std::filesystem::path& file) const {
-  const auto kind = KindFor(file);
-  if (!kind) return Fail(file, KindHelp(file));
   std::ifstream in(jsonFile, std::ios::binary);
   if (!in) return Fail(jsonFile, "cannot be opened");
+  return Encode(in, jsonFile.string(), file);
+}
+
+SaveToolResult SaveTool::Encode(std::istream& json, const std::string& source,
+                                const std::filesystem::path& file) const {
+  const auto kind = KindFor(file);
+  if (!kind) return Fail(file, KindHelp(file));
   std::ostringstream text;
-  text << in.rdbuf();
+  text << json.rdbuf();
+  if (json.bad()) return Fail(source, "cannot be read");
   try {
     const json::Json j = ParseSaveJson(text.str());
     // Stored compact, as the game writes it; the game reads any member order.
     const std::string compact = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     WriteSaveFile(file, EncodeRecordFile(*kind, compact, key_));
   } catch (const SaveFormatError& e) {
-    return Fail(jsonFile, e.what());
+    return Fail(source, e.what());
   } catch (const std::exception& e) {
     return Fail(file, e.what());
   }

@@ -5,6 +5,7 @@
 // verify a stored file step by step.
 
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <string>
 
@@ -33,6 +34,9 @@ class SaveTool {
   // Checks the JSON document against the record, then writes it as a stored file (keeping
   // the file it replaces as a backup).
   SaveToolResult Encode(const std::filesystem::path& jsonFile,
+                        const std::filesystem::path& file) const;
+  // The same from a stream (standard input, say); `source` names it in messages.
+  SaveToolResult Encode(std::istream& json, const std::string& source,
                         const std::filesystem::path& file) const;
   // Exit 0 with "ok" for a good file; 1 with "<file>: <step>: <detail>" for a bad one.
   SaveToolResult Verify(const std::filesystem::path& file) const;

@@ -14,11 +14,14 @@
 #include <sstream>
 #include <thread>
 
+#include "cli/bash_completion.hpp"
+#include "cli/parse_error.hpp"
 #include "server/backend_service.hpp"
 #include "server/http_front.hpp"
 #include "server/request_validation.hpp"
 #include "server/server_settings.hpp"
 #include "server/service_storage_factory.hpp"
+#include "version.hpp"
 
 namespace {
 
@@ -32,7 +35,7 @@ struct ListenAddress {
 ListenAddress ParseListen(const std::string& text) {
   const auto colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) {
-    throw std::runtime_error("--listen must be HOST:PORT, e.g. 127.0.0.1:8787");
+    throw std::runtime_error("must be HOST:PORT, e.g. 127.0.0.1:8787");
   }
   ListenAddress address;
   address.host = text.substr(0, colon);
@@ -42,7 +45,7 @@ ListenAddress ParseListen(const std::string& text) {
   const std::string port = text.substr(colon + 1);
   if (port.find_first_not_of("0123456789") != std::string::npos || port.size() > 5 ||
       std::stoi(port) > 65535) {
-    throw std::runtime_error("--listen: the port must be a number from 0 to 65535");
+    throw std::runtime_error("the port must be a number from 0 to 65535");
   }
   address.port = std::stoi(port);
   return address;
@@ -153,8 +156,11 @@ int Run(int argc, char** argv) {
       "lanehold-server: the Lanehold game backend (accounts, title data, player data, server "
       "time, statistics, leaderboards) over HTTP/JSON, stored in SQLite.\n"
       "Without a command it serves; see docs/backend-api.md for the endpoints."};
+  // The option table below is what the parser and the bash completion both read.
   app.fallthrough();
   app.require_subcommand(0, 1);
+  app.set_version_flag("--version", std::string("lanehold-server ") + lanehold::kVersion,
+                       "Print the version and exit");
 
   std::string listen = "127.0.0.1:8787";
   std::string db = "./lanehold-server.sqlite";
@@ -162,7 +168,15 @@ int Run(int argc, char** argv) {
   app.add_option("--listen", listen,
                  "HOST:PORT to listen on; port 0 picks a free one. The first line written to "
                  "standard output is \"listening on HOST:PORT\"")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->check([](const std::string& text) {
+        try {
+          ParseListen(text);
+          return std::string();
+        } catch (const std::exception& e) {
+          return std::string(e.what());
+        }
+      });
   app.add_option("--db", db,
                  "The database: sqlite:PATH or a bare PATH, a SQLite file (created when "
                  "missing), or a postgresql://USER@HOST:PORT/NAME connection string (its "
@@ -212,7 +226,13 @@ int Run(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   import->add_option("--version", version, "The configuration version (an integer)")->required();
 
-  CLI11_PARSE(app, argc, argv);
+  lanehold::cli::AddBashCompletionFlag(app, "lanehold-server");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return lanehold::cli::ReportParseError(app, e, "lanehold-server");
+  }
   try {
     if (migrate->parsed()) return Migrate(db);
     if (set->parsed()) return TitleSet(db, key, value);
