@@ -15,6 +15,7 @@
 #include "state/json_fields.hpp"
 #include "state/save_file_store.hpp"
 #include "util/date_time.hpp"
+#include "util/log.hpp"
 #include "util/registered.hpp"
 
 namespace lanehold {
@@ -54,6 +55,10 @@ std::optional<std::string_view> NextLine(std::string_view text, size_t& pos) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   pos = end + 1;
   return line;
+}
+
+std::filesystem::path ImportMarkPath(const std::filesystem::path& dataDir) {
+  return dataDir / "import-pending";
 }
 
 DTCtr& Dt() {
@@ -275,7 +280,18 @@ std::filesystem::path ImportSaveRecords(const SaveExportRecords& records, std::s
     throw SaveExportError("the import could not be written (" + why +
                           "); the save before it is in " + backup.string());
   }
+  try {
+    WriteSaveFile(ImportMarkPath(dataDir), backup.string() + "\n", false);
+  } catch (const SaveFileError& e) {
+    // The import stands; only a cloud copy further along may win at the next start.
+    lanehold::log::Warning(std::string("the import mark could not be written: ") + e.what());
+  }
   return backup;
+}
+
+bool TakeSaveImportMark(const std::filesystem::path& dataDir) {
+  std::error_code ec;
+  return !dataDir.empty() && std::filesystem::remove(ImportMarkPath(dataDir), ec);
 }
 
 }  // namespace lanehold

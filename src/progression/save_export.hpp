@@ -71,6 +71,13 @@ SaveExportRecords ReadSaveExportFile(const std::filesystem::path& file);
 // their files, each checked as a save is and replaced atomically. Returns the backup folder.
 // Nothing is written before the backup is complete and every record's new bytes have read
 // back; a write that fails puts back the files already replaced. Throws SaveExportError.
+// It also leaves the import mark (below).
 std::filesystem::path ImportSaveRecords(const SaveExportRecords& records, std::string_view stamp);
+
+// The mark an import leaves in the data folder ("import-pending") until the next start has
+// read it: that start keeps the imported game data over a cloud copy that is further along
+// (an older export of the same account), since the player chose it. True when the mark was
+// there; it is gone afterwards.
+bool TakeSaveImportMark(const std::filesystem::path& dataDir);
 
 }  // namespace lanehold

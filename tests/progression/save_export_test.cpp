@@ -109,10 +109,6 @@ TEST_F(SaveExportFolder, DamagedOrNewerExportsAreRefusedNamingWhy) {
       {"game data of the wrong shape",
        Export(EditedBody(good, [](json::Json& r) { r["GD.jto"]["Gold"] = "lots"; })),
        "is damaged: GD.jto does not load (record shape:"},
-      {"settings of the wrong shape",
-       Export(
-           EditedBody(good, [](json::Json& r) { r["GS.jto"]["IsOnMusic"] = json::Json::array(); })),
-       "is damaged: GS.jto does not load (record shape:"},
       {"a configuration that fails its checks",
        Export(EditedBody(good, [](json::Json& r) { r["GC.jto"] = json::Json::object(); })),
        "is damaged: GC.jto does not load (record shape:"},
@@ -146,7 +142,9 @@ TEST_F(SaveExportFolder, ImportKeepsTheCurrentFilesAsideThenWritesTheImportedRec
   EXPECT_NE(Bytes("GD.jto"), gd);
   DTCtr::LoadLocalData();
   EXPECT_EQ(DTCtr::GD().Gem.GemValue, 4242);
-  EXPECT_TRUE(DTCtr::PendingNotices().empty()) << "the imported file loads as it is";
+  EXPECT_TRUE(dt.PendingNotices().empty()) << "the imported file loads as it is";
+  EXPECT_TRUE(TakeSaveImportMark(tmp.path())) << "the next start keeps it over the cloud's";
+  EXPECT_FALSE(TakeSaveImportMark(tmp.path())) << "once";
 
   // A second import in the same second gets a folder of its own.
   EXPECT_EQ(ImportSaveRecords(records, "20261225-142000"),

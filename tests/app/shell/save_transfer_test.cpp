@@ -71,6 +71,8 @@ TEST_F(SaveTransfer, AnExportTakenInOnAFreshDeviceBootsIntoTheSameProgress) {
     gd.BattlePage.UpgradeManager.Attack.SetUpgrade();
     DTCtr::GS().IsOnMusic = false;
     DTCtr::SaveSetting();
+    // The sweep that a wave advance runs opens what the new level reaches.
+    game->gctr().CheckUnlockFunctions(false);
     game->appEvents().DeliverQuit();
     saved = Stored(DTCtr::GD());
   }
