@@ -245,9 +245,14 @@ std::filesystem::path ImportSaveRecords(const SaveExportRecords& records, std::s
   }
   std::array<std::optional<std::string>, 3> old;
   try {
-    std::filesystem::create_directories(backup);
+    for (const SaveRecordKind kind : kKinds) old[Index(kind)] = ReadSaveFile(FileOf(kind));
+    // A folder with no save needs no backup.
+    if (std::none_of(old.begin(), old.end(), [](const auto& bytes) { return bytes.has_value(); })) {
+      backup.clear();
+    } else {
+      std::filesystem::create_directories(backup);
+    }
     for (const SaveRecordKind kind : kKinds) {
-      old[Index(kind)] = ReadSaveFile(FileOf(kind));
       if (old[Index(kind)]) {
         WriteSaveFile(backup / SaveFileName(kind), *old[Index(kind)], false);
       }
@@ -277,8 +282,8 @@ std::filesystem::path ImportSaveRecords(const SaveExportRecords& records, std::s
         why += "; " + std::string(SaveFileName(kind)) + " could not be put back";
       }
     }
-    throw SaveExportError("the import could not be written (" + why +
-                          "); the save before it is in " + backup.string());
+    throw SaveExportError("the import could not be written (" + why + ")" +
+                          (backup.empty() ? "" : "; the save before it is in " + backup.string()));
   }
   try {
     WriteSaveFile(ImportMarkPath(dataDir), backup.string() + "\n", false);

@@ -68,7 +68,8 @@ SaveExportRecords ReadSaveExportFile(const std::filesystem::path& file);
 
 // Copies the current GC.jto, GD.jto and GS.jto of the data folder to a new folder
 // "backups/backup-<stamp>" in it ("-2", "-3"... when taken), then writes the records to
-// their files, each checked as a save is and replaced atomically. Returns the backup folder.
+// their files, each checked as a save is and replaced atomically. Returns the backup folder,
+// or an empty path when the folder held no save.
 // Nothing is written before the backup is complete and every record's new bytes have read
 // back; a write that fails puts back the files already replaced. Throws SaveExportError.
 // It also leaves the import mark (below).

@@ -352,7 +352,7 @@ bool HasSaveFolder() {
   return DTCtr::ins != nullptr && !DTCtr::ins->DataDir().empty();
 }
 
-std::string SaveStamp() {
+std::string NowStamp() {
   return SaveExportStamp(FScript::Clock().Device().UtcNowTicks());
 }
 
@@ -364,19 +364,20 @@ void PSettingCtr::BtExportSave() {
     _txSaveStatus->text = Tx("SETTINGS_SAVE_OFF", "This game keeps no save.");
     return;
   }
-  const std::filesystem::path file = SaveExportPath(DTCtr::ins->DataDir(), SaveStamp());
+  const int64_t now = FScript::Clock().Device().UtcNowTicks();
+  const std::filesystem::path file = SaveExportPath(DTCtr::ins->DataDir(), SaveExportStamp(now));
   try {
-    WriteSaveExportFile(
-        file, ComposeSaveExport(CurrentSaveRecords(), FScript::Clock().Device().UtcNowTicks(),
-                                std::string("lanehold ") + lanehold::kVersion));
+    WriteSaveExportFile(file, ComposeSaveExport(CurrentSaveRecords(), now,
+                                                std::string("lanehold ") + lanehold::kVersion));
   } catch (const std::exception& e) {
     lanehold::log::Error(std::string("save export failed: ") + e.what());
     _txSaveStatus->text = Tx("SETTINGS_EXPORT_FAILED", "The save could not be exported.");
     return;
   }
   lanehold::log::Info("save exported to " + file.string());
-  if (!clipboard_.SetText(file.string()))
+  if (!clipboard_.SetText(file.string())) {
     lanehold::log::Warning("the export path could not be copied");
+  }
   // The folder and the name on lines of their own, so that a long path stays readable.
   _txSaveStatus->text = Tx("SETTINGS_EXPORT_DONE", "Exported (the path is copied):") + "\n" +
                         (file.parent_path() / "").string() + "\n" + file.filename().string();
@@ -384,8 +385,10 @@ void PSettingCtr::BtExportSave() {
 
 void PSettingCtr::BtImportSave() {
   AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Normal);
+  // An import or a reset already on its way ends the app.
+  if (lockTime) return;
   pendingImport_.reset();
-  if (!HasSaveFolder() || lockTime) {
+  if (!HasSaveFolder()) {
     _txSaveStatus->text = Tx("SETTINGS_SAVE_OFF", "This game keeps no save.");
     return;
   }
@@ -434,7 +437,7 @@ void PSettingCtr::ImportPendingSave() {
   _txSaveStatus->text = Tx("SETTINGS_IMPORT_CLOSING", "Importing: the game closes.");
   engine_.DelayedCall(node(), kQuitDelaySeconds, lanehold::TimeKind::Real, [this, wasPlaying] {
     try {
-      const std::filesystem::path backup = ImportSaveRecords(*pendingImport_, SaveStamp());
+      const std::filesystem::path backup = ImportSaveRecords(*pendingImport_, NowStamp());
       lanehold::log::Info("save imported from " + pendingImportName_ +
                           "; the save before it is in " + backup.string() + "; the app ends");
     } catch (const std::exception& e) {

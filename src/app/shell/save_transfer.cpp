@@ -52,7 +52,8 @@ SaveTransferResult ImportSaveCommand(const GameSetup& setup, const std::filesyst
     const std::filesystem::path backup =
         ImportSaveRecords(records, SaveExportStamp(clock.UtcNowTicks()));
     return "imported " + file.string() + " into " + setup.dataDir.string() +
-           "; the save before it is in " + backup.string();
+           (backup.empty() ? " (it held no save)"
+                           : "; the save before it is in " + backup.string());
   });
 }
 

@@ -82,9 +82,9 @@ TEST_F(SaveTransfer, AnExportTakenInOnAFreshDeviceBootsIntoTheSameProgress) {
 
   const SaveTransferResult imported = ImportSaveCommand(Device(fresh.path(), true), file);
   ASSERT_EQ(imported.exitCode, 0) << imported.line;
-  EXPECT_NE(imported.line.find("imported " + file.string() + " into " + fresh.path().string()),
-            std::string::npos)
-      << imported.line;
+  EXPECT_EQ(imported.line,
+            "imported " + file.string() + " into " + fresh.path().string() + " (it held no save)");
+  EXPECT_FALSE(fs::exists(fresh / "backups")) << "nothing to keep";
 
   auto game = Boot(Device(fresh.path(), true));
   EXPECT_EQ(Stored(DTCtr::GD()), saved);
