@@ -37,7 +37,7 @@ std::string Sha256Hex(std::string_view bytes) {
     throw SaveExportError("the checksum could not be computed");
   }
   std::string hex;
-  hex.reserve(size * 2);
+  hex.reserve(static_cast<size_t>(size) * 2);
   for (unsigned int i = 0; i < size; ++i) {
     char pair[3];
     std::snprintf(pair, sizeof pair, "%02x", digest[i]);
