@@ -87,7 +87,12 @@ install(FILES "${generated}/completions/lanehold-server"
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions COMPONENT server)
 install(FILES "${generated}/lanehold-server.service" DESTINATION lib/systemd/system
         COMPONENT server)
-install(FILES packaging/server.env DESTINATION "${CMAKE_INSTALL_FULL_SYSCONFDIR}/lanehold"
+# Under /usr the settings go to /etc (as GNUInstallDirs has it); under any other prefix, below it.
+set(server_env_destination "${CMAKE_INSTALL_SYSCONFDIR}/lanehold")
+if(CMAKE_INSTALL_PREFIX STREQUAL "/usr")
+  set(server_env_destination "${CMAKE_INSTALL_FULL_SYSCONFDIR}/lanehold")
+endif()
+install(FILES packaging/server.env DESTINATION "${server_env_destination}"
         PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ COMPONENT server)
 
 foreach(file IN LISTS LANEHOLD_MAN_PAGES)

@@ -227,7 +227,6 @@ int Run(int argc, char** argv) {
   try {
     lanehold::EnsureDataDir(game.dataDir);
     lanehold::log::SetFile(game.dataDir / "lanehold.log");
-    lanehold::log::Info("data files from " + game.assetsDir.string());
     if (!json) {
       run.onBootLine = [](std::string_view line) { std::cout << "boot: " << line << "\n"; };
       run.onLevel = [](const lanehold::BattleRecorder::LevelResult& level) {
@@ -253,6 +252,7 @@ int Run(int argc, char** argv) {
                 << " kills, " << report.goldEarned << " gold earned, " << report.defeats
                 << " defeats, " << report.upgradesBought << " upgrades bought\n";
     }
+    std::cout << "data files: " << game.assetsDir.string() << "\n";
     std::cout << "headless run: " << report.frames << " frames, " << report.realSeconds
               << " real s, " << report.gameSeconds << " game s at speed " << run.gameSpeed << ", "
               << report.autoSaves << " auto-saves, saved on quit to " << game.dataDir.string()

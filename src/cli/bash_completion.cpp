@@ -62,7 +62,10 @@ void Collect(const CLI::App& app, const std::string& path, std::vector<Command>&
         }
         command.words.push_back(name);
         if (option->get_expected_max() > 0) {
-          values[ValueCompletion(*option)].push_back(path + ":" + name);
+          std::string key = path;
+          key += ":";
+          key += name;
+          values[ValueCompletion(*option)].push_back(key);
         }
       }
     }

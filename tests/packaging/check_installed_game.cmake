@@ -2,7 +2,7 @@
 # (dpkg-deb -x: no root needed, nothing of the system touched) and runs the unpacked programs
 # from there, away from the source tree: a headless minute of the game on a fresh data folder,
 # a save file round trip through lanehold-save on the installed settings, and the installed
-# bash completion. The game must have read the data files under the temporary root.
+# bash completion. The game must say it read the data files under the temporary root.
 set(work "${WORK_DIR}/package_install")
 file(REMOVE_RECURSE "${work}")
 file(MAKE_DIRECTORY "${work}/home")
@@ -81,9 +81,9 @@ if(NOT rc EQUAL 0 OR NOT out MATCHES "boot done: [0-9]+ frames, 100%" OR
    NOT out MATCHES "battle: [0-9]+ levels cleared")
   message(FATAL_ERROR "the installed game's headless minute failed (${rc}):\n${out}\n${err}")
 endif()
-file(READ "${work}/data/lanehold.log" log)
-if(NOT log MATCHES "data files from ${share}/lanehold/assets")
-  message(FATAL_ERROR "the installed game did not read the installed data files:\n${log}")
+string(FIND "${out}" "\ndata files: ${share}/lanehold/assets\n" at)
+if(at EQUAL -1)
+  message(FATAL_ERROR "the installed game did not read the installed data files:\n${out}")
 endif()
 
 # lanehold-save on the installed settings, the JSON from standard input.
