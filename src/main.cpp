@@ -5,6 +5,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/shell/save_transfer.hpp"
 #include "cli/bash_completion.hpp"
 #include "cli/parse_error.hpp"
 #include "frontend/headless_run.hpp"
@@ -48,6 +49,9 @@ struct CommandLine {
   lanehold::GameSetup game;
   lanehold::HeadlessRunOptions run;
   lanehold::FrontendOptions front;
+  // Save export and import: one portable file of the progress in the data folder.
+  std::string exportFile;
+  std::string importFile;
 };
 
 // The option table, one row per option: the parser and the bash completion both read it.
@@ -126,6 +130,15 @@ void AddOptions(CLI::App& app, CommandLine& line) {
                  "and screenshots: accept), or ask, which shows the question (the window's "
                  "default)")
       ->check(CLI::IsMember({"accept", "decline", "ask"}));
+  // Save export and import.
+  auto* exportOption = app.add_option("--export", line.exportFile,
+                                      "Write the progress of the data folder to this file and exit")
+                           ->type_name("FILE");
+  app.add_option("--import", line.importFile,
+                 "Take the progress of an export file into the data folder (the current save is "
+                 "copied to backups/ first) and exit")
+      ->type_name("FILE")
+      ->excludes(exportOption);
   lanehold::cli::AddBashCompletionFlag(app, "lanehold");
 }
 
@@ -169,6 +182,15 @@ int Run(int argc, char** argv) {
   if (front.width > 8192 || front.height > 8192) {
     std::cerr << "lanehold: --size is limited to 8192x8192\n";
     return 2;
+  }
+  // Save export and import.
+  if (!line.exportFile.empty() || !line.importFile.empty()) {
+    const lanehold::SaveTransferResult result =
+        line.exportFile.empty() ? lanehold::ImportSaveCommand(game, line.importFile)
+                                : lanehold::ExportSaveCommand(game, line.exportFile);
+    (result.exitCode == 0 ? std::cout : std::cerr)
+        << (result.exitCode == 0 ? "" : "lanehold: ") << result.line << "\n";
+    return result.exitCode;
   }
   if (consent.empty()) consent = headless || shot ? "accept" : "ask";
   game.consentAnswer = consent == "ask" ? std::nullopt : std::optional<bool>(consent == "accept");

@@ -12,6 +12,7 @@
 #include "progression/config/game_configs_loader.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
+#include "progression/save_export.hpp"
 #include "progression/save_record.hpp"
 #include "state/json_fields.hpp"
 #include "util/date_time.hpp"
@@ -422,7 +423,10 @@ void PlayfabCtr::CheckAndLoadGameData() {
   if (localExists) {
     log::Attempt("backend: cannot rewrite the local game data", [] { DTCtr::LoadLocalData(); });
   }
-  if (dataCloud && (!localExists || lanehold::CloudCopyWins(*dataCloud, DTCtr::GD()))) {
+  // A save import since the last start: the player chose that progress over the cloud's.
+  const bool imported = localExists && lanehold::TakeSaveImportMark(DTCtr::ins->DataDir());
+  if (dataCloud && !imported &&
+      (!localExists || lanehold::CloudCopyWins(*dataCloud, DTCtr::GD()))) {
     const bool replacedProgress = localExists && lanehold::HasProgress(DTCtr::GD()) &&
                                   lanehold::IsFurtherAlong(*dataCloud, DTCtr::GD());
     DTCtr::SetGD(
@@ -432,9 +436,9 @@ void PlayfabCtr::CheckAndLoadGameData() {
     return;
   }
   if (dataCloud) {
-    lanehold::log::Info(
-        "backend: the local game data is further along than the cloud copy; "
-        "uploading it");
+    lanehold::log::Info(imported ? "backend: the game data was imported; it replaces the cloud copy"
+                                 : "backend: the local game data is further along than the cloud "
+                                   "copy; uploading it");
     uploadLocal_ = true;
     return;
   }

@@ -33,12 +33,23 @@ void PConfirmCtr::Show(bool isShow, int sw) {
   ins->SetShow(isShow);
 }
 
+void PConfirmCtr::Ask(int sw, std::string question, std::string no, std::string yes) {
+  if (ins == nullptr || sw == 0) return;
+  ins->asked_ = {std::move(question), std::move(no), std::move(yes)};
+  Show(true, sw);
+}
+
 void PConfirmCtr::SetUi() {
   if (ins == nullptr) return;
   _isChoice = false;
   if (_swConfirm == 0) {
     ins->_txContent->text = Tx("tx157");
     ins->SetLayout(0);
+  } else {
+    ins->SetLayout(0);
+    ins->_txContent->text = ins->asked_[0];
+    ins->_btLeft->text = ins->asked_[1];
+    ins->_btRight->text = ins->asked_[2];
   }
 }
 
@@ -67,8 +78,11 @@ void PConfirmCtr::Choose(bool yes) {
 }
 
 void PConfirmCtr::CallBackWhenHiden() {
-  if (_isChoice && _swConfirm == 0 && _yesOrNo) {
+  if (!_isChoice || !_yesOrNo) return;
+  if (_swConfirm == 0) {
     notificationPermissionRequested.Emit();
+  } else {
+    confirmed.Emit(_swConfirm);
   }
 }
 

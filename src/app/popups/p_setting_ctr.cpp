@@ -2,15 +2,21 @@
 
 #include <fmt/format.h>
 
+#include <exception>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/audio/audio_ctr.hpp"
 #include "app/feedback/quick_noti_on_screen.hpp"
+#include "app/popups/p_confirm_ctr.hpp"
 #include "app/popups/p_game_info_ctr.hpp"
 #include "app/shell/g_ctr.hpp"
 #include "app/shell/m_ctr.hpp"
 #include "battle/main_games_ctr.hpp"
 #include "progression/dt_ctr.hpp"
+#include "progression/save_export.hpp"
+#include "state/save_file_store.hpp"
 #include "ui/style/icon_painter.hpp"
 #include "ui/style/ui_style.hpp"
 #include "util/f_script.hpp"
@@ -40,10 +46,10 @@ const std::array<Color, 4> PSettingCtr::_sprBtArrow{
 
 namespace {
 
-constexpr Vector2 kBoxSize{900, 1040};
+constexpr Vector2 kBoxSize{900, 1320};
 constexpr float kRowWidth = 800;
 constexpr float kRowHeight = 104;
-constexpr float kRowsTop = -300;
+constexpr float kRowsTop = -440;
 constexpr float kRowStep = 118;
 constexpr Vector2 kSwitchSize{190, 80};
 constexpr Vector2 kArrowSize{84, 80};
@@ -131,6 +137,18 @@ PSettingCtr::PSettingCtr(lanehold::Engine& engine, Widget& parent, lanehold::Cli
   _btGetId = &AddButton(*_groupButtom, "_btGetId", {205, 0}, {380, 124}, UiStyle::kButtonBlue,
                         [this] { BtGetId(); });
 
+  // Save export and import, and what they did.
+  Widget& saveGroup =
+      _box->Add("_groupSave", {0, _groupButtom->Position().y + 150}, {kRowWidth, 110});
+  _btExportSave = &AddButton(saveGroup, "_btExportSave", {-205, 0}, {380, 104},
+                             UiStyle::kButtonBlue, [this] { BtExportSave(); });
+  _btImportSave = &AddButton(saveGroup, "_btImportSave", {205, 0}, {380, 104}, UiStyle::kButtonBlue,
+                             [this] { BtImportSave(); });
+  // Up to three lines: what happened, and why.
+  _txSaveStatus = &AddText(*_box, "_txSaveStatus", {0, saveGroup.Position().y + 125},
+                           {kRowWidth, 120}, UiStyle::kTextSmall);
+  _txSaveStatus->textColor = UiStyle::kTextDim;
+
   _txId =
       &AddText(*_box, "_txId", {0, kBoxSize.y / 2 - 200}, {kRowWidth, 64}, UiStyle::kTextNormal);
   _txVer =
@@ -187,6 +205,8 @@ void PSettingCtr::SetUi() {
   }
   _btGameInfo->text = Tx("SETTINGS_PLAYER_INFO", "Player info");
   _btGetId->text = Tx("SETTINGS_COPY_ID", "Copy ID");
+  _btExportSave->text = Tx("SETTINGS_EXPORT_SAVE", "Export save");
+  _btImportSave->text = Tx("SETTINGS_IMPORT_SAVE", "Import save");
   _txLanguage->text = Tx("SETTINGS_LANGUAGE_NAME", "English");
   _txBoxDev->text = Tx("SETTINGS_DEVELOPER", "Developer");
   BoxDevButton(0).text = Tx("SETTINGS_UNLOCK_ALL", "Unlock all");
@@ -324,6 +344,115 @@ void PSettingCtr::BtHackGold() {
 void PSettingCtr::BtHackGem() {
   DTCtr::GD().Gem.SetGem(_gem);
   AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Normal);
+}
+
+namespace {
+
+bool HasSaveFolder() {
+  return DTCtr::ins != nullptr && !DTCtr::ins->DataDir().empty();
+}
+
+std::string NowStamp() {
+  return SaveExportStamp(FScript::Clock().Device().UtcNowTicks());
+}
+
+}  // namespace
+
+void PSettingCtr::BtExportSave() {
+  AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Normal);
+  if (!HasSaveFolder()) {
+    _txSaveStatus->text = Tx("SETTINGS_SAVE_OFF", "This game keeps no save.");
+    return;
+  }
+  const int64_t now = FScript::Clock().Device().UtcNowTicks();
+  const std::filesystem::path file = SaveExportPath(DTCtr::ins->DataDir(), SaveExportStamp(now));
+  try {
+    WriteSaveExportFile(file, ComposeSaveExport(CurrentSaveRecords(), now,
+                                                std::string("lanehold ") + lanehold::kVersion));
+  } catch (const std::exception& e) {
+    lanehold::log::Error(std::string("save export failed: ") + e.what());
+    _txSaveStatus->text = Tx("SETTINGS_EXPORT_FAILED", "The save could not be exported.");
+    return;
+  }
+  lanehold::log::Info("save exported to " + file.string());
+  if (!clipboard_.SetText(file.string())) {
+    lanehold::log::Warning("the export path could not be copied");
+  }
+  // The folder and the name on lines of their own, so that a long path stays readable.
+  _txSaveStatus->text = Tx("SETTINGS_EXPORT_DONE", "Exported (the path is copied):") + "\n" +
+                        (file.parent_path() / "").string() + "\n" + file.filename().string();
+}
+
+void PSettingCtr::BtImportSave() {
+  AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Normal);
+  // An import or a reset already on its way ends the app.
+  if (lockTime) return;
+  pendingImport_.reset();
+  if (!HasSaveFolder()) {
+    _txSaveStatus->text = Tx("SETTINGS_SAVE_OFF", "This game keeps no save.");
+    return;
+  }
+  const std::filesystem::path folder = SaveExportFolder(DTCtr::ins->DataDir());
+  const std::optional<std::filesystem::path> file = NewestSaveExport(folder);
+  if (!file) {
+    _txSaveStatus->text =
+        Tx("SETTINGS_IMPORT_NONE", "No export to import. Put one in:") + "\n" + folder.string();
+    return;
+  }
+  // Checked whole now, so that only a file that will load is offered.
+  const std::string name = file->filename().string();
+  try {
+    const std::optional<std::string> text = lanehold::ReadSaveFile(*file);
+    if (!text) throw SaveExportError("the file does not exist");
+    pendingImport_ = ParseSaveExport(*text, "the file");
+  } catch (const std::exception& e) {
+    lanehold::log::Warning("save import of " + file->string() + " refused: " + e.what());
+    // The reason on lines of its own: "the file is damaged:" and what is wrong.
+    std::string why = e.what();
+    if (const size_t colon = why.find(": "); colon != std::string::npos) {
+      why.replace(colon, 2, ":\n");
+    }
+    _txSaveStatus->text = FormatTableText(Tx("SETTINGS_IMPORT_REFUSED", "{0} not imported:"),
+                                          "{0} not imported:", name) +
+                          "\n" + why;
+    return;
+  }
+  pendingImportName_ = name;
+  _txSaveStatus->text.clear();
+  PConfirmCtr::Ask(
+      kConfirmImportSave,
+      FormatTableText(Tx("SETTINGS_IMPORT_CONFIRM", "Import {0}?"), "Import {0}?", name) + "\n" +
+          Tx("SETTINGS_IMPORT_BACKUP", "Your current save is kept in backups.") + "\n" +
+          Tx("SETTINGS_IMPORT_RESTART", "The game then closes. Start it again to play."),
+      Tx("SETTINGS_IMPORT_CANCEL", "Cancel"), Tx("SETTINGS_IMPORT_YES", "Import"));
+}
+
+void PSettingCtr::ImportPendingSave() {
+  if (!pendingImport_ || lockTime) return;
+  // As with the reset: nothing saves over the imported files from here on.
+  lockTime = true;
+  const bool wasPlaying = MCtr::ins != nullptr && MCtr::ins->isPlayGame;
+  if (MCtr::ins != nullptr) MCtr::ins->isResetInProgress = true;
+  MCtr::SetPlayGame(false);
+  _txSaveStatus->text = Tx("SETTINGS_IMPORT_CLOSING", "Importing: the game closes.");
+  engine_.DelayedCall(node(), kQuitDelaySeconds, lanehold::TimeKind::Real, [this, wasPlaying] {
+    try {
+      const std::filesystem::path backup = ImportSaveRecords(*pendingImport_, NowStamp());
+      lanehold::log::Info("save imported from " + pendingImportName_ +
+                          "; the save before it is in " + backup.string() + "; the app ends");
+    } catch (const std::exception& e) {
+      lanehold::log::Error(std::string("save import failed: ") + e.what());
+      _txSaveStatus->text =
+          Tx("SETTINGS_IMPORT_FAILED", "The import failed: your save is unchanged.");
+      pendingImport_.reset();
+      lockTime = false;
+      if (MCtr::ins != nullptr) MCtr::ins->isResetInProgress = false;
+      MCtr::SetPlayGame(wasPlaying);
+      return;
+    }
+    pendingImport_.reset();
+    appQuit_.RequestQuit();
+  });
 }
 
 }  // namespace lanehold

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "app/popups/popup.hpp"
 #include "engine/color.hpp"
@@ -8,6 +10,7 @@
 #include "engine/widget.hpp"
 #include "platform/app_quit.hpp"
 #include "platform/clipboard.hpp"
+#include "progression/save_export.hpp"
 
 namespace lanehold {
 
@@ -16,6 +19,10 @@ namespace lanehold {
 // on the version line reveal for the rest of the run (unlock everything, reset the game
 // data, grants of coins, gold and gems). Registers itself as PSettingCtr::ins.
 //
+// Export save writes the progress to the data folder's exports/ (the path is shown and
+// copied); Import save checks the newest export there, asks, and then ends the app the way
+// the reset does, with the imported files in place and the save before them in backups/.
+//
 // The reset ends the app through `appQuit` one second of game time after it was pressed;
 // the game data is replaced and saved at the end of that second, right before the quit, so
 // that no frame runs with the interface bound to records that are gone.
@@ -23,6 +30,8 @@ class PSettingCtr final : public POPUP {
  public:
   static constexpr int kTapsToShowBoxDev = 20;
   static constexpr float kQuitDelaySeconds = 1;
+  // The confirm popup's question for an import.
+  static constexpr int kConfirmImportSave = 1;
 
   // A switch's look: [0] off, [1] on.
   struct SwitchLook {
@@ -69,6 +78,13 @@ class PSettingCtr final : public POPUP {
   void BtHackGold();
   void BtHackGem();
 
+  // Save export and import.
+  void BtExportSave();
+  void BtImportSave();
+  // The player said yes to the import: it is written, then the app ends (real time, since the
+  // game may be paused).
+  void ImportPendingSave();
+
   // The reset has asked the app to end (or is about to).
   bool IsResetting() const { return lockTime; }
 
@@ -88,6 +104,10 @@ class PSettingCtr final : public POPUP {
   lanehold::Widget& BoxDevButton(int i) const { return *_boxDev->Child(i); }
   const lanehold::Widget& IdText() const { return *_txId; }
   const lanehold::Widget& VerText() const { return *_txVer; }
+  lanehold::Widget& ExportSaveButton() const { return *_btExportSave; }
+  lanehold::Widget& ImportSaveButton() const { return *_btImportSave; }
+  // What the last export or import did.
+  const lanehold::Widget& SaveStatusText() const { return *_txSaveStatus; }
 
   // The looks: a switch [0] off, [1] on; the arrows [0] left disabled, [1] left enabled,
   // [2] right disabled, [3] right enabled.
@@ -118,6 +138,12 @@ class PSettingCtr final : public POPUP {
   lanehold::Widget* _txVer = nullptr;
   lanehold::Widget* _txLanguage = nullptr;
   lanehold::Widget* _txBoxDev = nullptr;
+  lanehold::Widget* _btExportSave = nullptr;
+  lanehold::Widget* _btImportSave = nullptr;
+  lanehold::Widget* _txSaveStatus = nullptr;
+  // The checked export waiting for the player's yes, and its file name.
+  std::optional<lanehold::SaveExportRecords> pendingImport_;
+  std::string pendingImportName_;
   // The row labels: music, sound, vibration, language.
   std::array<lanehold::Widget*, 4> _txLabels{};
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/audio/audio_ctr.hpp"
+#include "app/popups/p_confirm_ctr.hpp"
 #include "app/popups/popup.hpp"
 #include "app/shell/game.hpp"
 #include "common/temp_dir.hpp"
@@ -15,7 +16,9 @@
 #include "platform/headless/silent_audio_device.hpp"
 #include "platform/input_events.hpp"
 #include "progression/dt_ctr.hpp"
+#include "progression/save_export.hpp"
 #include "progression/sound_ids.hpp"
+#include "state/save_file_store.hpp"
 #include "ui/shell/ui_ctr.hpp"
 #include "ui/style/ui_style.hpp"
 #include "util/f_script.hpp"
@@ -315,6 +318,86 @@ TEST_F(PSettingCtrTest, AStartAskedToResetRunsTheResetInstead) {
   EXPECT_TRUE(game->recordingAppQuit()->Requested());
   Launch();
   EXPECT_DOUBLE_EQ(DTCtr::GD().Gem.GemValue, 0);
+}
+
+// The newest export in the data folder's exports/.
+std::filesystem::path NewestExport(const std::filesystem::path& dataDir) {
+  return NewestSaveExport(SaveExportFolder(dataDir)).value_or("(none)");
+}
+
+TEST_F(PSettingCtrTest, ExportShowsAndCopiesItsPathAndImportAsksThenEndsTheAppIntoIt) {
+  Launch();
+  DTCtr::GD().Gem.SetGem(777);
+  OpenSettings();
+  EXPECT_TRUE(Shows("Export save"));
+  EXPECT_TRUE(Shows("Import save"));
+  Tap(setting().ExportSaveButton());
+  const std::filesystem::path file = NewestExport(dir.path());
+  ASSERT_TRUE(std::filesystem::is_regular_file(file));
+  EXPECT_EQ(game->recordingClipboard()->copied, std::vector<std::string>{file.string()});
+  EXPECT_EQ(setting().SaveStatusText().text, "Exported (the path is copied):\n" +
+                                                 (dir / "exports/").string() + "\n" +
+                                                 file.filename().string());
+
+  // Played on after the export, then taken back to it.
+  DTCtr::GD().Gem.SetGem(5);
+  DTCtr::SaveAllGameData(false);
+  const std::string later = ReadSaveFile(dir / "GD.jto").value();
+  Tap(setting().ImportSaveButton());
+  Settle();
+  PConfirmCtr& confirm = game->popups().confirm();
+  ASSERT_TRUE(confirm.IsOpen());
+  EXPECT_EQ(confirm.ContentText().text, "Import " + file.filename().string() +
+                                            "?\nYour current save is kept in backups.\nThe game "
+                                            "then closes. Start it again to play.");
+  EXPECT_EQ(confirm.LeftButton().text, "Cancel");
+  // No: nothing happens.
+  Tap(confirm.LeftButton());
+  Settle();
+  game->driver()->RunRealSeconds(1.5);
+  EXPECT_FALSE(PSettingCtr::lockTime);
+  EXPECT_EQ(ReadSaveFile(dir / "GD.jto").value(), later);
+  // Yes: the files are replaced a second later and the app ends.
+  Tap(setting().ImportSaveButton());
+  Settle();
+  ASSERT_TRUE(confirm.IsOpen());
+  EXPECT_EQ(confirm.RightButton().text, "Import");
+  Tap(confirm.RightButton());
+  Settle();
+  EXPECT_TRUE(PSettingCtr::lockTime);
+  EXPECT_TRUE(game->mctr().isResetInProgress) << "no auto-save over the import";
+  game->driver()->RunRealSeconds(1.1);
+  EXPECT_EQ(game->recordingAppQuit()->requests, 1);
+  game->appEvents().DeliverQuit();
+
+  const std::filesystem::directory_iterator backup(dir / "backups");
+  ASSERT_NE(backup, std::filesystem::directory_iterator());
+  EXPECT_EQ(ReadSaveFile(backup->path() / "GD.jto").value(), later);
+  Launch();
+  EXPECT_DOUBLE_EQ(DTCtr::GD().Gem.GemValue, 777);
+}
+
+TEST_F(PSettingCtrTest, ImportRefusesADamagedExportWithoutAskingAndSaysWhenThereIsNone) {
+  Launch();
+  OpenSettings();
+  Tap(setting().ImportSaveButton());
+  EXPECT_EQ(setting().SaveStatusText().text,
+            "No export to import. Put one in:\n" + (dir / "exports").string());
+
+  Tap(setting().ExportSaveButton());
+  std::string text = ReadSaveFile(NewestExport(dir.path())).value();
+  text.resize(text.size() - 10);
+  WriteSaveExportFile(SaveExportPath(dir.path(), "29991231-000000"), text);
+  DTCtr::SaveAllGameData(false);
+  const std::string gd = ReadSaveFile(dir / "GD.jto").value();
+  Tap(setting().ImportSaveButton());
+  Settle();
+  EXPECT_FALSE(game->popups().confirm().IsOpen());
+  EXPECT_EQ(setting().SaveStatusText().text,
+            "lanehold-29991231-000000.lhexport not imported:\nthe file is damaged:\nits checksum "
+            "does not match (the file was cut short or changed)");
+  EXPECT_EQ(ReadSaveFile(dir / "GD.jto").value(), gd);
+  EXPECT_FALSE(std::filesystem::exists(dir / "backups"));
 }
 
 }  // namespace
