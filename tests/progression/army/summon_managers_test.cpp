@@ -191,7 +191,8 @@ TEST_F(SummonTest, AFreeSummonPaysTwoTroopsForOneUseOfItsOwnAdvert) {
   EXPECT_EQ(DTCtr::GD().Statistical.ArmyTroopsSummonCount, 2);
   EXPECT_EQ(summon().Time.times, config().FreeSummon.Times - 1);
   EXPECT_TRUE(summon().CheckIsShowBoxTime());
-  EXPECT_EQ(summon().GetUiTimes(), "(2/3)");
+  const int times = config().FreeSummon.Times;
+  EXPECT_EQ(summon().GetUiTimes(), fmt::format("({}/{})", times - 1, times));
 
   // A refused or closed advert pays nothing and asks again only on the next press.
   adverts.available = false;
@@ -212,8 +213,10 @@ TEST_F(SummonTest, AFreeSummonPaysTwoTroopsForOneUseOfItsOwnAdvert) {
 }
 
 TEST_F(SummonTest, UsesComeBackOneByOneAndRaiseTheArmyNotice) {
-  MCtr::StartSystemTime();
   auto& page = DTCtr::GD().ArmyPage;
+  // A stock of two, thirty minutes a use.
+  DTCtr::GC().ArmyPage.ArmyManager.ArmyTroopsManager.Summon.FreeSummon = {30, 2, 2};
+  MCtr::StartSystemTime();
   summon().SetSummon(true);
   summon().SetSummon(true);
   summon().SetSummon(true);
@@ -236,8 +239,8 @@ TEST_F(SummonTest, UsesComeBackOneByOneAndRaiseTheArmyNotice) {
   EXPECT_EQ(troopListRedraws, redraws + 1);
   EXPECT_TRUE(summon().CheckIsShowBoxTime());
 
-  rt.driver.RunRealSeconds(60 * 60 + 1);
-  EXPECT_EQ(summon().Time.times, 3);
+  rt.driver.RunRealSeconds(30 * 60 + 1);
+  EXPECT_EQ(summon().Time.times, 2);
   EXPECT_FALSE(summon().CheckIsShowBoxTime());
   EXPECT_EQ(summon().GetUiTimeLeft(), "00:00s");
   EXPECT_FLOAT_EQ(summon().GetTimeBarFill(), 1.0f);
