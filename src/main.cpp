@@ -193,11 +193,10 @@ int Run(int argc, char** argv) {
                 << " defeats, " << report.upgradesBought << " upgrades bought\n";
       // The army the automatic player built.
       std::cout << "army: " << report.troopsSummoned << " troops summoned (" << report.paidSummons
-                << " paid), summon level " << report.summonLevel + 1 << ", "
-                << report.troopsOwned << " owned, " << report.slotsOpen << " slots open, "
-                << report.towersBuilt << " towers built, " << report.autoPlayer.troopLevels
-                << " troop levels and " << report.autoPlayer.wallUpgrades
-                << " wall purchases bought\n";
+                << " paid), summon level " << report.summonLevel + 1 << ", " << report.troopsOwned
+                << " owned, " << report.slotsOpen << " slots open, " << report.towersBuilt
+                << " towers built, " << report.autoPlayer.troopLevels << " troop levels and "
+                << report.autoPlayer.wallUpgrades << " wall purchases bought\n";
     }
     std::cout << "headless run: " << report.frames << " frames, " << report.realSeconds
               << " real s, " << report.gameSeconds << " game s at speed " << run.gameSpeed << ", "

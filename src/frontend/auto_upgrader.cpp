@@ -87,7 +87,8 @@ void AutoUpgrader::PlaceTroops() {
   int weakestSlot = -1;
   double weakest = 0;
   for (int i = 0; i < static_cast<int>(slots.TotalSlots.size()); ++i) {
-    const Troop* serving = slots.TotalSlots[static_cast<size_t>(i)].ArmyTroopsOnSlot.GetArmyTroops();
+    const Troop* serving =
+        slots.TotalSlots[static_cast<size_t>(i)].ArmyTroopsOnSlot.GetArmyTroops();
     if (serving == nullptr) continue;
     if (weakestSlot < 0 || Strength(*serving) < weakest) {
       weakestSlot = i;
@@ -137,7 +138,11 @@ int AutoUpgrader::SpendGold() {
     for (auto* item :
          {&upgrades.Attack, &upgrades.Health, &upgrades.Regeneration, &upgrades.AttackSpeed}) {
       if (item->GetIsEnoughGold())
-        offers.push_back({item->GetUpgradePrice(), [item] { item->SetUpgrade(); return true; },
+        offers.push_back({item->GetUpgradePrice(),
+                          [item] {
+                            item->SetUpgrade();
+                            return true;
+                          },
                           &counts_.battleUpgrades});
     }
     if (army.IsUnlock) {

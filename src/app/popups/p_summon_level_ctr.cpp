@@ -91,8 +91,8 @@ PSummonLevelCtr::PSummonLevelCtr(lanehold::Engine& engine, Widget& parent)
     _txRate[static_cast<size_t>(i)]->bold = true;
   }
 
-  Widget& hint = AddText(*_box, "_txHint", {0, kBoxSize.y / 2 - 110}, {760, 70},
-                         UiStyle::kTextSmall);
+  Widget& hint =
+      AddText(*_box, "_txHint", {0, kBoxSize.y / 2 - 110}, {760, 70}, UiStyle::kTextSmall);
   hint.text = Tx("SUMMON_RATES_HINT", "Every summon raises the summon level");
   hint.textColor = UiStyle::kTextDim;
   ins = this;
@@ -123,8 +123,7 @@ void PSummonLevelCtr::SetChangeLevel(bool isLeftArrow) {
 }
 
 void PSummonLevelCtr::SetText() {
-  _txLevel->text =
-      FormatTableText(GameStringTables::strCommons["lvl.{0}"], "lvl.{0}", _level + 1);
+  _txLevel->text = FormatTableText(GameStringTables::strCommons["lvl.{0}"], "lvl.{0}", _level + 1);
   for (const ArmyTroopsRarity rarity : lanehold::AllValues<ArmyTroopsRarity>()) {
     const float weight =
         DTCtr::ins != nullptr

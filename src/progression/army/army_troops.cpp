@@ -51,7 +51,8 @@ void Troops::ArmyTroops::SetCreate(ArmyTroopsType type, ArmyTroopsRarity rarity)
   Rarity = rarity;
   Ini();
   ReIni();
-  CostAtSummon = SummonManagers::SummonPrice(DTCtr::GD().ArmyPage.ArmyTroopsManager.SummonManager.Count);
+  CostAtSummon =
+      SummonManagers::SummonPrice(DTCtr::GD().ArmyPage.ArmyTroopsManager.SummonManager.Count);
 }
 
 bool Troops::ArmyTroops::Ini() {

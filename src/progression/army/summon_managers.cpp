@@ -151,8 +151,8 @@ Troop* Summon::SummonATroops() {
     }
   }
   if (!drawable) {
-    lanehold::log::Error(fmt::format(
-        "summon: at level {} no rarity can yield a kind for {} open slots", level, n));
+    lanehold::log::Error(
+        fmt::format("summon: at level {} no rarity can yield a kind for {} open slots", level, n));
     return nullptr;
   }
 

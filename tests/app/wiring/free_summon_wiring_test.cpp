@@ -19,7 +19,9 @@ namespace {
 
 using Summon = GroupPageDatas::ArmyPages::ArmyTroopsManagers::SummonManagers;
 
-Summon& TheSummon() { return DTCtr::GD().ArmyPage.ArmyTroopsManager.SummonManager; }
+Summon& TheSummon() {
+  return DTCtr::GD().ArmyPage.ArmyTroopsManager.SummonManager;
+}
 
 // A started game with its adverts up and the army page open with a full free-summon stock.
 class FreeSummonAdvertTest : public test::PopupFixture {

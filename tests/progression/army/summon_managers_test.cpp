@@ -36,9 +36,8 @@ class SummonTest : public ::testing::Test {
     ProgressionEvents::ins = &events;
     listening.push_back(events.troopsSummoned.Subscribe(
         [this](std::vector<ProgressionEvents::ArmyTroops*> made) { reveals.push_back(made); }));
-    listening.push_back(events.refresh.Subscribe([this](UiRefresh what, int) {
-      troopListRedraws += what == UiRefresh::TroopList;
-    }));
+    listening.push_back(events.refresh.Subscribe(
+        [this](UiRefresh what, int) { troopListRedraws += what == UiRefresh::TroopList; }));
     DTCtr::GD().ArmyPage.IsUnlock = true;
     DTCtr::GD().ArmyPage.Ini();
     troops().SlotManager.Ini();
@@ -72,8 +71,8 @@ TEST_F(SummonTest, PaidPriceFollowsTheCountAndIsTheNewTroopsValue) {
     int64_t count;
     double price;
   };
-  for (const Case c : {Case{0, 100}, Case{1, 120}, Case{4, 180}, Case{5, 210}, Case{10, 320},
-                       Case{24, 620}}) {
+  for (const Case c :
+       {Case{0, 100}, Case{1, 120}, Case{4, 180}, Case{5, 210}, Case{10, 320}, Case{24, 620}}) {
     summon().Count = c.count;
     EXPECT_DOUBLE_EQ(summon().GetSummonPrice(), c.price) << "count " << c.count;
   }
@@ -114,7 +113,8 @@ TEST_F(SummonTest, RarityOddsFollowTheLevelsWeights) {
     }
     const auto& weights = config().Rarity[static_cast<size_t>(level)];
     float total = 0;
-    for (const ArmyTroopsRarity r : AllValues<ArmyTroopsRarity>()) total += weights.GetRarityValue(r);
+    for (const ArmyTroopsRarity r : AllValues<ArmyTroopsRarity>())
+      total += weights.GetRarityValue(r);
     for (const ArmyTroopsRarity r : AllValues<ArmyTroopsRarity>()) {
       const double expected = 100.0 * weights.GetRarityValue(r) / total;
       const double measured = 100.0 * counts[static_cast<size_t>(r)] / kDraws;
