@@ -233,8 +233,10 @@ std::string Summon::GetUiExp() const {
 
 double Summon::SummonPrice(int64_t count) {
   const float c = static_cast<float>(count);
-  const float fifths = static_cast<float>(count / 5);
-  return static_cast<double>((100.0f + 20.0f * c) + 10.0f * fifths);
+  // 10 more for every fifth summon, counted in whole fifths.
+  const int64_t fifths = count / 5;
+  const float steps = static_cast<float>(fifths);
+  return static_cast<double>((100.0f + 20.0f * c) + 10.0f * steps);
 }
 
 double Summon::GetSummonPrice() const {
