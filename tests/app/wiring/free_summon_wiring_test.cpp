@@ -108,7 +108,8 @@ TEST_F(FreeSummonRefill, UsesRefillWhileTheGameIsClosed) {
     auto game = BootGame();
     game->driver()->RunRealSeconds(max + 2);
     EXPECT_EQ(TheSummon().Time.times, 1);
-    EXPECT_TRUE(TheSummon().CheckIsShowBoxTime());
+    // The refill timer still shows while a larger stock is short.
+    EXPECT_EQ(TheSummon().CheckIsShowBoxTime(), max > 1);
     EXPECT_TRUE(DTCtr::GD().ArmyPage.GetisShowRedNoti());
     CloseFor(*game, 5 * 60 * kTicksPerMinute);
   }
