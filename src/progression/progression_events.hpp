@@ -1,6 +1,7 @@
 #pragma once
 
 #include <utility>
+#include <vector>
 
 #include "engine/signal.hpp"
 #include "progression/army/army_pages.hpp"
@@ -74,6 +75,8 @@ class ProgressionEvents {
   Signal<double> goldPaidOut;
   // A sound effect by its id, at full volume.
   Signal<SoundId> sound;
+  // Summoning: a summon made these troops; the reveal popup shows them.
+  Signal<std::vector<ArmyTroops*>> troopsSummoned;
 
   // --- The battle ---
   // The wall or a tower was built, levelled, or the lab opened: the battle reloads them.
@@ -120,6 +123,9 @@ class ProgressionEvents {
   }
   static void GoldPaidOut(double quantity) { Emit(&ProgressionEvents::goldPaidOut, quantity); }
   static void PlaySound(SoundId id) { Emit(&ProgressionEvents::sound, id); }
+  static void TroopsSummoned(const std::vector<ArmyTroops*>& troops) {
+    Emit(&ProgressionEvents::troopsSummoned, troops);
+  }
   static void WallChanged() { Emit(&ProgressionEvents::wallChanged); }
   static void RequestBattleEnd(bool isForce) {
     Emit(&ProgressionEvents::battleEndRequested, isForce);

@@ -16,7 +16,9 @@ CommonPopups::CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
       confirm_(std::make_unique<PConfirmCtr>(engine, uiRoot)),
       rewards_(std::make_unique<PRewardsMCtr>(engine, uiRoot)),
       setting_(std::make_unique<PSettingCtr>(engine, uiRoot, clipboard, appQuit)),
-      consent_(std::make_unique<PConsentCtr>(engine, uiRoot)) {
+      consent_(std::make_unique<PConsentCtr>(engine, uiRoot)),
+      // The summon odds card of the army page.
+      summonLevel_(std::make_unique<PSummonLevelCtr>(engine, uiRoot)) {
   // The online services' popups.
   leaderboard_ = std::make_unique<PLeaderboardCtr>(engine, uiRoot);
   if (PReviewCtr::ins != nullptr) {

@@ -13,6 +13,7 @@
 #include "app/popups/p_review_popup.hpp"
 #include "app/popups/p_rewards_m_ctr.hpp"
 #include "app/popups/p_setting_ctr.hpp"
+#include "app/popups/p_summon_level_ctr.hpp"
 #include "engine/engine.hpp"
 #include "engine/ui_canvas.hpp"
 #include "engine/widget.hpp"
@@ -49,6 +50,8 @@ class CommonPopups {
   PReviewPopup* review() { return review_.get(); }
   PLeaderboardCtr& leaderboard() { return *leaderboard_; }
   PConsentCtr& consent() { return *consent_; }
+  // The summon odds card of the army page.
+  PSummonLevelCtr& summonLevel() { return *summonLevel_; }
 
  private:
   std::unique_ptr<PChangeLogCtr> changeLog_;
@@ -63,6 +66,8 @@ class CommonPopups {
   std::unique_ptr<PReviewPopup> review_;
   std::unique_ptr<PCheckConnectionPopup> connection_;
   std::unique_ptr<PConsentCtr> consent_;
+  // The summon odds card of the army page.
+  std::unique_ptr<PSummonLevelCtr> summonLevel_;
   lanehold::Subscription nameChanged_;
 };
 

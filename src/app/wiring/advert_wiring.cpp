@@ -22,6 +22,11 @@ void Game::WireAdverts() {
   wiring_.push_back(RewardedAdverts::Handle(RewardedAdverts::kLabSpeedUp, [](bool check) {
     if (DTCtr::ins) DTCtr::GD().LabPage.SlotManager.AdHandle(check);
   }));
+  // The free summon shares its kind with the rewards popup; it only answers the advert it
+  // asked for itself.
+  wiring_.push_back(RewardedAdverts::Handle(RewardedAdverts::kFreeSummon, [](bool check) {
+    if (DTCtr::ins) DTCtr::GD().ArmyPage.ArmyTroopsManager.SummonManager.AdHandle(check);
+  }));
   // The rewards popup doubles its reward through either of its kinds; its handler only
   // answers the advert it asked for itself.
   for (const int kind : {PRewardsMCtr::kAdKindBoxGiftPassWave, PRewardsMCtr::kAdKindBoxQuest}) {

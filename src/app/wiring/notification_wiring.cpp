@@ -1,6 +1,7 @@
-// The local notifications: the channel at every start, the reminders scheduled when the app
-// leaves and cancelled when it comes back, the permission asked once a research (the
-// game's first long timer) has started and requested when the player allows it.
+// The local notifications: the channel at every start, the reminders (a research done, the
+// free summons refilled) scheduled when the app leaves and cancelled when it comes back, the
+// permission asked once a research (the game's first long timer) has started and requested
+// when the player allows it.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -44,6 +45,18 @@ std::optional<NotiReminder> ResearchReminder() {
                       *std::min_element(ends.begin(), ends.end())};
 }
 
+// The intent data of the free summon reminder.
+constexpr const char* kFreeSummonReminderId = "free_summon";
+
+// When the free summons are all back, while some are missing.
+std::optional<NotiReminder> FreeSummonReminder() {
+  if (!DTCtr::ins || !FScript::ins) return std::nullopt;
+  const auto& time = DTCtr::GD().ArmyPage.ArmyTroopsManager.SummonManager.Time;
+  if (time.CheckIsFullTimes() || time.timeTick <= FScript::GetCurrentTime()) return std::nullopt;
+  return NotiReminder{kFreeSummonReminderId, LocalizationCtr::GetText("NOTI_SUMMON_TITLE"),
+                      LocalizationCtr::GetText("NOTI_SUMMON_TEXT"), time.timeTick};
+}
+
 }  // namespace
 
 void Game::WireNotifications() {
@@ -53,6 +66,7 @@ void Game::WireNotifications() {
   wiring_.push_back(popups_->confirm().notificationPermissionRequested.Subscribe(
       [] { NotiCtr::GetPermission(); }));
   wiring_.push_back(notiCtr_->RegisterReminder(ResearchReminder));
+  wiring_.push_back(notiCtr_->RegisterReminder(FreeSummonReminder));
 
   // A research just started is the first timer worth a reminder: then, once per run while
   // the permission is off, the player is asked. Researches running at the start do not

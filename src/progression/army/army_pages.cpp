@@ -11,6 +11,7 @@ namespace GroupPageDatas {
 
 void ArmyPages::Ini() {
   ArmyTroopsManager.SetLoadTroops();
+  ArmyTroopsManager.SummonManager.Ini();
   ArmyWallManager.SetLoadWallAndTower();
 }
 
@@ -29,7 +30,12 @@ bool ArmyPages::UnlockConditions() const {
 
 void ArmyPages::CheckShowRedNoti(bool isBtClick) {
   if (!IsUnlock) return;
-  if (isBtClick) _isShowRedNoti = false;
+  if (isBtClick) {
+    _isShowRedNoti = false;
+  } else if (ArmyTroopsManager.SummonManager.CheckIsCanSummonFree()) {
+    // A stored free summon raises the dot again after the page was opened.
+    _isShowRedNoti = true;
+  }
   lanehold::ProgressionEvents::Refresh(lanehold::UiRefresh::TabNotice,
                                        static_cast<int>(lanehold::PageTab::Army));
 }

@@ -12,7 +12,9 @@
 #include "progression/config/slot_for_army_troops_managers.hpp"
 #include "progression/game_enums.hpp"
 #include "progression/page_origin.hpp"
+#include "progression/timer_owner.hpp"
 #include "progression/timerun2_info.hpp"
+#include "progression/timetask_info.hpp"
 #include "state/json_fields.hpp"
 
 namespace lanehold {
@@ -28,9 +30,21 @@ class ArmyPages : public PageOrigin {
  public:
   class ArmyTroopsManagers {
    public:
-    // Summoning: the summon level, its experience and the free-summon stock.
-    class SummonManagers {
+    class ArmyTroops;
+
+    // Summoning: the summon level, its experience and the free-summon stock. Once bound
+    // (Ini) it is a timer owner of the clock controller; it takes itself and its task off
+    // before it dies. A moved-to manager is unbound until its own Ini.
+    class SummonManagers : public TimerOwner {
      public:
+      // The final level: it gains no experience and draws with the weights of the level
+      // before it.
+      static constexpr int kFinalLevel = 31;
+      // Troops of one free summon.
+      static constexpr int kFreeSummonTroops = 2;
+      // Real seconds between the advert's reward and the free summon.
+      static constexpr float kFreeSummonDelay = 0.5f;
+
       // Summon level, counted from 0.
       int Level = 0;
       // Experience towards the next level.
@@ -46,7 +60,80 @@ class ArmyPages : public PageOrigin {
       ArmyTroopsRarity _rarityTemp = ArmyTroopsRarity::Common;
       ArmyTroopsType _typeTemp = ArmyTroopsType::None;
 
+      SummonManagers();
+      ~SummonManagers() override;
+      SummonManagers(const SummonManagers&) = delete;
+      SummonManagers& operator=(const SummonManagers&) = delete;
+      // Takes the stored values; the binding stays with the source.
+      SummonManagers(SummonManagers&& other) noexcept;
+      SummonManagers& operator=(SummonManagers&& other) noexcept;
+
+      // Joins the clock controller (page Ini); a damaged stored level or experience is
+      // repaired and logged.
+      void Ini();
+      // A paid summon (one troop for gold) or a free one (two troops for a stored use); the
+      // new troops go out through ProgressionEvents::troopsSummoned. Does nothing when the
+      // gold or the free use is lacking.
+      void SetSummon(bool isFree);
+      // Asks for the rewarded advert that pays a free summon.
+      void SetSummonFree();
+      // The outcome of the free summon's advert; answers only an advert this manager asked
+      // for. True summons after kFreeSummonDelay real seconds.
+      void AdHandle(bool check);
+      // Draws and creates one troop; null when the configuration lets no troop be made.
+      ArmyTroops* SummonATroops();
+      // The draw weight in percent of a rarity at a level (clamped to 0 … 30).
+      float GetSummonRates(ArmyTroopsRarity rarityType, int level) const;
+      // The kinds a rarity may yield, in order; unknown names are skipped.
+      std::vector<ArmyTroopsType> GetListSummonableTypes(ArmyTroopsRarity rarityType) const;
+      void SetAddExp();
+      // Summons needed to leave the current level; at the final level those of the last
+      // configured level, so the bar shows full.
+      int GetMaxExp() const;
+      int GetMaxLevel() const { return _maxLevel; }
+      bool CheckIsMaxLevel() const { return Level > _maxLevel; }
+      // The fill of the experience bar, 0 … 1; 1 at the final level.
+      float GetValueExp() const;
+      // "{Exp}/{GetMaxExp()}"; "{max}/{max}" at the final level.
+      std::string GetUiExp() const;
+      bool PriceSummonCheck() const;
+      // (100 + 20c) + 10(c / 5) for c paid summons, in single precision.
+      double GetSummonPrice() const;
+      static double SummonPrice(int64_t count);
+
+      // The free-use counter: its setup at every clock start, its per-second task while it
+      // refills, and the task's step (true while the stock is not full).
+      void SetupTime();
+      void SetUpdateTime();
+      bool SetUiTime();
+      bool CheckIsCanSummonFree() const { return Time.times > 0; }
+      bool CheckIsShowBoxTime() const { return !Time.CheckIsFullTimes(); }
+      // "({stored}/{Times})".
+      std::string GetUiTimes() const;
+      // Seconds until the next use comes back; 0 at a full stock.
+      int64_t GetSecondsToNextUse();
+      // "{mm}:{ss}s" of GetSecondsToNextUse.
+      std::string GetUiTimeLeft();
+      // The fill of the refill bar, 0 … 1: the part of the running use's refill time already
+      // passed; 1 at a full stock.
+      float GetTimeBarFill();
+
+      void FirstSetupTimer() override { SetupTime(); }
+      void RegisterTask() override { SetUpdateTime(); }
+
       LH_JSON_FIELDS(SummonManagers, Level, Exp, Count, Time)
+
+     private:
+      // The refill callback: the army notice and the troop list.
+      void OnUseRefilled();
+
+      TIMETASK_INFO _task;
+      // Registered with the clock controller.
+      bool _isOwner = false;
+      // An advert asked by SetSummonFree has not answered yet.
+      bool _isWaitingAd = false;
+      // Lets a delayed free summon find out that this manager died meanwhile.
+      std::shared_ptr<SummonManagers*> _alive;
     };
 
     // The level record of one troop.

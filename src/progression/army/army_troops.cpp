@@ -20,15 +20,6 @@ namespace {
 // Troop prices step every five levels.
 constexpr float kPriceLevelStep = 5;
 
-// Summon value: a base of 100, 20 per summon made and 10 more every fifth summon; computed in
-// single precision like the rest of the economy.
-double SummonValue(int64_t summonCount) {
-  const float c = static_cast<float>(summonCount);
-  const int64_t fifths = summonCount / 5;
-  const float steps = static_cast<float>(fifths);
-  return static_cast<double>((100.0f + 20.0f * c) + 10.0f * steps);
-}
-
 }  // namespace
 
 // --- Levels ---
@@ -60,7 +51,7 @@ void Troops::ArmyTroops::SetCreate(ArmyTroopsType type, ArmyTroopsRarity rarity)
   Rarity = rarity;
   Ini();
   ReIni();
-  CostAtSummon = SummonValue(DTCtr::GD().ArmyPage.ArmyTroopsManager.SummonManager.Count);
+  CostAtSummon = SummonManagers::SummonPrice(DTCtr::GD().ArmyPage.ArmyTroopsManager.SummonManager.Count);
 }
 
 bool Troops::ArmyTroops::Ini() {
