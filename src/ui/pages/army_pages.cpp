@@ -249,6 +249,10 @@ ArmyPages::ArmyPages(lanehold::Game& game, Widget& parent) : game_(game) {
 }
 
 ArmyPages::~ArmyPages() {
+  // The figures leave their widgets before the widget tree goes.
+  TroopsUi& troops = _boxMainManager._pageTroopsManager;
+  troops._boxTroopsListManager._totalItem.clear();
+  for (auto& slot : troops._boxSlotManager._totalUiSlot) slot._skg.reset();
   lanehold::Engine& engine = game_.engine();
   if (!dragWatch_.IsNone()) engine.RemoveUpdate(dragWatch_);
   engine.StopSequence(timer_);
@@ -643,7 +647,9 @@ void ArmyPages::CullRows() {
   for (auto& row : _boxMainManager._pageTroopsManager._boxTroopsListManager._totalItem) {
     if (!row->_box->activeSelf()) continue;
     const DrawRect r = row->_box->CanvasRect();
-    row->_bt->SetActive(r.y + r.h >= v.y && r.y <= v.y + v.h);
+    const bool inView = r.y + r.h >= v.y && r.y <= v.y + v.h;
+    row->_bt->SetActive(inView);
+    if (inView && row->_dirty) row->SetUi();
   }
 }
 
@@ -991,8 +997,8 @@ void TroopsUi::BoxTroopsListManagers::SetLoadItemToLists() {
         {(static_cast<float>(col) - static_cast<float>(kListColumns - 1) / 2) * kCardStep,
          -listH / 2 + static_cast<float>(line) * kCardLineStep + kCardLineStep / 2});
     row._box->SetActive(true);
-    row._bt->SetActive(true);
-    row.SetUi();
+    // Drawn when it scrolls into view (CullRows).
+    row._dirty = true;
   }
   _shown = count;
   // The list grows downwards from under its header; the page's content follows its height.
@@ -1006,7 +1012,12 @@ void TroopsUi::BoxTroopsListManagers::SetLoadItemToLists() {
 
 void TroopsUi::BoxTroopsListManagers::SetUi() {
   for (auto& row : _totalItem) {
-    if (row->_box->activeSelf() && row->_itemArmyTroops) row->SetUi();
+    if (!row->_box->activeSelf() || !row->_itemArmyTroops) continue;
+    if (row->_bt->activeSelf()) {
+      row->SetUi();
+    } else {
+      row->_dirty = true;
+    }
   }
 }
 
@@ -1022,6 +1033,7 @@ void TroopsUi::BoxTroopsListManagers::SetCancedSelect() {
 
 void TroopsUi::ItenmUiArmys::SetUi() {
   if (_itemArmyTroops == nullptr) return;
+  _dirty = false;
   const ArmyTroops& troop = *_itemArmyTroops;
   const Color rarity = RarityColour(troop.Rarity);
   _bt->fill = Darker(rarity, 0.55f);

@@ -99,6 +99,8 @@ class ArmyPages : public PageOrigin {
         lanehold::Widget* _obTxNew = nullptr;
         ArmyTroops* _itemArmyTroops = nullptr;
         ArmyPages* _ins = nullptr;
+        // Its troop changed while the row was out of view.
+        bool _dirty = false;
       };
 
       class BoxSlotManagers {
