@@ -67,8 +67,8 @@ constexpr float kCardStep = 258;
 constexpr float kCardLineStep = 306;
 constexpr float kListHeaderHeight = 70;
 
-constexpr Vector2 kTowerSlot{160, 214};
-constexpr float kTowerStep = 172;
+constexpr Vector2 kTowerSlot{154, 214};
+constexpr float kTowerStep = 166;
 constexpr float kTowerBoxHeight = kTowerSlot.y + 70;
 constexpr float kItemHeight = 168;
 constexpr float kItemStep = kItemHeight + 14;
@@ -569,10 +569,10 @@ void ArmyPages::BuildWalls(Widget& content) {
     SetIcon(arrow, IconId::ArrowRight);
     item._txValueNext = &Label(row, "TxValueNext", {40, 76 - 40 + 20}, {150, 52},
                                UiStyle::kTextNormal, lanehold::TextAlign::Right);
-    item._txValueNext->SetPosition({150, 30});
+    item._txValueNext->SetPosition({140, 30});
     item._txValueNext->textAlign = lanehold::TextAlign::Left;
     item._txValueNext->textColor = UiStyle::Hex(0x8ef58a);
-    item._txValueCurrent->SetPosition({-40, 30});
+    item._txValueCurrent->SetPosition({-60, 30});
     item._txValueCurrent->textAlign = lanehold::TextAlign::Right;
     Widget& caption = Label(row, "TxValueCaption", {55, -36}, {300, 40}, UiStyle::kTextSmall);
     caption.text = i == 0 ? "Health" : "Shot value";
@@ -939,10 +939,8 @@ TroopsUi::ItenmUiArmys& TroopsUi::BoxTroopsListManagers::MakeRow(int index) {
   row->_txLevel->bold = true;
   Widget& check = bt.Add(fmt::format("ArmyRowSelect{}", index),
                          {kCard.x / 2 - 44, -kCard.y / 2 + 44}, {68, 68});
-  check.fill = UiStyle::Hex(0x0f1726, 0.8f);
+  check.fill = UiStyle::Hex(0x0f1726, 0.75f);
   check.cornerRadius = 34;
-  check.outlineColor = UiStyle::kText;
-  check.outlineWidth = 3;
   check.raycastTarget = true;
   row->_btChecked = &check;
   row->_checked = &check.Add("Checked", {}, {48, 48});
