@@ -83,8 +83,8 @@ constexpr std::array<Color, 5> kRarityColours{UiStyle::Hex(0x7c8a9e), UiStyle::H
                                               UiStyle::Hex(0x9b59d6), UiStyle::Hex(0xf0a030),
                                               UiStyle::Hex(0xe0484a)};
 constexpr std::array<std::string_view, 7> kWallNames{
-    "Wall",        "Arrow Tower", "Cannon Tower", "Light Tower",
-    "Medical Tower", "Fire Tower", "Crystal Tower"};
+    "Wall",          "Arrow Tower", "Cannon Tower", "Light Tower",
+    "Medical Tower", "Fire Tower",  "Crystal Tower"};
 
 Color Faded(Color c, float alpha) {
   c.a *= alpha;
@@ -176,13 +176,11 @@ void ButtonSound() {
 
 // A down arrow over a slot that takes the selected troop.
 void PaintArrowDown(DrawList& list, const DrawRect& rect, float alpha) {
-  const std::array<Vector2, 7> points{Vector2{rect.x + rect.w * 0.3f, rect.y},
-                                      {rect.x + rect.w * 0.7f, rect.y},
-                                      {rect.x + rect.w * 0.7f, rect.y + rect.h * 0.45f},
-                                      {rect.x + rect.w, rect.y + rect.h * 0.45f},
-                                      {rect.x + rect.w * 0.5f, rect.y + rect.h},
-                                      {rect.x, rect.y + rect.h * 0.45f},
-                                      {rect.x + rect.w * 0.3f, rect.y + rect.h * 0.45f}};
+  const std::array<Vector2, 7> points{
+      Vector2{rect.x + rect.w * 0.3f, rect.y},           {rect.x + rect.w * 0.7f, rect.y},
+      {rect.x + rect.w * 0.7f, rect.y + rect.h * 0.45f}, {rect.x + rect.w, rect.y + rect.h * 0.45f},
+      {rect.x + rect.w * 0.5f, rect.y + rect.h},         {rect.x, rect.y + rect.h * 0.45f},
+      {rect.x + rect.w * 0.3f, rect.y + rect.h * 0.45f}};
   list.Polygon(points, Faded(UiStyle::Hex(0x8ef58a), alpha));
 }
 
@@ -215,9 +213,9 @@ void PaintAdvert(DrawList& list, const DrawRect& rect, float alpha) {
 
 // A tower on the wall: a stone block with a roof in the tower's colour.
 Color TowerColour(int tower) {
-  static constexpr std::array<Color, 6> kColours{
-      UiStyle::Hex(0xc89b5a), UiStyle::Hex(0x5a5f6a), UiStyle::Hex(0xffe36b),
-      UiStyle::Hex(0x7bea8a), UiStyle::Hex(0xff7a3a), UiStyle::Hex(0x8fd8ff)};
+  static constexpr std::array<Color, 6> kColours{UiStyle::Hex(0xc89b5a), UiStyle::Hex(0x5a5f6a),
+                                                 UiStyle::Hex(0xffe36b), UiStyle::Hex(0x7bea8a),
+                                                 UiStyle::Hex(0xff7a3a), UiStyle::Hex(0x8fd8ff)};
   return kColours[static_cast<size_t>(std::clamp(tower, 0, 5))];
 }
 
@@ -343,7 +341,8 @@ void ArmyPages::BuildTroops(Widget& content) {
     tx.textColor = UiStyle::kTextDim;
     return g;
   };
-  slots._groupSlotFront = &group("GroupSlotFront", -kSlotsHeight / 2 + kSlotGroupHeight / 2, "Front");
+  slots._groupSlotFront =
+      &group("GroupSlotFront", -kSlotsHeight / 2 + kSlotGroupHeight / 2, "Front");
   slots._groupSlotBack = &group("GroupSlotBack", kSlotsHeight / 2 - kSlotGroupHeight / 2, "Back");
   for (int i = 0; i < 11; ++i) {
     TroopsUi::ItenmUiSlots& s = slots._totalUiSlot[static_cast<size_t>(i)];
@@ -363,8 +362,8 @@ void ArmyPages::BuildTroops(Widget& content) {
     s._iconSlot->paint = PaintSlotBase;
     Widget& figure = bt.Add("Skg", {0, 2}, {kSlot.x - 10, kSlot.y - 40});
     s._skg = std::make_unique<lanehold::TroopFigure>(engine, figure);
-    s._txLevel = &Label(bt, "TxLevel", {0, -kSlot.y / 2 + 22}, {kSlot.x - 10, 38},
-                        UiStyle::kTextSmall);
+    s._txLevel =
+        &Label(bt, "TxLevel", {0, -kSlot.y / 2 + 22}, {kSlot.x - 10, 38}, UiStyle::kTextSmall);
     s._txLevel->bold = true;
     s._iconLocked = &bt.Add("IconLocked", {0, 0}, {70, 70});
     SetIcon(*s._iconLocked, IconId::Lock);
@@ -402,40 +401,41 @@ void ArmyPages::BuildTroops(Widget& content) {
   sm._txExp = &Label(exp, "TxExp", {}, exp.size, UiStyle::kTextSmall);
   sm._txExp->bold = true;
   const float btY = top + 124 + kSummonButton.y / 2;
-  Widget& x1 = Button(summon, "BtSummonX1", {-kContentWidth / 4 - 4, btY}, kSummonButton,
-                      UiStyle::kButton);
+  Widget& x1 =
+      Button(summon, "BtSummonX1", {-kContentWidth / 4 - 4, btY}, kSummonButton, UiStyle::kButton);
   sm._btSummonX1 = &x1;
-  sm._txDesSummonX1 = &Label(x1, "TxDes", {0, -36}, {kSummonButton.x - 30, 56},
-                             UiStyle::kTextLarge);
+  sm._txDesSummonX1 =
+      &Label(x1, "TxDes", {0, -36}, {kSummonButton.x - 30, 56}, UiStyle::kTextLarge);
   sm._txDesSummonX1->bold = true;
   Widget& gold = x1.Add("IconGold", {-70, 36}, {50, 50});
   SetIcon(gold, IconId::Gold);
-  sm._txSummonPrice = &Label(x1, "TxPrice", {40, 36}, {200, 56}, UiStyle::kTextLarge,
-                             lanehold::TextAlign::Left);
+  sm._txSummonPrice =
+      &Label(x1, "TxPrice", {40, 36}, {200, 56}, UiStyle::kTextLarge, lanehold::TextAlign::Left);
   sm._txSummonPrice->SetPosition({-36 + 100, 36});
   sm._txSummonPrice->bold = true;
   Widget& x2 = Button(summon, "BtSummonX2", {kContentWidth / 4 + 4, btY}, kSummonButton,
                       UiStyle::kButtonBlue);
   sm._btSummonX2 = &x2;
-  sm._txDesSummonX2 = &Label(x2, "TxDes", {0, -36}, {kSummonButton.x - 30, 56},
-                             UiStyle::kTextLarge);
+  sm._txDesSummonX2 =
+      &Label(x2, "TxDes", {0, -36}, {kSummonButton.x - 30, 56}, UiStyle::kTextLarge);
   sm._txDesSummonX2->bold = true;
   sm._iconAd = &x2.Add("IconAd", {-70, 36}, {64, 48});
   sm._iconAd->paint = PaintAdvert;
-  sm._txTimes = &Label(x2, "TxTimes", {40, 36}, {200, 56}, UiStyle::kTextLarge,
-                       lanehold::TextAlign::Left);
+  sm._txTimes =
+      &Label(x2, "TxTimes", {40, 36}, {200, 56}, UiStyle::kTextLarge, lanehold::TextAlign::Left);
   sm._txTimes->SetPosition({-30 + 100, 36});
   sm._txTimes->bold = true;
   Widget& time = summon.Add("BoxTime", {kContentWidth / 4 + 4, btY + kSummonButton.y / 2 + 34},
                             {kSummonButton.x, 48});
   sm._boxTime = &time;
-  Widget& timeBar = Bar(time, "BarTime", {-90, 0}, TroopsUi::BoxSummonManagers::_szBarValueTime,
-                        UiStyle::kGem);
+  Widget& timeBar =
+      Bar(time, "BarTime", {-90, 0}, TroopsUi::BoxSummonManagers::_szBarValueTime, UiStyle::kGem);
   sm._valueTime = timeBar.Child(0);
-  sm._txTime = &Label(time, "TxTime", {110, 0}, {200, 48}, UiStyle::kTextNormal,
-                      lanehold::TextAlign::Left);
-  Widget& caption = Label(summon, "TxFreeCaption", {-kContentWidth / 4 - 4, btY + kSummonButton.y / 2 + 34},
-                          {kSummonButton.x, 48}, UiStyle::kTextSmall);
+  sm._txTime =
+      &Label(time, "TxTime", {110, 0}, {200, 48}, UiStyle::kTextNormal, lanehold::TextAlign::Left);
+  Widget& caption =
+      Label(summon, "TxFreeCaption", {-kContentWidth / 4 - 4, btY + kSummonButton.y / 2 + 34},
+            {kSummonButton.x, 48}, UiStyle::kTextSmall);
   caption.text = "Summoned troops join your collection";
   caption.textColor = UiStyle::kTextDim;
   level.onClick = [&sm, this] {
@@ -479,8 +479,8 @@ void ArmyPages::BuildWalls(Widget& content) {
   content.size.y = height;
   float top = -height / 2;
 
-  Widget& slotBox = content.Add("BoxTowerSlot", {0, top + kTowerBoxHeight / 2},
-                                {kContentWidth, kTowerBoxHeight});
+  Widget& slotBox =
+      content.Add("BoxTowerSlot", {0, top + kTowerBoxHeight / 2}, {kContentWidth, kTowerBoxHeight});
   slotBox.fill = UiStyle::kPanelLight;
   slotBox.cornerRadius = UiStyle::kCorner;
   // The wall the towers stand on.
@@ -508,12 +508,12 @@ void ArmyPages::BuildWalls(Widget& content) {
     };
     Widget& name = Label(bt, "TxName", {0, kTowerSlot.y / 2 - 24}, {kTowerSlot.x - 8, 36},
                          UiStyle::kTextSmall);
-    name.text = std::string(kWallNames[static_cast<size_t>(i + 1)]);
+    name.text = std::string(kWallNames[static_cast<size_t>(i) + 1]);
     t._iconLocked = &bt.Add("IconLocked", {0, -10}, {70, 70});
     SetIcon(*t._iconLocked, IconId::Lock);
     t._iconBuy = &bt.Add("IconBuy", {0, -10}, {kTowerSlot.x - 20, 110});
-    Widget& plus = Label(*t._iconBuy, "TxBuy", {0, -14}, {kTowerSlot.x - 20, 70},
-                         UiStyle::kTextTitle);
+    Widget& plus =
+        Label(*t._iconBuy, "TxBuy", {0, -14}, {kTowerSlot.x - 20, 70}, UiStyle::kTextTitle);
     plus.text = "+";
     plus.bold = true;
     Widget& gem = t._iconBuy->Add("IconGem", {-40, 48}, {40, 40});
@@ -561,10 +561,10 @@ void ArmyPages::BuildWalls(Widget& content) {
     Widget& exp = Bar(row, "BarExp", {textX + WallsUi::Items::_szValueExp.x / 2, 48},
                       WallsUi::Items::_szValueExp, UiStyle::Hex(0x9b59d6));
     item._valueExp = exp.Child(0);
-    item._txExp = &Label(row, "TxExp", {textX + WallsUi::Items::_szValueExp.x + 70, 48},
-                         {120, 40}, UiStyle::kTextSmall, lanehold::TextAlign::Left);
-    item._txValueCurrent = &Label(row, "TxValueCurrent", {40, -20}, {150, 52},
-                                  UiStyle::kTextNormal, lanehold::TextAlign::Right);
+    item._txExp = &Label(row, "TxExp", {textX + WallsUi::Items::_szValueExp.x + 70, 48}, {120, 40},
+                         UiStyle::kTextSmall, lanehold::TextAlign::Left);
+    item._txValueCurrent = &Label(row, "TxValueCurrent", {40, -20}, {150, 52}, UiStyle::kTextNormal,
+                                  lanehold::TextAlign::Right);
     Widget& arrow = row.Add("Arrow", {40, 30}, {36, 36});
     SetIcon(arrow, IconId::ArrowRight);
     item._txValueNext = &Label(row, "TxValueNext", {40, 76 - 40 + 20}, {150, 52},
@@ -579,8 +579,8 @@ void ArmyPages::BuildWalls(Widget& content) {
     caption.textColor = UiStyle::kTextDim;
     const Vector2 btPos{kContentWidth / 2 - kUpgradeButton.x / 2 - 18, 0};
     item._boxFxButton = &row.Add("BoxFxButton", btPos, kUpgradeButton);
-    Widget& bt = Button(row, fmt::format("WallUpgrade{}", i), btPos, kUpgradeButton,
-                        UiStyle::kButton);
+    Widget& bt =
+        Button(row, fmt::format("WallUpgrade{}", i), btPos, kUpgradeButton, UiStyle::kButton);
     item._btUpgrade = &bt;
     Widget& gold = bt.Add("IconGold", {-kUpgradeButton.x / 2 + 42, 0}, {52, 52});
     SetIcon(gold, IconId::Gold);
@@ -934,8 +934,8 @@ TroopsUi::ItenmUiArmys& TroopsUi::BoxTroopsListManagers::MakeRow(int index) {
   row->_boxFxSelect = &bt.Add("BoxFxSelect", {}, kCard);
   Widget& figure = bt.Add("Skg", {0, -8}, {kCard.x - 40, kCard.y - 90});
   row->_skg = std::make_unique<lanehold::TroopFigure>(engine, figure);
-  row->_txLevel = &Label(bt, "TxLevel", {0, kCard.y / 2 - 34}, {kCard.x - 20, 46},
-                         UiStyle::kTextNormal);
+  row->_txLevel =
+      &Label(bt, "TxLevel", {0, kCard.y / 2 - 34}, {kCard.x - 20, 46}, UiStyle::kTextNormal);
   row->_txLevel->bold = true;
   Widget& check = bt.Add(fmt::format("ArmyRowSelect{}", index),
                          {kCard.x / 2 - 44, -kCard.y / 2 + 44}, {68, 68});
@@ -945,11 +945,11 @@ TroopsUi::ItenmUiArmys& TroopsUi::BoxTroopsListManagers::MakeRow(int index) {
   row->_btChecked = &check;
   row->_checked = &check.Add("Checked", {}, {48, 48});
   SetIcon(*row->_checked, IconId::Tick);
-  row->_iconCanUpgrade = &bt.Add("IconCanUpgrade", {-kCard.x / 2 + 38, -kCard.y / 2 + 42},
-                                 {44, 52});
+  row->_iconCanUpgrade =
+      &bt.Add("IconCanUpgrade", {-kCard.x / 2 + 38, -kCard.y / 2 + 42}, {44, 52});
   row->_iconCanUpgrade->paint = PaintArrowUp;
-  row->_obTxNew = &Label(bt, "TxNew", {-kCard.x / 2 + 58, -kCard.y / 2 + 36}, {96, 42},
-                         UiStyle::kTextSmall);
+  row->_obTxNew =
+      &Label(bt, "TxNew", {-kCard.x / 2 + 58, -kCard.y / 2 + 36}, {96, 42}, UiStyle::kTextSmall);
   row->_obTxNew->text = "NEW";
   row->_obTxNew->bold = true;
   row->_obTxNew->fill = UiStyle::kRed;
@@ -986,8 +986,8 @@ void TroopsUi::BoxTroopsListManagers::SetLoadItemToLists() {
   const int lines = (count + kListColumns - 1) / kListColumns;
   const float listH = static_cast<float>(lines) * kCardLineStep;
   for (int i = 0; i < count; ++i) {
-    ItenmUiArmys& row = i < static_cast<int>(_totalItem.size()) ? *_totalItem[static_cast<size_t>(i)]
-                                                                  : MakeRow(i);
+    ItenmUiArmys& row =
+        i < static_cast<int>(_totalItem.size()) ? *_totalItem[static_cast<size_t>(i)] : MakeRow(i);
     row._itemArmyTroops = owned[static_cast<size_t>(i)];
     const int col = i % kListColumns;
     const int line = i / kListColumns;
@@ -1039,7 +1039,8 @@ void TroopsUi::ItenmUiArmys::SetUi() {
     list.GradientRect(rect, Faded(rarity, alpha), Faded(Darker(rarity, 0.45f), alpha));
   };
   _skg->Set(TroopSkeleton(troop.Type), troop.GetNameSkin());
-  _txLevel->text = Common("lvl.{0}", FScript::FormatNumber(static_cast<double>(troop.Level.Level + 1), 3));
+  _txLevel->text =
+      Common("lvl.{0}", FScript::FormatNumber(static_cast<double>(troop.Level.Level + 1), 3));
   _checked->SetActive(troop.GetIsActive());
   _iconCanUpgrade->SetActive(troop.Level.CheckIsCanUpgrade() && !troop.IsNew);
   _obTxNew->SetActive(troop.IsNew);

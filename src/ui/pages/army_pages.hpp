@@ -296,7 +296,6 @@ class ArmyPages : public PageOrigin {
   bool dragging_ = false;
   bool dragged_ = false;
   lanehold::Vector2 laidOut_;
-
 };
 
 }  // namespace GroupPageUis

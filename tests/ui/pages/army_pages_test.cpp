@@ -11,6 +11,7 @@
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
 #include "progression/progression_events.hpp"
+#include "progression/timerun2_info.hpp"
 #include "ui/shell/game_view.hpp"
 #include "ui/ui_test_fixture.hpp"
 #include "ui/views/battlefield_view.hpp"
@@ -116,8 +117,7 @@ TEST_F(ArmyPagesTest, TheListGrowsRowsForMoreTroopsAndASaleHidesTheExtraOne) {
   // Swordman before the Mage.
   const int order[] = {-1, 41, 43, 42, 40};
   for (int i = 1; i < 5; ++i) {
-    EXPECT_EQ(list()._totalItem[static_cast<size_t>(i)]->_itemArmyTroops->Level.Level,
-              order[i])
+    EXPECT_EQ(list()._totalItem[static_cast<size_t>(i)]->_itemArmyTroops->Level.Level, order[i])
         << i;
   }
   page().ScrollBy(1e6f);
@@ -174,8 +174,9 @@ TEST_F(ArmyPagesTest, TwoPressesPlaceTheSelectedTroopInASlotAndInTheBattle) {
   EXPECT_FALSE(list()._fxSelect->activeInHierarchy());
   ASSERT_EQ(troops().SlotManager.GetSlot(1)->ArmyTroopsOnSlot.GetArmyTroops(), archer);
   ASSERT_NE(slot._skg->skeleton(), nullptr);
-  EXPECT_EQ(&slot._skg->skeleton()->Data(),
-            MainGamesCtr::GetCommonAssets()._sdaArmyTroops[static_cast<size_t>(ArmyTroopsType::Archer)]);
+  EXPECT_EQ(
+      &slot._skg->skeleton()->Data(),
+      MainGamesCtr::GetCommonAssets()._sdaArmyTroops[static_cast<size_t>(ArmyTroopsType::Archer)]);
   EXPECT_EQ(slot._skg->skin(), archer->GetNameSkin());
   // The slot paints the figure, and the row its check mark.
   const DrawList frame = Frame();
@@ -225,6 +226,34 @@ TEST_F(ArmyPagesTest, ATowerBuiltOnTheWallsTabStandsOnTheWallInTheBattle) {
   game->canvas().Dispatch(InputEvent::Pointer(InputEvent::Type::PointerDown, c.x, c.y));
   EXPECT_EQ(data().ArmyWallManager.GetArmyWall(ArmyWallType::ArrowTower)->Level.GetExp(), exp + 1);
   game->canvas().Dispatch(InputEvent::Pointer(InputEvent::Type::PointerUp, c.x, c.y));
+}
+
+TEST_F(ArmyPagesTest, TheFreeSummonTimerShowsWhileUsesRefillAndAFullStockHidesIt) {
+  Open();
+  auto& box = page()._boxMainManager._pageTroopsManager._boxSummonManager;
+  TIMERUN2_INFO& stock = troops().SummonManager.Time;
+  ASSERT_GT(stock.timesMax, 0);
+  ASSERT_TRUE(stock.CheckIsFullTimes());
+  box.SetUiTime();
+  EXPECT_FALSE(box._boxTime->activeSelf());
+  EXPECT_TRUE(box._btSummonX2->interactable);
+
+  // Two uses out: the bar shows the part of the whole refill still to come.
+  stock.Amortize();
+  stock.Amortize();
+  game->driver()->RunRealSeconds(1.1);
+  ASSERT_TRUE(box._boxTime->activeInHierarchy());
+  const float full = GroupPageUis::ArmyPages::BoxMainManagers::PageTroopsManagers::
+                         BoxSummonManagers::_szBarValueTime.x;
+  EXPECT_GT(box._valueTime->size.x, full * 0.9f);
+  EXPECT_LE(box._valueTime->size.x, full);
+  EXPECT_EQ(box._txTime->text.size(), std::string("00:00s").size());
+  EXPECT_EQ(box._txTimes->text, troops().SummonManager.GetUiTimes());
+
+  // Back to a full stock: no timer, nothing divided by the uses that are no longer missing.
+  stock.SetReset();
+  game->driver()->RunRealSeconds(1.1);
+  EXPECT_FALSE(box._boxTime->activeSelf());
 }
 
 }  // namespace
