@@ -410,8 +410,7 @@ void ArmyPages::BuildTroops(Widget& content) {
   Widget& gold = x1.Add("IconGold", {-70, 36}, {50, 50});
   SetIcon(gold, IconId::Gold);
   sm._txSummonPrice =
-      &Label(x1, "TxPrice", {40, 36}, {200, 56}, UiStyle::kTextLarge, lanehold::TextAlign::Left);
-  sm._txSummonPrice->SetPosition({-36 + 100, 36});
+      &Label(x1, "TxPrice", {64, 36}, {200, 56}, UiStyle::kTextLarge, lanehold::TextAlign::Left);
   sm._txSummonPrice->bold = true;
   Widget& x2 = Button(summon, "BtSummonX2", {kContentWidth / 4 + 4, btY}, kSummonButton,
                       UiStyle::kButtonBlue);
@@ -422,8 +421,7 @@ void ArmyPages::BuildTroops(Widget& content) {
   sm._iconAd = &x2.Add("IconAd", {-70, 36}, {64, 48});
   sm._iconAd->paint = PaintAdvert;
   sm._txTimes =
-      &Label(x2, "TxTimes", {40, 36}, {200, 56}, UiStyle::kTextLarge, lanehold::TextAlign::Left);
-  sm._txTimes->SetPosition({-30 + 100, 36});
+      &Label(x2, "TxTimes", {70, 36}, {200, 56}, UiStyle::kTextLarge, lanehold::TextAlign::Left);
   sm._txTimes->bold = true;
   Widget& time = summon.Add("BoxTime", {kContentWidth / 4 + 4, btY + kSummonButton.y / 2 + 34},
                             {kSummonButton.x, 48});
@@ -563,17 +561,13 @@ void ArmyPages::BuildWalls(Widget& content) {
     item._valueExp = exp.Child(0);
     item._txExp = &Label(row, "TxExp", {textX + WallsUi::Items::_szValueExp.x + 70, 48}, {120, 40},
                          UiStyle::kTextSmall, lanehold::TextAlign::Left);
-    item._txValueCurrent = &Label(row, "TxValueCurrent", {40, -20}, {150, 52}, UiStyle::kTextNormal,
+    item._txValueCurrent = &Label(row, "TxValueCurrent", {-60, 30}, {150, 52}, UiStyle::kTextNormal,
                                   lanehold::TextAlign::Right);
     Widget& arrow = row.Add("Arrow", {40, 30}, {36, 36});
     SetIcon(arrow, IconId::ArrowRight);
-    item._txValueNext = &Label(row, "TxValueNext", {40, 76 - 40 + 20}, {150, 52},
-                               UiStyle::kTextNormal, lanehold::TextAlign::Right);
-    item._txValueNext->SetPosition({140, 30});
-    item._txValueNext->textAlign = lanehold::TextAlign::Left;
+    item._txValueNext = &Label(row, "TxValueNext", {140, 30}, {150, 52}, UiStyle::kTextNormal,
+                               lanehold::TextAlign::Left);
     item._txValueNext->textColor = UiStyle::Hex(0x8ef58a);
-    item._txValueCurrent->SetPosition({-60, 30});
-    item._txValueCurrent->textAlign = lanehold::TextAlign::Right;
     Widget& caption = Label(row, "TxValueCaption", {55, -36}, {300, 40}, UiStyle::kTextSmall);
     caption.text = i == 0 ? "Health" : "Shot value";
     caption.textColor = UiStyle::kTextDim;
@@ -588,9 +582,7 @@ void ArmyPages::BuildWalls(Widget& content) {
                           UiStyle::kTextLarge);
     item._txGold->bold = true;
     // The upgrade reacts on the press, not on the release.
-    bt.Keep(bt.pointerDown.Subscribe([this, &item] {
-      if (!dragging_ || !dragged_) item.BtUpgrade();
-    }));
+    bt.Keep(bt.pointerDown.Subscribe([&item] { item.BtUpgrade(); }));
   }
 }
 
@@ -660,10 +652,8 @@ void ArmyPages::ShowTabContent() {
   wallsContent_->SetActive(false);
   current->SetActive(true);
   // The current sub-page is the scroll view's content: its first child.
-  if (view->Child(0) != current) current->SetParent(view);
   if (view->Child(0) != current) {
-    Widget* other = current == troopsContent_ ? wallsContent_ : troopsContent_;
-    other->SetAsLastSibling();
+    (current == troopsContent_ ? wallsContent_ : troopsContent_)->SetAsLastSibling();
   }
   scrollOffset_ = 0;
   ScrollBy(0);

@@ -92,8 +92,7 @@ TEST_F(ArmyPagesTest, TheLockedWallsTabKeepsTheTroopsTabAndTellsItsConditions) {
 
 TEST_F(ArmyPagesTest, TheListGrowsRowsForMoreTroopsAndASaleHidesTheExtraOne) {
   Open();
-  const int rowsBefore = static_cast<int>(list()._totalItem.size());
-  ASSERT_EQ(rowsBefore, 1);
+  ASSERT_EQ(list()._totalItem.size(), 1u);
   // Levels make each troop's label its own; rarities and kinds out of order.
   struct Made {
     ArmyTroopsType type;
