@@ -191,6 +191,13 @@ int Run(int argc, char** argv) {
       std::cout << "battle: " << report.levels.size() << " levels cleared, " << report.kills
                 << " kills, " << report.goldEarned << " gold earned, " << report.defeats
                 << " defeats, " << report.upgradesBought << " upgrades bought\n";
+      // The army the automatic player built.
+      std::cout << "army: " << report.troopsSummoned << " troops summoned (" << report.paidSummons
+                << " paid), summon level " << report.summonLevel + 1 << ", "
+                << report.troopsOwned << " owned, " << report.slotsOpen << " slots open, "
+                << report.towersBuilt << " towers built, " << report.autoPlayer.troopLevels
+                << " troop levels and " << report.autoPlayer.wallUpgrades
+                << " wall purchases bought\n";
     }
     std::cout << "headless run: " << report.frames << " frames, " << report.realSeconds
               << " real s, " << report.gameSeconds << " game s at speed " << run.gameSpeed << ", "

@@ -1,29 +1,183 @@
 #include "frontend/auto_upgrader.hpp"
 
+#include <functional>
+#include <vector>
+
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
 
 namespace lanehold {
 
+namespace {
+
+using Army = GroupPageDatas::ArmyPages;
+using Troop = Army::ArmyTroopsManagers::ArmyTroops;
+
+// A bounded spree: a purse that somehow grows without limit must not stall the frame.
+constexpr int kMaxPerLook = 100;
+
+// What a player compares troops by.
+double Strength(const Troop& troop) {
+  return static_cast<double>(troop.GetAttacks().GetValue(0)) *
+         static_cast<double>(troop.GetHealths().GetValue(0));
+}
+
+// One thing the purse could buy now.
+struct Offer {
+  double price = 0;
+  std::function<bool()> buy;
+  int* counter = nullptr;
+};
+
+// The cheapest offer; null when none.
+Offer* Cheapest(std::vector<Offer>& offers) {
+  Offer* best = nullptr;
+  for (Offer& offer : offers) {
+    if (best == nullptr || offer.price < best->price) best = &offer;
+  }
+  return best;
+}
+
+// The strongest owned troop serving nowhere; null when every troop serves.
+Troop* StrongestIdle(Army::ArmyTroopsManagers& troops) {
+  Troop* best = nullptr;
+  for (const auto& troop : troops.TotalArmyTroops) {
+    if (!troop || troop->GetIsActive()) continue;
+    if (best == nullptr || Strength(*troop) > Strength(*best)) best = troop.get();
+  }
+  return best;
+}
+
+}  // namespace
+
 int AutoUpgrader::AfterFrame(double gameTime) {
   if (gameTime < nextLook_) return 0;
   nextLook_ = gameTime + kInterval;
-  auto& upgrades = DTCtr::GD().BattlePage.UpgradeManager;
-  // A bounded spree: a purse that somehow grows without limit must not stall the frame.
-  constexpr int kMaxPerLook = 100;
+  AskFreeSummon();
+  PlaceTroops();
+  const int bought = SpendGems() + SpendGold();
+  PlaceTroops();
+  return bought;
+}
+
+void AutoUpgrader::AskFreeSummon() {
+  Army& army = DTCtr::GD().ArmyPage;
+  auto& summon = army.ArmyTroopsManager.SummonManager;
+  if (!army.IsUnlock || !summon.CheckIsCanSummonFree()) return;
+  summon.SetSummonFree();
+  ++counts_.freeSummonsAsked;
+}
+
+void AutoUpgrader::PlaceTroops() {
+  Army& army = DTCtr::GD().ArmyPage;
+  if (!army.IsUnlock) return;
+  auto& troops = army.ArmyTroopsManager;
+  auto& slots = troops.SlotManager;
+  for (int i = 0; i < static_cast<int>(slots.TotalSlots.size()); ++i) {
+    auto& slot = slots.TotalSlots[static_cast<size_t>(i)];
+    if (!slot.IsUnlock || !slot.CheckForEmptySlot()) continue;
+    Troop* idle = StrongestIdle(troops);
+    if (idle == nullptr) return;
+    slots.SetEquipArmyTroopsToSlot(i, idle->Id);
+    ++counts_.troopsPlaced;
+  }
+  // Every open slot serves: a stronger idle troop takes the weakest one's place.
+  Troop* idle = StrongestIdle(troops);
+  if (idle == nullptr) return;
+  int weakestSlot = -1;
+  double weakest = 0;
+  for (int i = 0; i < static_cast<int>(slots.TotalSlots.size()); ++i) {
+    const Troop* serving = slots.TotalSlots[static_cast<size_t>(i)].ArmyTroopsOnSlot.GetArmyTroops();
+    if (serving == nullptr) continue;
+    if (weakestSlot < 0 || Strength(*serving) < weakest) {
+      weakestSlot = i;
+      weakest = Strength(*serving);
+    }
+  }
+  if (weakestSlot >= 0 && Strength(*idle) > weakest) {
+    slots.SetEquipArmyTroopsToSlot(weakestSlot, idle->Id);
+    ++counts_.troopsPlaced;
+  }
+}
+
+int AutoUpgrader::SpendGems() {
+  Army& army = DTCtr::GD().ArmyPage;
+  if (!army.IsUnlock) return 0;
   int bought = 0;
   for (; bought < kMaxPerLook; ++bought) {
-    GroupPageDatas::BattlePages::UpgradeManagers::Items* cheapest = nullptr;
+    std::vector<Offer> offers;
+    auto& slots = army.ArmyTroopsManager.SlotManager;
+    for (auto& slot : slots.TotalSlots) {
+      // Slots priced 0 come only with store packs.
+      if (slot.IsBuyNext && !slot.IsUnlock && slot.GetUnlockPrice() > 0 && slot.GetIsEnoughGem())
+        offers.push_back({slot.GetUnlockPrice(), [&slot] { return slot.SetUnlock(false); },
+                          &counts_.slotsBought});
+    }
+    auto& walls = army.ArmyWallManager;
+    if (walls.IsUnlock) {
+      Army::ArmyWallManagers::ArmyWalls* next = walls.GetWallUnlockNext();
+      if (next != nullptr && !next->CheckIsUnlock() && next->GetIsEnoughGem())
+        offers.push_back({next->GetUnlockPrice(), [next] { return next->SetUnlockFromSlot(); },
+                          &counts_.towersBuilt});
+    }
+    Offer* best = Cheapest(offers);
+    if (best == nullptr || !best->buy()) break;
+    ++*best->counter;
+  }
+  return bought;
+}
+
+int AutoUpgrader::SpendGold() {
+  auto& gd = DTCtr::GD();
+  auto& upgrades = gd.BattlePage.UpgradeManager;
+  Army& army = gd.ArmyPage;
+  int bought = 0;
+  for (; bought < kMaxPerLook; ++bought) {
+    std::vector<Offer> offers;
     for (auto* item :
          {&upgrades.Attack, &upgrades.Health, &upgrades.Regeneration, &upgrades.AttackSpeed}) {
-      if (!item->GetIsEnoughGold()) continue;
-      if (cheapest == nullptr || item->GetUpgradePrice() < cheapest->GetUpgradePrice())
-        cheapest = item;
+      if (item->GetIsEnoughGold())
+        offers.push_back({item->GetUpgradePrice(), [item] { item->SetUpgrade(); return true; },
+                          &counts_.battleUpgrades});
     }
-    if (cheapest == nullptr) break;
-    cheapest->SetUpgrade();
+    if (army.IsUnlock) {
+      auto& troops = army.ArmyTroopsManager;
+      auto& slots = troops.SlotManager;
+      for (auto& slot : slots.TotalSlots) {
+        Troop* serving = slot.ArmyTroopsOnSlot.GetArmyTroops();
+        if (serving != nullptr && serving->Level.GetIsEnoughGold())
+          offers.push_back({serving->Level.GetUpgradePrice(),
+                            [serving] { return serving->Level.SetUpgrade(1); },
+                            &counts_.troopLevels});
+      }
+      // A summon is worth it while an open slot would stay empty.
+      auto& summon = troops.SummonManager;
+      const bool room = slots.GetCountSlotIsNotEmpty() < slots.GetCountSlotIsUnlock() &&
+                        StrongestIdle(troops) == nullptr;
+      if (room && summon.PriceSummonCheck())
+        offers.push_back({summon.GetSummonPrice(),
+                          [&summon, &troops] {
+                            const int before = troops.GetCountTroops();
+                            summon.SetSummon(false);
+                            return troops.GetCountTroops() > before;
+                          },
+                          &counts_.paidSummons});
+      auto& walls = army.ArmyWallManager;
+      if (walls.IsUnlock) {
+        for (const auto& wall : walls.TotalArmyWall) {
+          if (wall && wall->CheckIsUnlock() && wall->Level.GetIsEnoughGold())
+            offers.push_back({wall->Level.GetUpgradePrice(),
+                              [w = wall.get()] { return w->SetUpgradeWithQuestProgress(); },
+                              &counts_.wallUpgrades});
+        }
+      }
+    }
+    Offer* best = Cheapest(offers);
+    if (best == nullptr || !best->buy()) break;
+    ++*best->counter;
+    // A new troop serves before the next purchase is weighed.
+    if (best->counter == &counts_.paidSummons) PlaceTroops();
   }
-  purchases_ += bought;
   return bought;
 }
 

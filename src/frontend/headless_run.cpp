@@ -138,6 +138,16 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
     report.goldEarned = recorder.GoldEarned();
     report.defeats = recorder.Defeats();
     report.upgradesBought = upgrader.Purchases();
+    report.autoPlayer = upgrader.counts();
+    const auto& army = DTCtr::GD().ArmyPage;
+    report.troopsSummoned = DTCtr::GD().Statistical.ArmyTroopsSummonCount;
+    report.paidSummons = army.ArmyTroopsManager.SummonManager.Count;
+    report.summonLevel = army.ArmyTroopsManager.SummonManager.Level;
+    report.troopsOwned = army.ArmyTroopsManager.GetCountTroops();
+    report.slotsOpen = army.ArmyTroopsManager.SlotManager.GetCountSlotIsUnlock();
+    for (const auto& wall : army.ArmyWallManager.TotalArmyWall) {
+      report.towersBuilt += wall && wall->GetType() != ArmyWallType::Wall && wall->IsUnlock;
+    }
     report.battleHash = BattleStateHash();
   }
 
@@ -160,6 +170,25 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
   report.realSeconds = game.engine().RealTime();
   return report;
 }
+
+namespace {
+
+nlohmann::ordered_json ArmyJson(const HeadlessRunReport& report) {
+  const AutoUpgrader::Counts& c = report.autoPlayer;
+  return {{"troopsSummoned", report.troopsSummoned},
+          {"paidSummons", report.paidSummons},
+          {"freeSummonsAsked", c.freeSummonsAsked},
+          {"summonLevel", report.summonLevel + 1},
+          {"troopsOwned", report.troopsOwned},
+          {"troopsPlaced", c.troopsPlaced},
+          {"troopLevelsBought", c.troopLevels},
+          {"slotsOpen", report.slotsOpen},
+          {"slotsBought", c.slotsBought},
+          {"towersBuilt", report.towersBuilt},
+          {"wallUpgradesBought", c.wallUpgrades}};
+}
+
+}  // namespace
 
 std::string BattleSummaryJson(const HeadlessRunReport& report, float gameSpeed, uint64_t seed) {
   nlohmann::ordered_json levels = nlohmann::ordered_json::array();
@@ -189,6 +218,7 @@ std::string BattleSummaryJson(const HeadlessRunReport& report, float gameSpeed, 
                               {"goldEarned", report.goldEarned},
                               {"defeats", report.defeats},
                               {"upgradesBought", report.upgradesBought},
+                              {"army", ArmyJson(report)},
                               {"battleHash", fmt::format("{:016x}", report.battleHash)},
                               {"levels", std::move(levels)}};
   return j.dump(2);

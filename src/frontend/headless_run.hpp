@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/shell/game.hpp"
+#include "frontend/auto_upgrader.hpp"
 #include "frontend/battle_recorder.hpp"
 
 namespace lanehold {
@@ -26,7 +27,8 @@ struct HeadlessRunOptions {
   float gameSpeed = 1;
   // Each boot line as it happens (step messages, the id line); may be empty.
   std::function<void(std::string_view line)> onBootLine;
-  // Spend the gold on the battle page's upgrades as a simple player would.
+  // Play as a simple player would: the battle upgrades, summons, troop slots, the wall and
+  // towers (AutoUpgrader).
   bool autoUpgrade = false;
   // Each level as it is cleared during the game minutes.
   std::function<void(const BattleRecorder::LevelResult& level)> onLevel;
@@ -61,6 +63,14 @@ struct HeadlessRunReport {
   double goldEarned = 0;
   int defeats = 0;
   int upgradesBought = 0;
+  // The army during the game minutes: what the automatic player did, and the end state.
+  AutoUpgrader::Counts autoPlayer;
+  int64_t troopsSummoned = 0;
+  int64_t paidSummons = 0;
+  int summonLevel = 0;
+  int troopsOwned = 0;
+  int slotsOpen = 0;
+  int towersBuilt = 0;
   // BattleStateHash() at the end of the game minutes.
   uint64_t battleHash = 0;
 };

@@ -483,7 +483,8 @@ class ArmyPages : public PageOrigin {
   // Shown on the locked tab; the page itself opens on the first defeat.
   const UnlockConditions_0* GetUnlockConditions() const override;
   bool UnlockConditions() const override;
-  // Nothing while locked; a press lowers the notice; the tab's dot is redrawn.
+  // Nothing while locked; a press lowers the notice, any other check raises it while a free
+  // summon is stored; the tab's dot is redrawn.
   void CheckShowRedNoti(bool isBtClick) override;
 
  protected:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
@@ -270,11 +271,14 @@ class Checker {
     for (size_t i = 0; i < summon.Rarity.size(); ++i) {
       const std::string path = Indexed(rarityPath, i);
       NeedAll(rarities[i], path, {"Common", "Rare", "Epic", "Legendary", "Mythical", "Exp"});
+      // The draw adds the weights up in single precision, so their sum must stay finite.
+      float total = 0;
       for (const ArmyTroopsRarity rarity : kAll<ArmyTroopsRarity>) {
-        if (summon.Rarity[i].GetRarityValue(rarity) < 0) {
-          Invalid(Join(path, NameOf(rarity)), "a draw weight must be 0 or more");
-        }
+        const float weight = summon.Rarity[i].GetRarityValue(rarity);
+        if (weight < 0) Invalid(Join(path, NameOf(rarity)), "a draw weight must be 0 or more");
+        total += weight;
       }
+      if (!std::isfinite(total)) Invalid(path, "the draw weights add up beyond the float range");
     }
 
     for (const ArmyTroopsRarity rarity : kAll<ArmyTroopsRarity>) {

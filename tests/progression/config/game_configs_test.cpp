@@ -242,6 +242,13 @@ TEST(GameConfigsLoader, RejectsBrokenDocumentsNamingTheMember) {
        },
        "ArmyPage.ArmyManager.ArmyTroopsManager.Summon.Rarity[7]",
        "no rarity of positive weight lists a Swordman or an Archer"},
+      {"summon weights adding up beyond the float range",
+       [](Json& d) {
+         auto& level = d[Pointer("/ArmyPage/ArmyManager/ArmyTroopsManager/Summon/Rarity/4")];
+         for (const char* r : {"Common", "Rare", "Epic", "Legendary", "Mythical"}) level[r] = 3e38;
+       },
+       "ArmyPage.ArmyManager.ArmyTroopsManager.Summon.Rarity[4]",
+       "the draw weights add up beyond the float range"},
       {"missing free summon",
        [](Json& d) { Erase(d, "/ArmyPage/ArmyManager/ArmyTroopsManager/Summon/FreeSummon"); },
        "ArmyPage.ArmyManager.ArmyTroopsManager.Summon.FreeSummon", "missing member"},
