@@ -237,9 +237,9 @@ TEST_F(ArmyPagesTest, TheFreeSummonTimerShowsWhileUsesRefillAndAFullStockHidesIt
   EXPECT_FALSE(box._boxTime->activeSelf());
   EXPECT_TRUE(box._btSummonX2->interactable);
 
-  // Two uses out: the bar shows the part of the whole refill still to come.
-  stock.Amortize();
-  stock.Amortize();
+  // Every use out: the bar shows the part of the whole refill still to come.
+  while (stock.times > 0) stock.Amortize();
+  EXPECT_FALSE(troops().SummonManager.CheckIsCanSummonFree());
   game->driver()->RunRealSeconds(1.1);
   ASSERT_TRUE(box._boxTime->activeInHierarchy());
   const float full = GroupPageUis::ArmyPages::BoxMainManagers::PageTroopsManagers::
@@ -248,6 +248,7 @@ TEST_F(ArmyPagesTest, TheFreeSummonTimerShowsWhileUsesRefillAndAFullStockHidesIt
   EXPECT_LE(box._valueTime->size.x, full);
   EXPECT_EQ(box._txTime->text.size(), std::string("00:00s").size());
   EXPECT_EQ(box._txTimes->text, troops().SummonManager.GetUiTimes());
+  EXPECT_FALSE(box._btSummonX2->interactable);
 
   // Back to a full stock: no timer, nothing divided by the uses that are no longer missing.
   stock.SetReset();
