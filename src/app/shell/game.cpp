@@ -171,6 +171,10 @@ Game::Game(const GameSetup& setup, GameServices services)
   if (setup.watchedAdverts) {
     advertScreen_ = std::make_unique<AdvertScreen>(engine_, *uiRoot_, *simulatedAdverts_);
   }
+  // Army popups.
+  troopsInfo_ = std::make_unique<PTroopsInfoCtr>();
+  troopsInfoPopup_ = std::make_unique<PTroopsInfoPopup>(engine_, *uiRoot_, *troopsInfo_);
+  showSummon_ = std::make_unique<PShowSummonCtr>(engine_, *uiRoot_);
 
   // Consent: the answer is kept in a file of its own in the data folder; the popup asks in a
   // window, a set answer headless. A stored answer rules the analytics from the start.
@@ -201,6 +205,7 @@ Game::Game(const GameSetup& setup, GameServices services)
   WireOnline();
   WireAdverts();
   WireNotifications();
+  WireArmy();
   if (lctr_) WireBoot();
   WireSettings();
 }

@@ -15,6 +15,8 @@
 #include "app/feedback/quick_noti_on_screen.hpp"
 #include "app/feedback/text_fx.hpp"
 #include "app/popups/common_popups.hpp"
+#include "app/popups/p_show_summon_ctr.hpp"
+#include "app/popups/p_troops_info_popup.hpp"
 #include "app/shell/g_ctr.hpp"
 #include "app/shell/l_ctr.hpp"
 #include "app/shell/localization_ctr.hpp"
@@ -69,6 +71,7 @@
 #include "platform/system/system_device_clock.hpp"
 #include "platform/system/system_monotonic_clock.hpp"
 #include "platform/system/system_reachability.hpp"
+#include "progression/army/p_troops_info_ctr.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/progression_events.hpp"
 #include "util/f_script.hpp"
@@ -222,6 +225,10 @@ class Game {
   LocalConsentService& consent() { return *consent_; }
   GdprCtr& gdpr() { return *gdpr_; }
   HeadlessConsentDialog* headlessConsent() { return headlessConsent_.get(); }
+  // Army popups: the troop info (its rules and the view) and the summon reveal.
+  PTroopsInfoCtr& troopsInfo() { return *troopsInfo_; }
+  PTroopsInfoPopup& troopsInfoPopup() { return *troopsInfoPopup_; }
+  PShowSummonCtr& showSummon() { return *showSummon_; }
 
  private:
   // The wiring, one file each (app/wiring/).
@@ -232,6 +239,7 @@ class Game {
   void WireAdverts();
   void WireSettings();
   void WireNotifications();
+  void WireArmy();
 
   std::unique_ptr<DeviceClock> deviceClock_;
   ManualDeviceClock* manualDevice_ = nullptr;
@@ -297,6 +305,10 @@ class Game {
   // Adverts: the processing overlay's look and the watched advert.
   std::unique_ptr<ProcessingOverlay> processingOverlay_;
   std::unique_ptr<AdvertScreen> advertScreen_;
+  // Army popups (wired in army_wiring.cpp): the view after the rules it follows.
+  std::unique_ptr<PTroopsInfoCtr> troopsInfo_;
+  std::unique_ptr<PTroopsInfoPopup> troopsInfoPopup_;
+  std::unique_ptr<PShowSummonCtr> showSummon_;
   // Consent: after the popups, whose consent question it may use.
   std::unique_ptr<HeadlessConsentDialog> headlessConsent_;
   std::unique_ptr<LocalConsentService> consent_;

@@ -14,8 +14,10 @@ namespace lanehold {
 
 void Game::WireRules() {
   ProgressionEvents& events = progressionEvents_;
-  wiring_.push_back(events.goldPaidOut.Subscribe([](double quantity) {
-    GCtr::SetCreateGoldsOnScreen(true, quantity, {}, {}, true, OrderLayerType::CreateFromPopup);
+  // A payout has no place in the battle it was earned at: it rises from the camera's centre.
+  wiring_.push_back(events.goldPaidOut.Subscribe([this](double quantity) {
+    GCtr::SetCreateGoldsOnScreen(true, quantity, {camera_.worldX, camera_.worldY, 0}, {}, true,
+                                 OrderLayerType::CreateFromPopup);
   }));
   wiring_.push_back(events.sound.Subscribe([](SoundId sound) { AudioCtr::Plays(sound, 1); }));
   wiring_.push_back(events.quickNotice.Subscribe([](int noticeId, int color) {

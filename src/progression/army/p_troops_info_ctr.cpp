@@ -65,16 +65,41 @@ QuestType PTroopsInfoCtr::UpgradeQuest(ArmyTroopsType type) {
   return QuestType::UpgradeSwordsman;
 }
 
+PTroopsInfoCtr::PTroopsInfoCtr() {
+  ins = this;
+}
+
+PTroopsInfoCtr::~PTroopsInfoCtr() {
+  if (ins == this) ins = nullptr;
+}
+
 void PTroopsInfoCtr::Show(bool isShow, ArmyTroops* armyTropps) {
-  _armyTroops = armyTropps;
-  _isShow = isShow && armyTropps != nullptr;
-  if (_isShow) ProgressionEvents::Refresh(UiRefresh::TroopInfoPopup);
+  if (ins == nullptr) return;
+  ins->_armyTroops = armyTropps;
+  ins->SetShown(isShow && armyTropps != nullptr);
+}
+
+void PTroopsInfoCtr::SetShown(bool isShow) {
+  const bool was = _isShow;
+  _isShow = isShow;
+  // Opened again for another troop, the open popup redraws.
+  if (isShow || was) shown.Emit(isShow);
+}
+
+PTroopsInfoCtr::ArmyTroops* PTroopsInfoCtr::GetArmyTroops() const {
+  if (_armyTroops == nullptr || DTCtr::ins == nullptr) return nullptr;
+  const auto& list = DTCtr::GD().ArmyPage.ArmyTroopsManager.TotalArmyTroops;
+  const int id = _armyTroops->Id;
+  if (id < 0 || static_cast<size_t>(id) >= list.size() || list[id].get() != _armyTroops)
+    return nullptr;
+  return _armyTroops;
 }
 
 PTroopsInfoCtr::View PTroopsInfoCtr::GetView() const {
   View view;
-  if (_armyTroops == nullptr) return view;
-  const ArmyTroops& t = *_armyTroops;
+  const ArmyTroops* troop = GetArmyTroops();
+  if (troop == nullptr) return view;
+  const ArmyTroops& t = *troop;
   view.level = t.Level.GetLevel() + 1;
   view.rarity = static_cast<int>(t.Rarity);
   view.rarityKey = RarityKey(t.Rarity);
@@ -92,22 +117,24 @@ PTroopsInfoCtr::View PTroopsInfoCtr::GetView() const {
 }
 
 bool PTroopsInfoCtr::BtSell() {
-  if (_armyTroops == nullptr) return false;
+  ArmyTroops* troop = GetArmyTroops();
+  if (troop == nullptr) return false;
   auto& troops = DTCtr::GD().ArmyPage.ArmyTroopsManager;
-  if (!troops.CheckIsCanSellArmyTroops(_armyTroops->Id, true)) return false;
-  _armyTroops->SetSell();
+  if (!troops.CheckIsCanSellArmyTroops(troop->Id, true)) return false;
+  troop->SetSell();
   // The troop is gone: the popup must not keep it.
   _armyTroops = nullptr;
-  _isShow = false;
   ProgressionEvents::Refresh(UiRefresh::TroopList);
   ProgressionEvents::Refresh(UiRefresh::ArmyPage);
+  SetShown(false);
   return true;
 }
 
 bool PTroopsInfoCtr::BtUpgrade() {
-  if (_armyTroops == nullptr || !_armyTroops->Level.CheckIsCanUpgrade()) return false;
-  ProgressionEvents::QuestProgress(UpgradeQuest(_armyTroops->Type));
-  _armyTroops->Level.SetUpgrade(1);
+  ArmyTroops* troop = GetArmyTroops();
+  if (troop == nullptr || !troop->Level.CheckIsCanUpgrade()) return false;
+  ProgressionEvents::QuestProgress(UpgradeQuest(troop->Type));
+  troop->Level.SetUpgrade(1);
   ProgressionEvents::Refresh(UiRefresh::ArmyPage);
   ProgressionEvents::Refresh(UiRefresh::TroopInfoPopup);
   return true;

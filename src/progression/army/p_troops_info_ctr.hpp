@@ -2,14 +2,27 @@
 
 #include <string_view>
 
+#include "engine/signal.hpp"
 #include "progression/army/army_pages.hpp"
 
 namespace lanehold {
 
 // The rules of the troop info popup: what it shows of one troop, and its sell and upgrade
-// buttons. The popup widget draws the view and forwards its presses here.
+// buttons. It holds whether the popup is open; the popup on screen follows `shown`, redraws
+// on the TroopInfoPopup refresh and forwards its presses here. Registers itself as
+// PTroopsInfoCtr::ins.
 class PTroopsInfoCtr {
  public:
+  PTroopsInfoCtr();
+  ~PTroopsInfoCtr();
+  PTroopsInfoCtr(const PTroopsInfoCtr&) = delete;
+  PTroopsInfoCtr& operator=(const PTroopsInfoCtr&) = delete;
+
+  static inline PTroopsInfoCtr* ins = nullptr;
+
+  // The popup opened (true) or closed (false).
+  lanehold::Signal<bool> shown;
+
   using ArmyTroops = GroupPageDatas::ArmyPages::ArmyTroopsManagers::ArmyTroops;
 
   // What the popup shows of its troop.
@@ -32,14 +45,17 @@ class PTroopsInfoCtr {
     bool canUpgrade = false;
   };
 
-  // Remembers the troop and opens (or closes) the popup.
-  void Show(bool isShow, ArmyTroops* armyTropps);
-  bool IsShow() const { return _isShow && _armyTroops != nullptr; }
-  ArmyTroops* GetArmyTroops() const { return _armyTroops; }
+  // Remembers the troop and opens (or closes) the popup; nothing without a registered
+  // controller.
+  static void Show(bool isShow, ArmyTroops* armyTropps);
+  bool IsShow() const { return _isShow && GetArmyTroops() != nullptr; }
+  // The remembered troop while the player still owns it (a prestige reset may have taken
+  // it since); null otherwise.
+  ArmyTroops* GetArmyTroops() const;
   // The view of the remembered troop; empty when none.
   View GetView() const;
-  // Sells the troop when the rules allow (else their notice shows), refreshes the troop list
-  // and the page and closes. Returns whether it sold.
+  // Sells the troop when the rules allow (else their notice shows and the popup stays),
+  // refreshes the troop list and the page and closes. Returns whether it sold.
   bool BtSell();
   // Buys one level with quest progress for the troop's kind, then refreshes the page and the
   // popup. Returns whether it bought.
@@ -51,6 +67,8 @@ class PTroopsInfoCtr {
   static QuestType UpgradeQuest(ArmyTroopsType type);
 
  private:
+  void SetShown(bool isShow);
+
   ArmyTroops* _armyTroops = nullptr;
   bool _isShow = false;
 };

@@ -10,7 +10,7 @@
 #include "engine/draw_list.hpp"
 #include "engine/engine.hpp"
 #include "engine/view_camera.hpp"
-#include "ui/views/figure_painter.hpp"
+#include "ui/style/figure_painter.hpp"
 #include "ui/views/scenery_painter.hpp"
 
 namespace lanehold {

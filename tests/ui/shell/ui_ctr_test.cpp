@@ -9,6 +9,7 @@
 #include "platform/headless/fixed_reachability.hpp"
 #include "platform/reachability.hpp"
 #include "progression/dt_ctr.hpp"
+#include "ui/pages/army_pages.hpp"
 #include "ui/pages/battle_pages.hpp"
 #include "ui/pages/frame_pages.hpp"
 #include "ui/style/ui_style.hpp"
@@ -271,10 +272,12 @@ TEST_F(UiCtrTest, DestroyingTheShellUnplugsIt) {
   // shell's subscribers must go.
   size_t gameStarting = 0;
   size_t gameRefresh = 0;
+  size_t gameCurrency = 0;
   {
     Game bare(test::TestGameSetup());
     gameStarting = bare.gctr().uiStarting.SubscriberCount();
     gameRefresh = bare.progressionEvents().refresh.SubscriberCount();
+    gameCurrency = bare.progressionEvents().currencyChanged.SubscriberCount();
   }
   Start();
   ui.reset();
@@ -286,7 +289,7 @@ TEST_F(UiCtrTest, DestroyingTheShellUnplugsIt) {
   EXPECT_EQ(game->gctr().uiStarting.SubscriberCount(), gameStarting);
   EXPECT_EQ(game->gctr().layoutChosen.SubscriberCount(), 0u);
   EXPECT_EQ(game->progressionEvents().refresh.SubscriberCount(), gameRefresh);
-  EXPECT_EQ(game->progressionEvents().currencyChanged.SubscriberCount(), 0u);
+  EXPECT_EQ(game->progressionEvents().currencyChanged.SubscriberCount(), gameCurrency);
   // Redraw requests and currency changes reach nothing now.
   ProgressionEvents::Refresh(UiRefresh::StageBar);
   DTCtr::GD().Gold.SetGold(5);

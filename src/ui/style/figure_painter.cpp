@@ -1,4 +1,4 @@
-#include "ui/views/figure_painter.hpp"
+#include "ui/style/figure_painter.hpp"
 
 #include <algorithm>
 #include <array>
@@ -156,8 +156,22 @@ void FigurePainter::Paint(DrawList& list, const ViewCamera& camera, const Skelet
   const Placement place{origin, cs * scale.x * ppu, -sn * scale.y * ppu, -sn * scale.x * ppu,
                         -cs * scale.y * ppu};
   const float lengthScale = (std::fabs(scale.x) + std::fabs(scale.y)) / 2 * ppu;
-  const float alphaAll = alpha * node.worldAlpha();
+  PaintPose(list, pose, place, lengthScale, alpha * node.worldAlpha());
+}
 
+void FigurePainter::PaintAt(DrawList& list, const Skeleton& skeleton, Vector2 origin,
+                            float pixelsPerUnit, float alpha) {
+  any_ = false;
+  bounds_ = {};
+  batch_.clear();
+  std::vector<Skeleton::PosedShape>& pose = PoseBuffer(skeleton.Data());
+  skeleton.BuildPose(pose);
+  const Placement place{origin, pixelsPerUnit, 0, 0, -pixelsPerUnit};
+  PaintPose(list, pose, place, pixelsPerUnit, alpha);
+}
+
+void FigurePainter::PaintPose(DrawList& list, const std::vector<Skeleton::PosedShape>& pose,
+                              const Placement& place, float lengthScale, float alphaAll) {
   for (const Skeleton::PosedShape& shape : pose) {
     const Color color = Faded(shape.color, alphaAll);
     if (color.a <= 0 || shape.points.empty() || shape.attachment == nullptr) continue;

@@ -34,6 +34,11 @@ class FigurePainter {
   void Paint(DrawList& list, const ViewCamera& camera, const Skeleton& skeleton, const Node& node,
              float alpha = 1);
 
+  // Appends the figure with its skeleton's origin at a canvas point, `pixelsPerUnit` canvas
+  // units per skeleton unit, unrotated and facing as drawn (the pages' figures).
+  void PaintAt(DrawList& list, const Skeleton& skeleton, Vector2 origin, float pixelsPerUnit,
+               float alpha = 1);
+
   // Canvas bounds of the last painted figure; empty when it drew nothing.
   const DrawRect& LastBounds() const { return bounds_; }
 
@@ -46,6 +51,8 @@ class FigurePainter {
   Vector2 Map(const Placement& p, Vector2 v) const;
   void Grow(Vector2 q, float pad);
 
+  void PaintPose(DrawList& list, const std::vector<Skeleton::PosedShape>& pose,
+                 const Placement& place, float lengthScale, float alphaAll);
   void Flush(DrawList& list);
   void Tri(Vector2 a, Vector2 b, Vector2 c, Color color);
   void AddLine(Vector2 from, Vector2 to, float stroke, Color color);
