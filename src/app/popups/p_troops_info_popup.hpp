@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include "app/popups/popup.hpp"
 #include "engine/signal.hpp"
 #include "progression/army/p_troops_info_ctr.hpp"
+#include "ui/style/troop_figure.hpp"
 
 namespace lanehold {
 
@@ -41,6 +44,7 @@ class PTroopsInfoPopup final : public POPUP {
   const lanehold::Widget& SellPriceText() const { return *_txSellPrice; }
   const lanehold::Widget& UpgradePriceText() const { return *_txUpgradePrice; }
   const lanehold::Widget& FigureBox() const { return *_boxFigure; }
+  const TroopFigure& Figure() const { return *figure_; }
   lanehold::Widget& SellButton() const { return *_btSell; }
   lanehold::Widget& UpgradeButton() const { return *_btUpgrade; }
   // The press effect; null until the first level bought here.
@@ -56,6 +60,7 @@ class PTroopsInfoPopup final : public POPUP {
   lanehold::Widget* _txName = nullptr;
   lanehold::Widget* _txRarity = nullptr;
   lanehold::Widget* _boxFigure = nullptr;
+  std::unique_ptr<TroopFigure> figure_;
   lanehold::Widget* _boxServing = nullptr;
   lanehold::Widget* _txLevel = nullptr;
   lanehold::Widget* _txAttack = nullptr;
