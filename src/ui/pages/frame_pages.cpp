@@ -2,7 +2,6 @@
 
 #include "app/shell/game.hpp"
 #include "app/shell/localization_ctr.hpp"
-#include "progression/army/army_pages.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/lab/lab_pages.hpp"
 #include "progression/prestige/prestige_pages.hpp"
@@ -105,23 +104,6 @@ GroupPageDatas::PageOrigin& StorePages::PageData() const {
 }
 
 void StorePages::Ini() {
-  _originData = &data();
-}
-
-// --- Army ---
-
-ArmyPages::ArmyPages(lanehold::Game& game, lanehold::Widget& parent)
-    : FramePages(game, parent, "ArmyPage", "Army", 1591.11f) {}
-
-GroupPageDatas::ArmyPages& ArmyPages::data() const {
-  return DTCtr::GD().ArmyPage;
-}
-
-GroupPageDatas::PageOrigin& ArmyPages::PageData() const {
-  return data();
-}
-
-void ArmyPages::Ini() {
   _originData = &data();
 }
 

@@ -12,7 +12,6 @@ class Game;
 namespace GroupPageDatas {
 class PageOrigin;
 class StorePages;
-class ArmyPages;
 class PrestigePages;
 class LabPages;
 }  // namespace GroupPageDatas
@@ -20,7 +19,7 @@ class LabPages;
 namespace GroupPageUis {
 
 // A page shown as its frame: the panel of the page's height, anchored on the bottom bar,
-// with the page's title at its top and a short line in its middle. The Store, Army, Prestige
+// with the page's title at its top and a short line in its middle. The Store, Prestige
 // and Lab pages are this frame until their contents are built; their lock and notice rules
 // are already the full ones.
 //
@@ -37,7 +36,7 @@ class FramePages : public PageOrigin {
 
   const std::string& Title() const { return title_; }
 
-  // The page rules, the same for the four: from the page's record.
+  // The page rules, the same for the three: from the page's record.
   // Shown: the visit lowers the page's notice.
   void SetShow(bool isShow) override;
   bool GetIsUnlock() const override;
@@ -70,19 +69,6 @@ class StorePages : public FramePages {
  protected:
   GroupPageDatas::PageOrigin& PageData() const override;
   int TabIndex() const override { return 0; }
-};
-
-class ArmyPages : public FramePages {
- public:
-  ArmyPages(lanehold::Game& game, lanehold::Widget& parent);
-  void Ini() override;
-  GroupPageDatas::ArmyPages& data() const;
-
-  GroupPageDatas::ArmyPages* _originData = nullptr;
-
- protected:
-  GroupPageDatas::PageOrigin& PageData() const override;
-  int TabIndex() const override { return 1; }
 };
 
 class PrestigePages : public FramePages {

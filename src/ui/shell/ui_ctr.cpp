@@ -19,6 +19,7 @@
 #include "progression/prestige/prestige_pages.hpp"
 #include "progression/progression_events.hpp"
 #include "progression/store/store_pages.hpp"
+#include "ui/pages/army_pages.hpp"
 #include "ui/pages/battle_pages.hpp"
 #include "ui/pages/frame_pages.hpp"
 #include "ui/style/icon_painter.hpp"

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "progression/army/army_pages.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/lab/lab_pages.hpp"
 #include "progression/prestige/prestige_pages.hpp"
@@ -26,7 +25,7 @@ TEST_F(FramePagesTest, EachOpensToItsTitledFrameOnceUnlocked) {
     GroupPageUis::FramePages* page;
   };
   for (const Case c :
-       {Case{0, &gd.StorePage, &pages().StorePage_()}, Case{1, &gd.ArmyPage, &pages().ArmyPage_()},
+       {Case{0, &gd.StorePage, &pages().StorePage_()},
         Case{3, &gd.PrestigePage, &pages().PrestigePage_()},
         Case{4, &gd.LabPage, &pages().LabPage_()}}) {
     SCOPED_TRACE(c.page->Title());

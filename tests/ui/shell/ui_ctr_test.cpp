@@ -10,6 +10,7 @@
 #include "platform/reachability.hpp"
 #include "progression/dt_ctr.hpp"
 #include "ui/pages/battle_pages.hpp"
+#include "ui/pages/army_pages.hpp"
 #include "ui/pages/frame_pages.hpp"
 #include "ui/style/ui_style.hpp"
 #include "ui/ui_test_fixture.hpp"
