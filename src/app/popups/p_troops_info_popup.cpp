@@ -126,10 +126,6 @@ PTroopsInfoPopup::PTroopsInfoPopup(lanehold::Engine& engine, Widget& parent, PTr
     refresh_ = ProgressionEvents::ins->refresh.Subscribe([this](UiRefresh what, int) {
       if (what == UiRefresh::TroopInfoPopup && IsOpen()) SetUi();
     });
-    // What gold can buy decides the level up button.
-    currency_ = ProgressionEvents::ins->currencyChanged.Subscribe([this](Currency currency) {
-      if (currency == Currency::Gold && IsOpen()) SetUi();
-    });
   }
   ins = this;
 }
@@ -172,6 +168,25 @@ void PTroopsInfoPopup::BtUpgrade() {
   if (!ctr_.BtUpgrade()) return;
   PlayFxButton();
   AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Normal);
+}
+
+void PTroopsInfoPopup::CallBackWhenShow() {
+  SetUi();
+  // What gold can buy decides the level up button; only an open popup listens.
+  if (ProgressionEvents::ins != nullptr) {
+    currency_ = ProgressionEvents::ins->currencyChanged.Subscribe([this](Currency currency) {
+      if (currency == Currency::Gold) SetUi();
+    });
+  }
+}
+
+void PTroopsInfoPopup::CallBackWhenHiden() {
+  currency_.Reset();
+  // Asked to open again while this was closing, when an opening is dropped: open once over.
+  if (!ctr_.IsShow()) return;
+  engine_.DelayedCall(node(), 0, lanehold::TimeKind::Real, [this] {
+    if (ctr_.IsShow() && !IsOpen()) SetShow(true);
+  });
 }
 
 void PTroopsInfoPopup::BtBack() {

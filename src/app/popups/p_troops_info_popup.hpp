@@ -14,7 +14,7 @@ namespace lanehold {
 // its name, rarity, level and whether it serves in a slot, its attack and health now and
 // one level ahead, the sale's payout and the level price. Level up answers on the press
 // (not the release) with the button effect; both buttons play the button sound, a refused
-// sale too. Redraws when the rules ask for it and when gold changes while it is open.
+// sale too. Redraws when the rules ask for it and, while open, when gold changes.
 // Registers itself as PTroopsInfoPopup::ins.
 class PTroopsInfoPopup final : public POPUP {
  public:
@@ -51,7 +51,8 @@ class PTroopsInfoPopup final : public POPUP {
   const lanehold::Widget* FxButton() const { return fxButton_; }
 
  protected:
-  void CallBackWhenShow() override { SetUi(); }
+  void CallBackWhenShow() override;
+  void CallBackWhenHiden() override;
 
  private:
   void PlayFxButton();

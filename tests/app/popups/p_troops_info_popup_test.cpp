@@ -118,6 +118,16 @@ TEST_F(PTroopsInfoPopupTest, ShowsTheTroopAndALevelBoughtSpendsAndRedraws) {
   PTroopsInfoCtr::Show(true, troops().TotalArmyTroops[0].get());
   EXPECT_EQ(popup.NameText().text, LocalizationCtr::GetText("tx28"));
   EXPECT_TRUE(popup.ServingMark().activeInHierarchy());
+
+  // Asked for again while it closes, it opens again once it has closed.
+  PTroopsInfoCtr::Show(false, nullptr);
+  RunReal(0.1);
+  ASSERT_TRUE(popup.IsLock());
+  PTroopsInfoCtr::Show(true, archer);
+  Settle();
+  Settle();
+  EXPECT_TRUE(popup.IsOpen());
+  EXPECT_EQ(popup.NameText().text, LocalizationCtr::GetText("tx35"));
 }
 
 // A sale the rules refuse shows their notice, keeps the troop and keeps the popup open.
