@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/audio/audio_ctr.hpp"
-#include "app/popups/rarity_look.hpp"
+#include "app/popups/troop_look.hpp"
 #include "engine/tween.hpp"
 #include "progression/army/p_troops_info_ctr.hpp"
 #include "ui/style/ui_style.hpp"
@@ -148,10 +148,13 @@ Widget& PShowSummonCtr::MakeCard(int i) {
   Widget& card = _boxCards->Add("_card" + std::to_string(i), {}, kCardSize);
   card.cornerRadius = UiStyle::kCorner;
   card.outlineWidth = 5;
+  // A spear or a bow reaching out of the figure stays on its card.
+  card.clipChildren = true;
   // The figure's box, then the name and the rarity under it.
   Widget& figure = card.Add("_boxFigure", {0, -45}, {kCardSize.x - 24, 210});
   figure.cornerRadius = UiStyle::kCorner * 0.75f;
   figure.fill = UiStyle::Hex(0x000000, 0.18f);
+  figures_.push_back(std::make_unique<TroopFigure>(engine_, figure));
   Widget& name = AddText(card, "_txName", {0, 92}, {kCardSize.x - 16, 46}, UiStyle::kTextSmall);
   name.bold = true;
   name.textOutline = UiStyle::kTextOutline;
@@ -168,6 +171,7 @@ void PShowSummonCtr::FillCard(int i) {
   Widget& card = *_cards.at(static_cast<size_t>(i));
   card.fill = RarityCardColor(c.rarity);
   card.outlineColor = RarityColor(c.rarity);
+  SetTroopFigure(*figures_.at(static_cast<size_t>(i)), c.type, c.skin);
   card.Child(1)->text = Tx(PTroopsInfoCtr::NameKey(c.type));
   card.Child(2)->text = Tx(PTroopsInfoCtr::RarityKey(c.rarity));
   card.Child(2)->textColor = RarityColor(c.rarity);

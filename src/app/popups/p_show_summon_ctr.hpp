@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "battle/countdowns.hpp"
 #include "progression/army/army_pages.hpp"
 #include "progression/game_enums.hpp"
+#include "ui/style/troop_figure.hpp"
 
 namespace lanehold {
 
@@ -52,6 +54,7 @@ class PShowSummonCtr final : public POPUP {
   int CardCount() const { return static_cast<int>(_army.size()); }
   // The card widgets: [i] shows troop i once revealed.
   const lanehold::Widget& CardWidget(int i) const { return *_cards.at(static_cast<size_t>(i)); }
+  const TroopFigure& CardFigure(int i) const { return *figures_.at(static_cast<size_t>(i)); }
   int RevealedCount() const;
   bool IsRevealing() const { return _countdown.IsRunning(); }
 
@@ -70,6 +73,8 @@ class PShowSummonCtr final : public POPUP {
   // Summoned while the popup was closing: shown once it has closed.
   std::vector<Card> pending_;
   std::vector<lanehold::Widget*> _cards;
+  // The figure of each card, painted in its figure box.
+  std::vector<std::unique_ptr<TroopFigure>> figures_;
   lanehold::Widget* _boxCards = nullptr;
   Countdowns _countdown;
   int _counter = 0;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "app/audio/audio_ctr.hpp"
-#include "app/popups/rarity_look.hpp"
+#include "app/popups/troop_look.hpp"
 #include "engine/tween.hpp"
 #include "progression/progression_events.hpp"
 #include "ui/style/icon_painter.hpp"
@@ -55,6 +55,9 @@ PTroopsInfoPopup::PTroopsInfoPopup(lanehold::Engine& engine, Widget& parent, PTr
   _boxFigure->cornerRadius = UiStyle::kCorner;
   _boxFigure->outlineWidth = 4;
   _boxFigure->outlineColor = UiStyle::kPanelEdge;
+  // A spear or a bow reaching out of the figure stays on its card.
+  _boxFigure->clipChildren = true;
+  figure_ = std::make_unique<TroopFigure>(engine, _boxFigure->Add("_figure", {0, -30}, {320, 290}));
   _boxServing = &_boxFigure->Add("_boxServing", {0, kFigureSize.y / 2 - 40}, {280, 56});
   _boxServing->fill = UiStyle::kButtonBlue;
   _boxServing->cornerRadius = 28;
@@ -101,13 +104,14 @@ PTroopsInfoPopup::PTroopsInfoPopup(lanehold::Engine& engine, Widget& parent, PTr
   _btSell->onClick = [this] {
     if (IsBoxInteractive()) BtSell();
   };
+  // Behind the button: the press effect glows around it.
+  _boxFxButton = &_box->Add("_boxFxButton", {215, kButtonsY}, kButtonSize);
   _btUpgrade = &button("BtTroopLevelUp", 215, UiStyle::kButton, "TROOP_INFO_UPGRADE", "Level up",
                        _txUpgradePrice);
   // Level up answers on the press, so quick taps each buy a level.
   _btUpgrade->Keep(_btUpgrade->pointerDown.Subscribe([this] {
     if (IsBoxInteractive()) BtUpgrade();
   }));
-  _boxFxButton = &_box->Add("_boxFxButton", {215, kButtonsY}, kButtonSize);
 
   shown_ = ctr_.shown.Subscribe([this](bool isShow) {
     if (!isShow) {
@@ -121,10 +125,6 @@ PTroopsInfoPopup::PTroopsInfoPopup(lanehold::Engine& engine, Widget& parent, PTr
   if (ProgressionEvents::ins != nullptr) {
     refresh_ = ProgressionEvents::ins->refresh.Subscribe([this](UiRefresh what, int) {
       if (what == UiRefresh::TroopInfoPopup && IsOpen()) SetUi();
-    });
-    // What gold can buy decides the level up button.
-    currency_ = ProgressionEvents::ins->currencyChanged.Subscribe([this](Currency currency) {
-      if (currency == Currency::Gold && IsOpen()) SetUi();
     });
   }
   ins = this;
@@ -142,6 +142,7 @@ void PTroopsInfoPopup::SetUi() {
   _txRarity->text = Tx(v.rarityKey);
   _txRarity->textColor = RarityColor(rarity);
   _boxFigure->fill = RarityCardColor(rarity);
+  SetTroopFigure(*figure_, ctr_.GetArmyTroops()->Type, v.skin);
   _boxServing->SetActive(v.isServing);
   _txLevel->text = Common("lvl.{0}", v.level);
   _txAttack->text = FScript::FormatNumber(v.attack);
@@ -167,6 +168,25 @@ void PTroopsInfoPopup::BtUpgrade() {
   if (!ctr_.BtUpgrade()) return;
   PlayFxButton();
   AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Normal);
+}
+
+void PTroopsInfoPopup::CallBackWhenShow() {
+  SetUi();
+  // What gold can buy decides the level up button; only an open popup listens.
+  if (ProgressionEvents::ins != nullptr) {
+    currency_ = ProgressionEvents::ins->currencyChanged.Subscribe([this](Currency currency) {
+      if (currency == Currency::Gold) SetUi();
+    });
+  }
+}
+
+void PTroopsInfoPopup::CallBackWhenHiden() {
+  currency_.Reset();
+  // Asked to open again while this was closing, when an opening is dropped: open once over.
+  if (!ctr_.IsShow()) return;
+  engine_.DelayedCall(node(), 0, lanehold::TimeKind::Real, [this] {
+    if (ctr_.IsShow() && !IsOpen()) SetShow(true);
+  });
 }
 
 void PTroopsInfoPopup::BtBack() {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <memory>
+
 #include "app/popups/popup.hpp"
 #include "engine/signal.hpp"
 #include "progression/army/p_troops_info_ctr.hpp"
+#include "ui/style/troop_figure.hpp"
 
 namespace lanehold {
 
@@ -11,7 +14,7 @@ namespace lanehold {
 // its name, rarity, level and whether it serves in a slot, its attack and health now and
 // one level ahead, the sale's payout and the level price. Level up answers on the press
 // (not the release) with the button effect; both buttons play the button sound, a refused
-// sale too. Redraws when the rules ask for it and when gold changes while it is open.
+// sale too. Redraws when the rules ask for it and, while open, when gold changes.
 // Registers itself as PTroopsInfoPopup::ins.
 class PTroopsInfoPopup final : public POPUP {
  public:
@@ -41,13 +44,15 @@ class PTroopsInfoPopup final : public POPUP {
   const lanehold::Widget& SellPriceText() const { return *_txSellPrice; }
   const lanehold::Widget& UpgradePriceText() const { return *_txUpgradePrice; }
   const lanehold::Widget& FigureBox() const { return *_boxFigure; }
+  const TroopFigure& Figure() const { return *figure_; }
   lanehold::Widget& SellButton() const { return *_btSell; }
   lanehold::Widget& UpgradeButton() const { return *_btUpgrade; }
   // The press effect; null until the first level bought here.
   const lanehold::Widget* FxButton() const { return fxButton_; }
 
  protected:
-  void CallBackWhenShow() override { SetUi(); }
+  void CallBackWhenShow() override;
+  void CallBackWhenHiden() override;
 
  private:
   void PlayFxButton();
@@ -56,6 +61,7 @@ class PTroopsInfoPopup final : public POPUP {
   lanehold::Widget* _txName = nullptr;
   lanehold::Widget* _txRarity = nullptr;
   lanehold::Widget* _boxFigure = nullptr;
+  std::unique_ptr<TroopFigure> figure_;
   lanehold::Widget* _boxServing = nullptr;
   lanehold::Widget* _txLevel = nullptr;
   lanehold::Widget* _txAttack = nullptr;

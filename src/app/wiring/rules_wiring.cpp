@@ -14,7 +14,7 @@ namespace lanehold {
 
 void Game::WireRules() {
   ProgressionEvents& events = progressionEvents_;
-  // A payout has no place in the battle it was earned at: it rises from the camera's centre.
+  // A payout is earned at no place of the battle: it rises from the camera's centre.
   wiring_.push_back(events.goldPaidOut.Subscribe([this](double quantity) {
     GCtr::SetCreateGoldsOnScreen(true, quantity, {camera_.worldX, camera_.worldY, 0}, {}, true,
                                  OrderLayerType::CreateFromPopup);

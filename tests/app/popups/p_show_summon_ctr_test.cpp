@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/popups/popup_test_fixture.hpp"
-#include "app/popups/rarity_look.hpp"
+#include "app/popups/troop_look.hpp"
 #include "app/shell/localization_ctr.hpp"
 #include "progression/dt_ctr.hpp"
 
@@ -59,6 +59,8 @@ TEST_F(PShowSummonCtrTest, CardsTurnOneByOneAndThePopupClosesAfterTheLast) {
   EXPECT_EQ(first.fill, RarityCardColor(ArmyTroopsRarity::Legendary));
   EXPECT_EQ(first.Child(1)->text, LocalizationCtr::GetText("tx35"));
   EXPECT_EQ(first.Child(2)->text, LocalizationCtr::GetText("tx109"));
+  ASSERT_NE(reveal.CardFigure(0).skeleton(), nullptr);
+  EXPECT_EQ(reveal.CardFigure(0).skeleton()->SkinName(), archer->GetNameSkin());
   EXPECT_EQ(reveal.CardWidget(1).Child(1)->text, LocalizationCtr::GetText("tx30"));
 
   // Half a second after the step that found no card left, it closes by itself.
@@ -122,6 +124,22 @@ TEST_F(PShowSummonCtrTest, LaterSummonsAreRevealedToo) {
   ASSERT_TRUE(reveal.IsOpen()) << "reopened for the late troop";
   EXPECT_EQ(reveal.CardCount(), 1);
   EXPECT_EQ(reveal.CardWidget(0).Child(1)->text, LocalizationCtr::GetText("tx30"));
+}
+
+// The game opens the reveal on every summon, with the troops it made.
+TEST_F(PShowSummonCtrTest, ASummonOpensTheRevealWithItsTroops) {
+  auto& troops = DTCtr::GD().ArmyPage.ArmyTroopsManager;
+  troops.SlotManager.Ini();
+  DTCtr::GD().Gold.GoldValue = 1e6;
+  troops.SummonManager.SetSummon(false);
+  ASSERT_TRUE(reveal.IsOpen());
+  ASSERT_EQ(reveal.CardCount(), 1);
+  const Troops::ArmyTroops& made = *troops.TotalArmyTroops.back();
+  EXPECT_EQ(reveal.Cards()[0].type, made.Type);
+  EXPECT_EQ(reveal.Cards()[0].rarity, made.Rarity);
+  EXPECT_EQ(reveal.Cards()[0].skin, made.GetNameSkin());
+  RunWatching(2);
+  EXPECT_FALSE(reveal.IsOpen());
 }
 
 }  // namespace

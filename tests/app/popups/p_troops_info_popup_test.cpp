@@ -7,6 +7,7 @@
 
 #include "app/feedback/ob_flys_ctr.hpp"
 #include "app/popups/popup_test_fixture.hpp"
+#include "app/popups/troop_look.hpp"
 #include "app/shell/localization_ctr.hpp"
 #include "platform/headless/silent_audio_device.hpp"
 #include "progression/dt_ctr.hpp"
@@ -80,6 +81,9 @@ TEST_F(PTroopsInfoPopupTest, ShowsTheTroopAndALevelBoughtSpendsAndRedraws) {
   EXPECT_EQ(popup.RarityText().text, LocalizationCtr::GetText("tx107"));
   EXPECT_NE(popup.RarityText().textColor, popup.NameText().textColor) << "rarity coloured";
   EXPECT_EQ(popup.LevelText().text, "lvl.1");
+  ASSERT_NE(popup.Figure().skeleton(), nullptr);
+  EXPECT_EQ(popup.Figure().skeleton()->SkinName(), archer->GetNameSkin());
+  EXPECT_EQ(popup.FigureBox().fill, RarityCardColor(ArmyTroopsRarity::Rare));
   EXPECT_FALSE(popup.ServingMark().activeInHierarchy());
   const auto& attack = archer->GetAttacks();
   const auto& health = archer->GetHealths();
@@ -114,6 +118,16 @@ TEST_F(PTroopsInfoPopupTest, ShowsTheTroopAndALevelBoughtSpendsAndRedraws) {
   PTroopsInfoCtr::Show(true, troops().TotalArmyTroops[0].get());
   EXPECT_EQ(popup.NameText().text, LocalizationCtr::GetText("tx28"));
   EXPECT_TRUE(popup.ServingMark().activeInHierarchy());
+
+  // Asked for again while it closes, it opens again once it has closed.
+  PTroopsInfoCtr::Show(false, nullptr);
+  RunReal(0.1);
+  ASSERT_TRUE(popup.IsLock());
+  PTroopsInfoCtr::Show(true, archer);
+  Settle();
+  Settle();
+  EXPECT_TRUE(popup.IsOpen());
+  EXPECT_EQ(popup.NameText().text, LocalizationCtr::GetText("tx35"));
 }
 
 // A sale the rules refuse shows their notice, keeps the troop and keeps the popup open.
