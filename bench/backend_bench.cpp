@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common/temp_dir.hpp"
+#include "read_timing.hpp"
 #include "server/backend_service.hpp"
 #include "server/http_front.hpp"
 
@@ -208,34 +209,12 @@ class MillionBoard {
   std::unique_ptr<BackendService> service_;
 };
 
-// Runs read(random) for each iteration and reports the median and 99th percentile.
-template <typename Read>
-void TimeReads(benchmark::State& state, Read read) {
-  std::mt19937 random(5);
-  std::vector<double> millis;
-  for (auto _ : state) {
-    const auto begin = std::chrono::steady_clock::now();
-    const int status = read(random);
-    millis.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
-            .count());
-    if (status != 200) {
-      state.SkipWithError(("status " + std::to_string(status)).c_str());
-      break;
-    }
-  }
-  if (millis.empty()) return;
-  std::sort(millis.begin(), millis.end());
-  state.counters["median_ms"] = millis[millis.size() / 2];
-  state.counters["p99_ms"] = millis[millis.size() * 99 / 100];
-}
-
 void BM_LeaderboardAroundPlayer(benchmark::State& state) {
   MillionBoard& board = MillionBoard::Get();
   // Players all along the board; logging them in is not timed.
   std::vector<std::string> tickets;
   for (int i = 0; i < 200; ++i) tickets.push_back(board.Ticket(i * (kBoardPlayers / 200)));
-  TimeReads(state, [&](std::mt19937& random) {
+  bench::TimeReads(state, [&](std::mt19937& random) {
     ServiceRequest r{"GET",
                      "/v1/leaderboard/around",
                      {{"name", "Board"}, {"max", "10"}},
@@ -250,7 +229,7 @@ BENCHMARK(BM_LeaderboardAroundPlayer)->Iterations(200)->Unit(benchmark::kMillise
 void BM_LeaderboardTopFromDeepStart(benchmark::State& state) {
   MillionBoard& board = MillionBoard::Get();
   const std::string ticket = board.Ticket(0);
-  TimeReads(state, [&](std::mt19937& random) {
+  bench::TimeReads(state, [&](std::mt19937& random) {
     const int start = static_cast<int>(random() % kBoardPlayers);
     ServiceRequest r{"GET",
                      "/v1/leaderboard",

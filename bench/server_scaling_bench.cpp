@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "common/temp_dir.hpp"
+#include "read_timing.hpp"
 
 namespace {
 
@@ -350,33 +351,12 @@ class MillionBoardPostgres {
   double migrateSeconds_ = 0;
 };
 
-template <typename Read>
-void TimeReads(benchmark::State& state, Read read) {
-  std::mt19937 random(5);
-  std::vector<double> millis;
-  for (auto _ : state) {
-    const auto begin = std::chrono::steady_clock::now();
-    const int status = read(random);
-    millis.push_back(
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin)
-            .count());
-    if (status != 200) {
-      state.SkipWithError(("status " + std::to_string(status)).c_str());
-      break;
-    }
-  }
-  if (millis.empty()) return;
-  std::sort(millis.begin(), millis.end());
-  state.counters["median_ms"] = millis[millis.size() / 2];
-  state.counters["p99_ms"] = millis[millis.size() * 99 / 100];
-}
-
 void BM_PostgresLeaderboardAroundPlayer(benchmark::State& state) {
   auto& board = MillionBoardPostgres::Get();
   if (!board.ready()) return state.SkipWithError("no PostgreSQL cluster (scripts/pg-scratch)");
   std::vector<std::string> tickets;
   for (int i = 0; i < 200; ++i) tickets.push_back(board.Ticket(i * (kBoardPlayers / 200)));
-  TimeReads(state, [&](std::mt19937& random) {
+  bench::TimeReads(state, [&](std::mt19937& random) {
     server::ServiceRequest r{"GET",
                              "/v1/leaderboard/around",
                              {{"name", "Board"}, {"max", "10"}},
@@ -394,7 +374,7 @@ void BM_PostgresLeaderboardTop(benchmark::State& state) {
   if (!board.ready()) return state.SkipWithError("no PostgreSQL cluster (scripts/pg-scratch)");
   const std::string ticket = board.Ticket(0);
   const bool deep = state.range(0) != 0;
-  TimeReads(state, [&](std::mt19937& random) {
+  bench::TimeReads(state, [&](std::mt19937& random) {
     const int start = deep ? static_cast<int>(random() % kBoardPlayers) : 0;
     server::ServiceRequest r{"GET",
                              "/v1/leaderboard",

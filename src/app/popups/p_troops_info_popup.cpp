@@ -195,28 +195,7 @@ void PTroopsInfoPopup::BtBack() {
 }
 
 void PTroopsInfoPopup::PlayFxButton() {
-  if (fxButton_ == nullptr) {
-    // The ring is the effect's first child, sized to the button times kFxScale.
-    Widget& fx = _boxFxButton->Add("FxButton", {}, {});
-    Widget& ring = fx.Add("Ring", {}, {});
-    ring.cornerRadius = UiStyle::kCorner * kFxScale;
-    ring.fill = UiStyle::Hex(0xfff3b0, 0.45f);
-    fxButton_ = &fx;
-  }
-  fxButton_->size = _btUpgrade->size;
-  fxButton_->Child(0)->size = {_btUpgrade->size.x * kFxScale, _btUpgrade->size.y * kFxScale};
-  engine_.KillTweens(fxButton_->node());
-  fxButton_->SetActive(true);
-  fxButton_->SetScale(0.8f);
-  fxButton_->node().alpha = 1;
-  engine_.StartTween(
-      fxButton_->node(),
-      lanehold::TweenSpec::Scale({1, 1}, kFxSeconds).SetEase(lanehold::Ease::OutBack).InRealTime());
-  Widget* fx = fxButton_;
-  engine_.StartTween(fxButton_->node(),
-                     lanehold::TweenSpec::Fade(0, kFxSeconds).InRealTime().OnComplete([fx] {
-                       fx->SetActive(false);
-                     }));
+  pressRing_.Play(engine_, *_boxFxButton, _btUpgrade->size);
 }
 
 }  // namespace lanehold

@@ -5,6 +5,7 @@
 #include "app/popups/popup.hpp"
 #include "engine/signal.hpp"
 #include "progression/army/p_troops_info_ctr.hpp"
+#include "ui/style/press_ring.hpp"
 #include "ui/style/troop_figure.hpp"
 
 namespace lanehold {
@@ -23,10 +24,6 @@ class PTroopsInfoPopup final : public POPUP {
   ~PTroopsInfoPopup() override;
 
   static PTroopsInfoPopup* ins;
-  // The press effect's size relative to the button.
-  static constexpr float kFxScale = 1.25f;
-  static constexpr float kFxSeconds = 0.35f;
-
   // Redraws from the controller's troop; never changes data.
   void SetUi();
   void BtSell();
@@ -48,7 +45,7 @@ class PTroopsInfoPopup final : public POPUP {
   lanehold::Widget& SellButton() const { return *_btSell; }
   lanehold::Widget& UpgradeButton() const { return *_btUpgrade; }
   // The press effect; null until the first level bought here.
-  const lanehold::Widget* FxButton() const { return fxButton_; }
+  const lanehold::Widget* FxButton() const { return pressRing_.Effect(); }
 
  protected:
   void CallBackWhenShow() override;
@@ -73,7 +70,7 @@ class PTroopsInfoPopup final : public POPUP {
   lanehold::Widget* _btUpgrade = nullptr;
   lanehold::Widget* _txUpgradePrice = nullptr;
   lanehold::Widget* _boxFxButton = nullptr;
-  lanehold::Widget* fxButton_ = nullptr;
+  lanehold::PressRing pressRing_;
   lanehold::Subscription shown_;
   lanehold::Subscription refresh_;
   lanehold::Subscription currency_;

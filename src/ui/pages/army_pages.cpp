@@ -73,8 +73,6 @@ constexpr float kTowerBoxHeight = kTowerSlot.y + 70;
 constexpr float kItemHeight = 168;
 constexpr float kItemStep = kItemHeight + 14;
 constexpr Vector2 kUpgradeButton{268, 110};
-constexpr float kFxScale = 1.25f;
-constexpr float kFxSeconds = 0.28f;
 
 // A press that moved the list further than this is a drag, not a tap.
 constexpr float kDragThreshold = 14;
@@ -1207,29 +1205,7 @@ void WallsUi::Items::BtUpgrade() {
 }
 
 void WallsUi::Items::PlayFxButton() {
-  lanehold::Engine& engine = _ins->game().engine();
-  if (fxRing_ == nullptr) {
-    // The ring lies under the button, sized to the button times 1.25.
-    Widget& fx = _boxFxButton->Add("FxButton", {}, {});
-    Widget& ring = fx.Add("Ring", {}, {});
-    ring.cornerRadius = UiStyle::kCorner * kFxScale;
-    ring.fill = UiStyle::Hex(0xfff3b0, 0.45f);
-    fxRing_ = &fx;
-  }
-  fxRing_->size = _btUpgrade->size;
-  fxRing_->Child(0)->size = {_btUpgrade->size.x * kFxScale, _btUpgrade->size.y * kFxScale};
-  engine.KillTweens(fxRing_->node());
-  fxRing_->SetActive(true);
-  fxRing_->SetScale(0.8f);
-  fxRing_->node().alpha = 1;
-  engine.StartTween(fxRing_->node(), lanehold::TweenSpec::Scale({1.0f, 1.0f}, kFxSeconds)
-                                         .SetEase(lanehold::Ease::OutBack)
-                                         .InRealTime());
-  Widget* ring = fxRing_;
-  engine.StartTween(fxRing_->node(),
-                    lanehold::TweenSpec::Fade(0, kFxSeconds).InRealTime().OnComplete([ring] {
-                      ring->SetActive(false);
-                    }));
+  pressRing_.Play(_ins->game().engine(), *_boxFxButton, _btUpgrade->size);
 }
 
 }  // namespace GroupPageUis

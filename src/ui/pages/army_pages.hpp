@@ -10,6 +10,7 @@
 #include "progression/army/army_pages.hpp"
 #include "progression/game_enums.hpp"
 #include "ui/shell/page_origin_ui.hpp"
+#include "ui/style/press_ring.hpp"
 #include "ui/style/troop_figure.hpp"
 
 namespace lanehold {
@@ -218,7 +219,7 @@ class ArmyPages : public PageOrigin {
 
        private:
         void PlayFxButton();
-        lanehold::Widget* fxRing_ = nullptr;
+        lanehold::PressRing pressRing_;
       };
 
       // Binds the entries the first time; only while the page is shown.

@@ -43,8 +43,6 @@ constexpr float kPanelHeight = kPanelPadding * 2 + kTotalsHeight + 4 * (kRowHeig
 constexpr float kStripHeight = 170;
 constexpr float kFeatureButton = 128;
 constexpr Vector2 kUpgradeButton{270, 108};
-constexpr float kFxScale = 1.25f;
-constexpr float kFxSeconds = 0.28f;
 constexpr std::string_view kUnlockAtPrestige = "Unlocks at prestige level {0}";
 
 // The common display format `key` with one argument.
@@ -548,30 +546,7 @@ void BattlePages::BoxBarManagers::Items::BtUpgrade() {
 }
 
 void BattlePages::BoxBarManagers::Items::PlayFxButton() {
-  lanehold::Engine& engine = _page->game().engine();
-  if (!fxRing_) {
-    // The ring is the effect's first child, sized to the button times 1.25.
-    Widget& fx = _boxFxButton->Add("FxButton", {}, {});
-    Widget& ring = fx.Add("Ring", {}, {});
-    ring.cornerRadius = UiStyle::kCorner * kFxScale;
-    ring.fill = UiStyle::Hex(0xfff3b0, 0.45f);
-    fxRing_ = &fx;
-  }
-  fxRing_->SetPosition({});
-  fxRing_->size = _btUpgrade->size;
-  fxRing_->Child(0)->size = {_btUpgrade->size.x * kFxScale, _btUpgrade->size.y * kFxScale};
-  engine.KillTweens(fxRing_->node());
-  fxRing_->SetActive(true);
-  fxRing_->SetScale(0.8f);
-  fxRing_->node().alpha = 1;
-  engine.StartTween(fxRing_->node(), lanehold::TweenSpec::Scale({1.0f, 1.0f}, kFxSeconds)
-                                         .SetEase(lanehold::Ease::OutBack)
-                                         .InRealTime());
-  Widget* ring = fxRing_;
-  engine.StartTween(fxRing_->node(),
-                    lanehold::TweenSpec::Fade(0, kFxSeconds).InRealTime().OnComplete([ring] {
-                      ring->SetActive(false);
-                    }));
+  pressRing_.Play(_page->game().engine(), *_boxFxButton, _btUpgrade->size);
 }
 
 }  // namespace GroupPageUis

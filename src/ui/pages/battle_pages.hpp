@@ -9,6 +9,7 @@
 #include "progression/battle_page/battle_pages.hpp"
 #include "ui/shell/button_origin.hpp"
 #include "ui/shell/page_origin_ui.hpp"
+#include "ui/style/press_ring.hpp"
 
 namespace lanehold {
 
@@ -122,8 +123,7 @@ class BattlePages : public PageOrigin {
       void PlayFxButton();
 
       std::unique_ptr<HoldButtonCtr> hold_;
-      // The press ring, made on first use and reused.
-      lanehold::Widget* fxRing_ = nullptr;
+      lanehold::PressRing pressRing_;
       bool _drawnEnough = false;
     };
 
