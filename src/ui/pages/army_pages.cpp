@@ -80,9 +80,15 @@ constexpr float kDragThreshold = 14;
 constexpr std::array<Color, 5> kRarityColours{UiStyle::Hex(0x7c8a9e), UiStyle::Hex(0x3b82d6),
                                               UiStyle::Hex(0x9b59d6), UiStyle::Hex(0xf0a030),
                                               UiStyle::Hex(0xe0484a)};
-constexpr std::array<std::string_view, 7> kWallNames{
-    "Wall",          "Arrow Tower", "Cannon Tower", "Light Tower",
-    "Medical Tower", "Fire Tower",  "Crystal Tower"};
+// The names of the wall and the towers (text ids, English fallbacks), in ArmyWallType order.
+constexpr std::array<std::array<std::string_view, 2>, 7> kWallNames{
+    {{"ARMY_WALL", "Wall"},
+     {"ARMY_TOWER_ARROW", "Arrow Tower"},
+     {"ARMY_TOWER_CANNON", "Cannon Tower"},
+     {"ARMY_TOWER_LIGHT", "Light Tower"},
+     {"ARMY_TOWER_MEDICAL", "Medical Tower"},
+     {"ARMY_TOWER_FIRE", "Fire Tower"},
+     {"ARMY_TOWER_CRYSTAL", "Crystal Tower"}}};
 
 Color Faded(Color c, float alpha) {
   c.a *= alpha;
@@ -339,9 +345,10 @@ void ArmyPages::BuildTroops(Widget& content) {
     tx.textColor = UiStyle::kTextDim;
     return g;
   };
-  slots._groupSlotFront =
-      &group("GroupSlotFront", -kSlotsHeight / 2 + kSlotGroupHeight / 2, "Front");
-  slots._groupSlotBack = &group("GroupSlotBack", kSlotsHeight / 2 - kSlotGroupHeight / 2, "Back");
+  slots._groupSlotFront = &group("GroupSlotFront", -kSlotsHeight / 2 + kSlotGroupHeight / 2,
+                                 Localized("ARMY_SLOTS_FRONT", "Front"));
+  slots._groupSlotBack = &group("GroupSlotBack", kSlotsHeight / 2 - kSlotGroupHeight / 2,
+                                Localized("ARMY_SLOTS_BACK", "Back"));
   for (int i = 0; i < 11; ++i) {
     TroopsUi::ItenmUiSlots& s = slots._totalUiSlot[static_cast<size_t>(i)];
     s._index = i;
@@ -432,7 +439,7 @@ void ArmyPages::BuildTroops(Widget& content) {
   Widget& caption =
       Label(summon, "TxFreeCaption", {-kContentWidth / 4 - 4, btY + kSummonButton.y / 2 + 34},
             {kSummonButton.x, 48}, UiStyle::kTextSmall);
-  caption.text = "Summoned troops join your collection";
+  caption.text = Localized("ARMY_SUMMON_CAPTION", "Summoned troops join your collection");
   caption.textColor = UiStyle::kTextDim;
   level.onClick = [&sm, this] {
     if (!WasDragged()) sm.BtLevelSummon();
@@ -451,7 +458,7 @@ void ArmyPages::BuildTroops(Widget& content) {
   list._box = &listBox;
   Widget& header = Label(listBox, "TxHeader", {0, -kListHeaderHeight / 2 + 30},
                          {kContentWidth - 40, 56}, UiStyle::kTextLarge, lanehold::TextAlign::Left);
-  header.text = "Your troops";
+  header.text = Localized("ARMY_TROOPS_HEADER", "Your troops");
   header.bold = true;
   list._boxList = &listBox.Add("BoxList", {}, {kContentWidth, 0});
   // The row template: one card's widgets, copied for every row.
@@ -504,7 +511,8 @@ void ArmyPages::BuildWalls(Widget& content) {
     };
     Widget& name = Label(bt, "TxName", {0, kTowerSlot.y / 2 - 24}, {kTowerSlot.x - 8, 36},
                          UiStyle::kTextSmall);
-    name.text = std::string(kWallNames[static_cast<size_t>(i) + 1]);
+    const auto& towerName = kWallNames[static_cast<size_t>(i) + 1];
+    name.text = Localized(towerName[0], towerName[1]);
     t._iconLocked = &bt.Add("IconLocked", {0, -10}, {70, 70});
     SetIcon(*t._iconLocked, IconId::Lock);
     t._iconBuy = &bt.Add("IconBuy", {0, -10}, {kTowerSlot.x - 20, 110});
@@ -549,7 +557,8 @@ void ArmyPages::BuildWalls(Widget& content) {
     const float textX = -kContentWidth / 2 + 150;
     item._txName = &Label(row, "TxName", {textX + 140, -44}, {280, 50}, UiStyle::kTextNormal,
                           lanehold::TextAlign::Left);
-    item._txName->text = std::string(kWallNames[static_cast<size_t>(i)]);
+    const auto& wallName = kWallNames[static_cast<size_t>(i)];
+    item._txName->text = Localized(wallName[0], wallName[1]);
     item._txName->bold = true;
     item._txLevel = &Label(row, "TxLevel", {textX + 140, 2}, {280, 42}, UiStyle::kTextSmall,
                            lanehold::TextAlign::Left);
@@ -938,7 +947,7 @@ TroopsUi::ItenmUiArmys& TroopsUi::BoxTroopsListManagers::MakeRow(int index) {
   row->_iconCanUpgrade->paint = PaintArrowUp;
   row->_obTxNew =
       &Label(bt, "TxNew", {-kCard.x / 2 + 58, -kCard.y / 2 + 36}, {96, 42}, UiStyle::kTextSmall);
-  row->_obTxNew->text = "NEW";
+  row->_obTxNew->text = Localized("ARMY_TROOP_NEW", "NEW");
   row->_obTxNew->bold = true;
   row->_obTxNew->fill = UiStyle::kRed;
   row->_obTxNew->cornerRadius = 12;
