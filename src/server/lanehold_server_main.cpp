@@ -149,8 +149,7 @@ int Migrate(const std::string& db) {
 }
 
 int Copy(const std::string& from, const std::string& to, bool replace) {
-  CopyServiceStorage(from, to,
-                     {replace, [](const std::string& line) { std::cout << line << std::endl; }});
+  CopyServiceStorage(from, to, {replace, &std::cout});
   return 0;
 }
 

@@ -12,11 +12,15 @@ namespace lanehold {
 namespace server {
 namespace {
 
+void SayProgress(std::ostream* progress, const std::string& line) {
+  if (progress != nullptr) *progress << line << std::endl;
+}
+
 // Passes the rows on and tells the progress: each table when it is done, and every
 // kEvery rows of a long one.
 class CountingSink : public StoredRowSink {
  public:
-  CountingSink(StoredRowSink& target, const std::function<void(const std::string&)>& progress)
+  CountingSink(StoredRowSink& target, std::ostream* progress)
       : target_(target), progress_(progress) {}
 
   void Add(const StoredAccount& row) override { Pass(row, "accounts"); }
@@ -46,12 +50,10 @@ class CountingSink : public StoredRowSink {
     if (!table_.empty()) Say("copied " + std::to_string(count_) + " " + table_);
   }
 
-  void Say(const std::string& line) {
-    if (progress_) progress_(line);
-  }
+  void Say(const std::string& line) { SayProgress(progress_, line); }
 
   StoredRowSink& target_;
-  const std::function<void(const std::string&)>& progress_;
+  std::ostream* progress_;
   std::string table_;
   int64_t count_ = 0;
 };
@@ -66,13 +68,13 @@ void CopyServiceStorage(const std::string& from, const std::string& to,
   }
   SqliteStorage source(SqlitePath(from), std::chrono::seconds(5), OlderSchema::Refuse);
   PostgresStorage target(to, 1, OlderSchema::Refuse);
-  if (options.progress) options.progress("copying " + from + " into the PostgreSQL database");
+  SayProgress(options.progress, "copying " + from + " into the PostgreSQL database");
   target.ImportRows(options.replace, [&](StoredRowSink& inserts) {
     CountingSink counting(inserts, options.progress);
     source.ExportRows(counting);
     counting.Finish();
   });
-  if (options.progress) options.progress("committed");
+  SayProgress(options.progress, "committed");
 }
 
 }  // namespace server

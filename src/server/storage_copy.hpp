@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <ostream>
 #include <string>
 
 namespace lanehold {
@@ -10,8 +10,9 @@ namespace server {
 struct StorageCopyOptions {
   // Empty the target first instead of refusing one that already holds a game.
   bool replace = false;
-  // Told each line of progress ("copied 20000 player data values", ...).
-  std::function<void(const std::string&)> progress;
+  // Where the lines of progress go ("copied 20000 player data values", ...), each flushed as
+  // it is written; nowhere when null.
+  std::ostream* progress = nullptr;
 };
 
 // Moves a self-hosted game from a SQLite file (sqlite:PATH or a bare PATH) to a PostgreSQL
