@@ -2,14 +2,12 @@
 // repeatedly, then checking that it reads back exactly its own last write. Leaderboard reads on
 // a board of a million players: around a player and a page from a deep start.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
 #include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <stdexcept>
@@ -19,6 +17,7 @@
 
 #include "common/temp_dir.hpp"
 #include "read_timing.hpp"
+#include "save_session.hpp"
 #include "server/backend_service.hpp"
 #include "server/http_front.hpp"
 
@@ -36,14 +35,6 @@ using nlohmann::json;
 constexpr int kClients = 100;
 constexpr int kSavesPerClient = 100;
 constexpr std::size_t kRecordBytes = 30 * 1024;
-
-// A record of the given size that differs for every client and save.
-std::string Record(int client, int save) {
-  std::string text = "{\"client\": " + std::to_string(client) +
-                     ", \"save\": " + std::to_string(save) + ", \"pad\": \"";
-  text.append(kRecordBytes - text.size() - 2, static_cast<char>('a' + (client + save) % 26));
-  return text + "\"}";
-}
 
 void BM_BackendConcurrentCloudSaves(benchmark::State& state) {
   lanehold::test::TempDir dir("lanehold-backend-bench");
@@ -68,45 +59,14 @@ void BM_BackendConcurrentCloudSaves(benchmark::State& state) {
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c) {
       clients.emplace_back([&, c] {
-        httplib::Client client("127.0.0.1", port);
-        client.set_keep_alive(true);
-        client.set_tcp_nodelay(true);
-        const json login = {
-            {"customId", "bench-client-" + std::to_string(round) + "-" + std::to_string(c)},
-            {"createAccount", true}};
         // A burst of 100 connections at once overflows the listen queue now and then; a
         // game client retries its login, and so does this one.
-        auto l = client.Post("/v1/login", login.dump(), "application/json");
-        for (int attempt = 1; !l && attempt < 5; ++attempt) {
-          ++loginRetries;
-          std::this_thread::sleep_for(std::chrono::milliseconds(20 * attempt));
-          l = client.Post("/v1/login", login.dump(), "application/json");
-        }
-        if (!l || l->status != 200) {
-          std::fprintf(
-              stderr, "login failed: %s\n",
-              l ? std::to_string(l->status).c_str() : httplib::to_string(l.error()).c_str());
-          return void(++failures);
-        }
-        const httplib::Headers auth = {
-            {"Authorization",
-             "Bearer " + json::parse(l->body)["sessionTicket"].get<std::string>()}};
-        std::string last;
-        for (int s = 0; s < kSavesPerClient; ++s) {
-          last = Record(c, s);
-          const json body = {{"data", {{"GDT", last}}}};
-          auto r = client.Post("/v1/player/data", auth, body.dump(), "application/json");
-          if (!r || r->status != 200) {
-            std::fprintf(
-                stderr, "save failed: %s\n",
-                r ? std::to_string(r->status).c_str() : httplib::to_string(r.error()).c_str());
-            return void(++failures);
-          }
-        }
-        auto read = client.Get("/v1/player/data", auth);
-        if (!read || read->status != 200 || json::parse(read->body)["data"]["GDT"] != last) {
-          ++wrongReads;
-        }
+        const bench::SaveSessionOutcome outcome = bench::RunSaveSession(
+            "127.0.0.1", port, "bench-client-" + std::to_string(round) + "-" + std::to_string(c),
+            c, kSavesPerClient, kRecordBytes, 5);
+        loginRetries += outcome.loginRetries;
+        if (outcome.failed) ++failures;
+        if (outcome.wrongRead) ++wrongReads;
       });
     }
     for (auto& t : clients) t.join();

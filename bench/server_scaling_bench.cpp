@@ -33,6 +33,7 @@
 
 #include "common/temp_dir.hpp"
 #include "read_timing.hpp"
+#include "save_session.hpp"
 
 namespace {
 
@@ -178,13 +179,6 @@ double OwnCpuSeconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-std::string Record(int client, int save) {
-  std::string text = "{\"client\": " + std::to_string(client) +
-                     ", \"save\": " + std::to_string(save) + ", \"pad\": \"";
-  text.append(kRecordBytes - text.size() - 2, static_cast<char>('a' + (client + save) % 26));
-  return text + "\"}";
-}
-
 // kClients clients, client c on server c % servers.size(), each saving kSavesPerClient records
 // over one keep-alive connection, then reading back its last one. Reports where the CPU went: the
 // servers, the database's connections (their backends, counted when they end with the servers), and
@@ -213,27 +207,12 @@ void SaveThrough(benchmark::State& state, const std::string& db, int instances, 
       for (int c = 0; c < kClients; ++c) {
         clients.emplace_back([&, c] {
           const ServerProcess& server = *servers[c % servers.size()];
-          httplib::Client client(server.host(), server.port());
-          client.set_keep_alive(true);
-          client.set_tcp_nodelay(true);
-          const json login = {
-              {"customId", "scale-" + std::to_string(round) + "-" + std::to_string(c)},
-              {"createAccount", true}};
-          auto l = client.Post("/v1/login", login.dump(), "application/json");
-          if (!l || l->status != 200) return void(++failures);
-          const httplib::Headers auth = {
-              {"Authorization",
-               "Bearer " + json::parse(l->body)["sessionTicket"].get<std::string>()}};
-          std::string last;
-          for (int s = 0; s < kSavesPerClient; ++s) {
-            last = Record(c, s);
-            auto r = client.Post("/v1/player/data", auth, json{{"data", {{"GDT", last}}}}.dump(),
-                                 "application/json");
-            if (!r || r->status != 200) return void(++failures);
-          }
-          auto read = client.Get("/v1/player/data", auth);
-          if (!read || read->status != 200 || json::parse(read->body)["data"]["GDT"] != last)
-            ++wrongReads;
+          const bench::SaveSessionOutcome outcome = bench::RunSaveSession(
+              server.host(), server.port(),
+              "scale-" + std::to_string(round) + "-" + std::to_string(c), c, kSavesPerClient,
+              kRecordBytes, 1);
+          if (outcome.failed) ++failures;
+          if (outcome.wrongRead) ++wrongReads;
         });
       }
       for (auto& t : clients) t.join();
