@@ -62,8 +62,8 @@ void BM_BackendConcurrentCloudSaves(benchmark::State& state) {
         // A burst of 100 connections at once overflows the listen queue now and then; a
         // game client retries its login, and so does this one.
         const bench::SaveSessionOutcome outcome = bench::RunSaveSession(
-            "127.0.0.1", port, "bench-client-" + std::to_string(round) + "-" + std::to_string(c),
-            c, kSavesPerClient, kRecordBytes, 5);
+            "127.0.0.1", port, "bench-client-" + std::to_string(round) + "-" + std::to_string(c), c,
+            kSavesPerClient, kRecordBytes, 5);
         loginRetries += outcome.loginRetries;
         if (outcome.failed) ++failures;
         if (outcome.wrongRead) ++wrongReads;

@@ -207,10 +207,10 @@ void SaveThrough(benchmark::State& state, const std::string& db, int instances, 
       for (int c = 0; c < kClients; ++c) {
         clients.emplace_back([&, c] {
           const ServerProcess& server = *servers[c % servers.size()];
-          const bench::SaveSessionOutcome outcome = bench::RunSaveSession(
-              server.host(), server.port(),
-              "scale-" + std::to_string(round) + "-" + std::to_string(c), c, kSavesPerClient,
-              kRecordBytes, 1);
+          const bench::SaveSessionOutcome outcome =
+              bench::RunSaveSession(server.host(), server.port(),
+                                    "scale-" + std::to_string(round) + "-" + std::to_string(c), c,
+                                    kSavesPerClient, kRecordBytes, 1);
           if (outcome.failed) ++failures;
           if (outcome.wrongRead) ++wrongReads;
         });

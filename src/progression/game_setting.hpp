@@ -20,17 +20,16 @@ class GS_USER_PROFILE {
   void SetPlayerId(std::string strId) { PlayerId = std::move(strId); }
   void SetVerCheckConfig(int ver) { VerCheckConfig = ver; }
 
-  // Stored like every record (json_fields.hpp), but read leniently: see GAME_SETTING.
-  friend void to_json(json::Json& j, const GS_USER_PROFILE& v);
-  friend void ReadFields(const json::Json& j, GS_USER_PROFILE& v, const json::Where& at);
+  LH_JSON_FIELDS(GS_USER_PROFILE, PlayerId, Tick_dateStartGame, VerCheckConfig)
 };
 
 // Device preferences. Every change is saved at once.
 //
-// The settings file is read leniently, member by member: a member of the wrong type (or a
-// number its field cannot hold) keeps its default, an unknown member is dropped, each with a
-// warning naming it, and every other member is read as stored. So a damaged switch costs
-// that switch only, never the player id or the other settings.
+// The settings file is read leniently (json::Misfit::Lenient), member by member: a member of
+// the wrong type keeps its default, a number its field cannot hold gets the nearest value, an
+// unknown member is dropped, each with a warning naming it, and every other member is read as
+// stored. So a damaged switch costs that switch only, never the player id or the other
+// settings.
 class GAME_SETTING {
  public:
   GS_USER_PROFILE GS_UserProfile;
@@ -51,8 +50,8 @@ class GAME_SETTING {
   // more languages) is first brought to its nearest end.
   void SetChangeLocalization(bool isArrowLeft);
 
-  friend void to_json(json::Json& j, const GAME_SETTING& v);
-  friend void ReadFields(const json::Json& j, GAME_SETTING& v, const json::Where& at);
+  LH_JSON_FIELDS(GAME_SETTING, GS_UserProfile, IsOnMusic, IsOnSound, IsOnVibrate, IdLanguage,
+                 VerUpdate)
 };
 
 }  // namespace lanehold

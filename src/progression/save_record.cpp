@@ -1,11 +1,13 @@
 #include "progression/save_record.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "progression/config/game_configs_loader.hpp"
 #include "state/config_error.hpp"
 #include "state/json_fields.hpp"
 #include "state/save_codec.hpp"
+#include "util/log.hpp"
 
 namespace lanehold {
 
@@ -20,7 +22,7 @@ json::Json ParseSaveJson(std::string_view text) {
 namespace {
 
 template <class T>
-T ParsePlainRecord(std::string_view text) {
+T ParsePlainRecord(std::string_view text, json::Misfit misfit) {
   const json::Json j = ParseSaveJson(text);
   if (!j.is_object()) {
     throw SaveFormatError(SaveStep::RecordShape,
@@ -28,7 +30,7 @@ T ParsePlainRecord(std::string_view text) {
   }
   T record{};
   try {
-    json::ReadRecord(j, record, json::Misfit::Repair);
+    json::ReadRecord(j, record, misfit);
   } catch (const json::MemberError& e) {
     throw SaveFormatError(SaveStep::RecordShape, e.what());
   }
@@ -90,11 +92,17 @@ ConfigDatas::GameConfigs ParseGameConfigRecord(std::string_view json) {
 }
 
 ClientDatas::GameDatas ParseGameDataRecord(std::string_view json) {
-  return ParsePlainRecord<ClientDatas::GameDatas>(json);
+  return ParsePlainRecord<ClientDatas::GameDatas>(json, json::Misfit::Repair);
 }
 
 GAME_SETTING ParseGameSettingRecord(std::string_view json) {
-  return ParsePlainRecord<GAME_SETTING>(json);
+  GAME_SETTING settings = ParsePlainRecord<GAME_SETTING>(json, json::Misfit::Lenient);
+  if (settings.IdLanguage < 0) {
+    log::Warning("IdLanguage: " + std::to_string(settings.IdLanguage) +
+                 " is not a language; read as 0");
+    settings.IdLanguage = 0;
+  }
+  return settings;
 }
 
 void CheckRecordShape(SaveRecordKind kind, std::string_view json) {

@@ -1,5 +1,6 @@
 #include "state/json_fields.hpp"
 
+#include <algorithm>
 #include <vector>
 
 #include "util/log.hpp"
@@ -108,6 +109,18 @@ namespace detail {
 
 void WrongKind(const Json& j, const char* expected, const Where& at) {
   at.Fail(std::string("expected ") + expected + ", found " + j.type_name());
+}
+
+void WarnKept(const MemberError& error) {
+  log::Warning(std::string(error.what()) + "; its value is kept");
+}
+
+void WarnUnknownMembers(const Json& j, const Where& at,
+                        std::initializer_list<std::string_view> names) {
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (std::find(names.begin(), names.end(), it.key()) != names.end()) continue;
+    log::Warning(Where(at, it.key()).Path() + " is not known; dropped");
+  }
 }
 
 std::string NumberText(double value) {

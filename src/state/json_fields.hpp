@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <memory>
@@ -30,8 +31,11 @@ using Json = nlohmann::ordered_json;
 // What reading does with a number its field cannot hold. Repair (for saves): the field gets
 // the nearest value it holds (the largest or smallest of its type; a fraction is cut off;
 // a field keeps its value when there is no nearest one), and a warning names the member.
-// Refuse (for configurations): a MemberError names the member.
-enum class Misfit { Repair, Refuse };
+// Refuse (for configurations): a MemberError names the member. Lenient (for files a player
+// may edit by hand): numbers as Repair, and besides a member that cannot be read at all (of
+// the wrong kind) keeps its field's value and an unknown member of a record is dropped, each
+// with a warning naming it, so one damaged member costs that member only.
+enum class Misfit { Repair, Refuse, Lenient };
 
 // A stored member that cannot be read into its field.
 class MemberError : public std::runtime_error {
@@ -62,6 +66,7 @@ class Where {
       : parent_(&parent), misfit_(parent.misfit_), index_(index), isIndex_(true) {}
 
   std::string Path() const;
+  Misfit misfit() const { return misfit_; }
   [[noreturn]] void Fail(const std::string& detail) const;
   // A number the field cannot hold, as `detail` says: refused, or repaired to the value that
   // `repairedTo` describes, with a warning.
@@ -88,6 +93,11 @@ void ReadInto(const Json& j, std::unique_ptr<T>& value, const Where& at);
 namespace detail {
 
 [[noreturn]] void WrongKind(const Json& j, const char* expected, const Where& at);
+// Lenient reading: the warning for a member that keeps its value, and for each member of the
+// object j that is not among the record's names.
+void WarnKept(const MemberError& error);
+void WarnUnknownMembers(const Json& j, const Where& at,
+                        std::initializer_list<std::string_view> names);
 std::string NumberText(double value);
 
 template <class T>
@@ -263,6 +273,16 @@ void ReadMember(const Json& j, const char* key, T& value, const Where& at) {
   if (!j.is_object()) return;
   const auto it = j.find(key);
   if (it == j.end()) return;
+  // Every reading assigns its field only once it has read the whole value, so a value that
+  // fails leaves the field as it was.
+  if (at.misfit() == Misfit::Lenient) {
+    try {
+      ReadInto(*it, value, Where(at, key));
+    } catch (const MemberError& e) {
+      detail::WarnKept(e);
+    }
+    return;
+  }
   ReadInto(*it, value, Where(at, key));
 }
 
@@ -325,14 +345,19 @@ struct adl_serializer<std::unique_ptr<T>> {
 
 #define LH_JSON_TO_MEMBER(m) ::lanehold::json::AppendMember(j, #m, v.m);
 #define LH_JSON_FROM_MEMBER(m) ::lanehold::json::ReadMember(j, #m, v.m, at);
+#define LH_JSON_MEMBER_NAME(m) #m,
 
 // Declares the stored members of a record, in declaration order.
-#define LH_JSON_FIELDS(Type, ...)                                               \
-  friend void to_json(::lanehold::json::Json& j, const Type& v) {               \
-    j = ::lanehold::json::Json::object();                                       \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(LH_JSON_TO_MEMBER, __VA_ARGS__))   \
-  }                                                                             \
-  friend void ReadFields(const ::lanehold::json::Json& j, Type& v,              \
-                         [[maybe_unused]] const ::lanehold::json::Where& at) {  \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(LH_JSON_FROM_MEMBER, __VA_ARGS__)) \
+#define LH_JSON_FIELDS(Type, ...)                                                                \
+  friend void to_json(::lanehold::json::Json& j, const Type& v) {                                \
+    j = ::lanehold::json::Json::object();                                                        \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(LH_JSON_TO_MEMBER, __VA_ARGS__))                    \
+  }                                                                                              \
+  friend void ReadFields(const ::lanehold::json::Json& j, Type& v,                               \
+                         [[maybe_unused]] const ::lanehold::json::Where& at) {                   \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(LH_JSON_FROM_MEMBER, __VA_ARGS__))                  \
+    if (at.misfit() == ::lanehold::json::Misfit::Lenient) {                                      \
+      ::lanehold::json::detail::WarnUnknownMembers(                                              \
+          j, at, {NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(LH_JSON_MEMBER_NAME, __VA_ARGS__))}); \
+    }                                                                                            \
   }

@@ -181,7 +181,7 @@ TEST_F(GameSettingTest, LanguageOutsideTheTableStepsFromItsNearestEnd) {
   DTCtr::GS().IdLanguage = 5;
   DTCtr::GS().SetChangeLocalization(false);
   EXPECT_EQ(DTCtr::GS().IdLanguage, 1);
-  EXPECT_EQ(FromText<GAME_SETTING>(R"({"IdLanguage":-3})", json::Misfit::Repair).IdLanguage, 0);
+  EXPECT_EQ(ParseGameSettingRecord(R"({"IdLanguage":-3})").IdLanguage, 0);
 }
 
 TEST(GameSetting, StoredDocumentKeepsEverySetting) {
