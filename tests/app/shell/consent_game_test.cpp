@@ -29,13 +29,7 @@ struct ConsentGameFiles : ::testing::Test {
     setup.backendOptions.bootWaitSeconds = 1e6f;
     return setup;
   }
-  static void Boot(Game& game) {
-    for (int i = 0; i < 5000 && !game.lctr().IsDone(); ++i) {
-      if (game.playfab()) game.playfab()->Client().WaitIdle();
-      game.driver()->Step(1);
-    }
-    ASSERT_TRUE(game.lctr().IsDone());
-  }
+  static void Boot(Game& game) { ASSERT_TRUE(test::FinishBoot(game)); }
   // A couple of minutes of play, which sends the first play-time events; then the quit.
   static void PlayAndQuit(Game& game) {
     game.driver()->RunRealSeconds(130);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/temp_dir.hpp"
+#include "common/test_game_setup.hpp"
 #include "util/date_time.hpp"
 
 namespace lanehold {
@@ -109,12 +110,7 @@ TEST_F(GameFiles, BootsOnTheEmbeddedBackendAndStartsTheGame) {
   setup.backendOptions.bootWaitSeconds = 1e6f;
   Game game(setup);
   EXPECT_EQ(ProgressionEvents::ins, &game.progressionEvents());
-  // Each frame waits for the backend's answers, so a loaded machine cannot outrun its worker.
-  for (int i = 0; i < 5000 && !game.lctr().IsDone(); ++i) {
-    game.playfab()->Client().WaitIdle();
-    game.driver()->Step(1);
-  }
-  ASSERT_TRUE(game.lctr().IsDone());
+  ASSERT_TRUE(test::FinishBoot(game));
   EXPECT_TRUE(game.lctr().IsIdShown());
   EXPECT_EQ(game.lctr().IdText(), "ID: " + DTCtr::GS().GS_UserProfile.PlayerId);
   EXPECT_FALSE(game.playfab()->IsOffline());

@@ -23,22 +23,12 @@ using GroupPageDatas::ArmyPages;
 
 class ProgressSaveFiles : public ::testing::Test {
  protected:
+  // The boot takes the same few frames of game time on every run (the research below must
+  // not end during it).
   std::unique_ptr<Game> BootGame() {
-    GameSetup setup;
-    setup.assetsDir = LANEHOLD_TEST_ASSETS_DIR;
-    setup.headlessStartTicks = TicksFromDateTime({2026, 12, 22}, 9, 0, 0);
+    GameSetup setup = test::TestGameSetup();
     setup.dataDir = dir.path();
-    auto game = std::make_unique<Game>(setup);
-    // Each frame waits for the backend's answers, so the boot takes the same few frames of
-    // game time on every run (the research below must not end during it).
-    for (int i = 0; i < 1000 && !game->lctr().IsDone(); ++i) {
-      game->playfab()->Client().WaitIdle();
-      game->driver()->Step(1);
-    }
-    EXPECT_TRUE(game->lctr().IsDone());
-    // Past the delayed half of the start: the clock and the unlock sweep run.
-    game->driver()->Step(30);
-    return game;
+    return test::BootGame(setup);
   }
 
   test::TempDir dir;

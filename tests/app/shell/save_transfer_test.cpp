@@ -34,16 +34,7 @@ class SaveTransfer : public ::testing::Test {
     return setup;
   }
 
-  static std::unique_ptr<Game> Boot(const GameSetup& setup) {
-    auto game = std::make_unique<Game>(setup);
-    for (int i = 0; i < 1000 && !game->lctr().IsDone(); ++i) {
-      game->playfab()->Client().WaitIdle();
-      game->driver()->Step(1);
-    }
-    EXPECT_TRUE(game->lctr().IsDone());
-    game->driver()->Step(30);
-    return game;
-  }
+  static std::unique_ptr<Game> Boot(const GameSetup& setup) { return test::BootGame(setup); }
 
   // The stored form of the game data, without the quit time that every save stamps.
   static std::string Stored(const ClientDatas::GameDatas& gd) {

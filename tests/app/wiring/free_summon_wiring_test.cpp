@@ -69,15 +69,7 @@ class FreeSummonRefill : public ::testing::Test {
   std::unique_ptr<Game> BootGame() {
     GameSetup setup = test::TestGameSetup();
     setup.dataDir = dir.path();
-    auto game = std::make_unique<Game>(setup);
-    for (int i = 0; i < 1000 && !game->lctr().IsDone(); ++i) {
-      game->playfab()->Client().WaitIdle();
-      game->driver()->Step(1);
-    }
-    EXPECT_TRUE(game->lctr().IsDone());
-    // Past the delayed half of the start: the clock runs.
-    game->driver()->Step(30);
-    return game;
+    return test::BootGame(setup);
   }
 
   test::TempDir dir;
