@@ -31,8 +31,7 @@ constexpr std::array<const char*, PPrestigeConfirmCtr::kLostCount> kLostIds{
     "PRESTIGE_LOSE_GOLD", "PRESTIGE_LOSE_TROOPS", "PRESTIGE_LOSE_UPGRADES", "PRESTIGE_LOSE_WALL",
     "PRESTIGE_LOSE_STAGE"};
 constexpr std::array<const char*, PPrestigeConfirmCtr::kLostCount> kLostTexts{
-    "Gold", "Troops (a Swordman stays)", "Battle upgrades", "Wall and tower levels",
-    "Stage (back to 1-1)"};
+    "Gold", "Troops", "Battle upgrades", "Wall and tower levels", "Stage (back to 1-1)"};
 constexpr std::array<const char*, PPrestigeConfirmCtr::kKeptCount> kKeptIds{
     "PRESTIGE_KEEP_GEMS",  "PRESTIGE_KEEP_RESEARCH", "PRESTIGE_KEEP_TOWERS",
     "PRESTIGE_KEEP_SLOTS", "PRESTIGE_KEEP_SUMMON",   "PRESTIGE_KEEP_PACKS"};

@@ -27,7 +27,7 @@ using lanehold::Widget;
 
 constexpr float kPageWidth = 1080;
 constexpr float kContentWidth = 980;
-constexpr float kContentHeight = 1330;
+constexpr float kContentHeight = 1240;
 constexpr float kTop = -kContentHeight / 2;
 constexpr float kBadge = 200;
 constexpr Vector2 kIncomeCard{980, 280};
@@ -87,30 +87,26 @@ void PrestigePages::Build(Widget& parent) {
   Widget& content = panel.Add("Content", {}, {kContentWidth, kContentHeight});
   _boxContent = &content;
 
-  Widget& head = content.Add("Head", {0, kTop + 69}, {kContentWidth, 90});
-  head.fill = UiStyle::kPanelLight;
-  head.cornerRadius = UiStyle::kCorner;
-  Widget& title = Label(head, "TxTitle", {}, head.size, UiStyle::kTextTitle);
-  title.text = Text("PRESTIGE_TITLE", "Prestige");
-  title.bold = true;
-
-  Widget& badge = content.Add("Badge", {0, kTop + 280}, {kBadge, kBadge});
+  Widget& badge = content.Add("Badge", {0, kTop + 200}, {kBadge, kBadge});
   badge.fill = UiStyle::kPanelEdge;
   badge.cornerRadius = kBadge / 2;
-  badge.outlineWidth = 6;
-  badge.outlineColor = UiStyle::kGold;
+  badge.paint = [](lanehold::DrawList& list, const lanehold::DrawRect& rect, float alpha) {
+    lanehold::Color rim = UiStyle::kGold;
+    rim.a *= alpha;
+    list.Ring({rect.x + rect.w / 2, rect.y + rect.h / 2}, rect.w / 2, 6, rim);
+  };
   Widget& badgeIcon = badge.Add("Icon", {}, {kBadge * 0.6f, kBadge * 0.6f});
   SetIcon(badgeIcon, IconId::TabPrestige);
-  _pretige._txLevel = &Label(content, "TxLevel", {0, kTop + 435}, {600, 84}, UiStyle::kTextTitle);
+  _pretige._txLevel = &Label(content, "TxLevel", {0, kTop + 355}, {600, 84}, UiStyle::kTextTitle);
   _pretige._txLevel->bold = true;
-  Widget& levelCaption = Label(content, "TxLevelCaption", {0, kTop + 497}, {600, 44},
+  Widget& levelCaption = Label(content, "TxLevelCaption", {0, kTop + 417}, {600, 44},
                                UiStyle::kTextSmall, UiStyle::kTextDim);
   levelCaption.text = Text("PRESTIGE_LEVEL_CAPTION", "Prestige level");
-  Widget& info = Label(content, "TxInfo", {0, kTop + 585}, {kContentWidth, 56},
+  Widget& info = Label(content, "TxInfo", {0, kTop + 505}, {kContentWidth, 56},
                        UiStyle::kTextNormal, UiStyle::kTextDim);
   info.text = Text("PRESTIGE_INFO", "Trade your run for a lasting gold income bonus");
 
-  Widget& card = content.Add("BoxIncome", {0, kTop + 800}, kIncomeCard);
+  Widget& card = content.Add("BoxIncome", {0, kTop + 720}, kIncomeCard);
   card.fill = UiStyle::kPanelLight;
   card.cornerRadius = UiStyle::kCorner;
   const float half = kIncomeCard.x / 4;
@@ -133,12 +129,12 @@ void PrestigePages::Build(Widget& parent) {
   note.text = Text("PRESTIGE_INCOME_NOTE", "Every gold drop is multiplied by it");
 
   _pretige._txRun =
-      &Label(content, "TxRun", {0, kTop + 1005}, {kContentWidth, 56}, UiStyle::kTextNormal);
-  _pretige._txPassStage = &Label(content, "TxPassStage", {0, kTop + 1080}, {kContentWidth, 64},
+      &Label(content, "TxRun", {0, kTop + 925}, {kContentWidth, 56}, UiStyle::kTextNormal);
+  _pretige._txPassStage = &Label(content, "TxPassStage", {0, kTop + 1000}, {kContentWidth, 64},
                                  UiStyle::kTextLarge, UiStyle::kGold);
   _pretige._txPassStage->bold = true;
 
-  Widget& bt = content.Add("BtPrestigeLevelUp", {0, kTop + 1220}, kButton);
+  Widget& bt = content.Add("BtPrestigeLevelUp", {0, kTop + 1150}, kButton);
   bt.cornerRadius = UiStyle::kCorner;
   bt.raycastTarget = true;
   bt.fontSize = UiStyle::kTextTitle;
