@@ -52,7 +52,7 @@ constexpr float kGap = 16;
 
 constexpr Vector2 kSlot{(kContentWidth - kGap) / 2, 212};
 constexpr float kSlotsHeight = 2 * kSlot.y + kGap;
-constexpr Vector2 kSpeedUpButton{300, 84};
+constexpr Vector2 kSpeedUpButton{300, 76};
 constexpr Vector2 kBuyButton{300, 92};
 
 constexpr float kHeaderHeight = 76;
@@ -260,15 +260,15 @@ void LabPages::BuildSlots(Widget& bar) {
     // Researching.
     Widget& item = slot.Add("BoxItem", {}, kSlot);
     s._boxItem = &item;
-    Widget& flask = item.Add("Icon", {-kSlot.x / 2 + 48, -kSlot.y / 2 + 48}, {60, 68});
+    Widget& flask = item.Add("Icon", {-kSlot.x / 2 + 44, -kSlot.y / 2 + 36}, {52, 60});
     flask.paint = [](DrawList& list, const DrawRect& rect, float alpha) {
       PaintFlask(list, rect, alpha, UiStyle::Hex(0x9b59d6));
     };
-    s._txName = &Label(item, "TxName", {34, -kSlot.y / 2 + 44}, {kSlot.x - 110, 50},
+    s._txName = &Label(item, "TxName", {30, -kSlot.y / 2 + 34}, {kSlot.x - 100, 50},
                        UiStyle::kTextNormal, lanehold::TextAlign::Left);
     s._txName->bold = true;
     const float barX = -kSlot.x / 2 + 26 + SlotUi::_szBar.x / 2;
-    Widget& track = item.Add("BarTime", {barX, -6}, SlotUi::_szBar);
+    Widget& track = item.Add("BarTime", {barX, -22}, SlotUi::_szBar);
     track.fill = UiStyle::kPanelEdge;
     track.cornerRadius = SlotUi::_szBar.y / 2;
     Widget& value = track.Add("Value", {}, SlotUi::_szBar);
@@ -277,10 +277,10 @@ void LabPages::BuildSlots(Widget& bar) {
     s._valueTime = &value;
     const float timeX = barX + SlotUi::_szBar.x / 2 + 16;
     const float timeW = kSlot.x / 2 - 20 - timeX;
-    s._txTime = &Label(item, "TxTime", {timeX + timeW / 2, -6}, {timeW, 48}, UiStyle::kTextNormal,
+    s._txTime = &Label(item, "TxTime", {timeX + timeW / 2, -22}, {timeW, 48}, UiStyle::kTextNormal,
                        lanehold::TextAlign::Left);
     s._txTime->bold = true;
-    const Vector2 btPos{0, kSlot.y / 2 - kSpeedUpButton.y / 2 - 18};
+    const Vector2 btPos{0, kSlot.y / 2 - kSpeedUpButton.y / 2 - 12};
     Widget& gem = Button(item, fmt::format("LabSlotGem{}", k), btPos, kSpeedUpButton,
                          UiStyle::kButton);
     s._btReduceTime1 = &gem;

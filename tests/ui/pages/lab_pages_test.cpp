@@ -48,6 +48,8 @@ struct LabPagesTest : ShellFixture {
   // Starts a game with the lab open, the given gems, and the Lab page shown.
   void Open(double gems) {
     Start();
+    // Granted already: the question after the first research would cover the page.
+    DTCtr::GD().System.IsUnlockNoti = true;
     data().CheckSetUnlock(true);
     DTCtr::GD().Gem.GemValue = gems;
     TapTab(4);
@@ -171,8 +173,9 @@ TEST_F(LabPagesTest, GemButtonFromThirtyMinutesLeftAdvertButtonBelow) {
     EXPECT_EQ(Has(texts, "20"), c.gem);
     const float full = static_cast<float>(Card(CardLabType::HorsemanAvoid).GetTime());
     const float seconds = static_cast<float>(Slot(0).Time.GetTimeOut() / kTicksPerSecond);
-    EXPECT_NEAR(page()._slotManager._slotUi[0]._valueTime->size.x, 214.09f * seconds / full,
-                0.01f);
+    // Drawn at the last tick, at most a second ago.
+    EXPECT_NEAR(page()._slotManager._slotUi[0]._valueTime->size.x,
+                214.09f * (seconds + 0.5f) / full, 214.09f * 0.5f / full + 0.01f);
   }
 }
 
@@ -299,7 +302,6 @@ TEST_F(LabPagesTest, AMaxedCardShowsItsMarkAndNoButton) {
 
 TEST_F(LabPagesTest, LeavingWithAResearchRunningSchedulesItsReminderAtItsEnd) {
   Open(1000);
-  DTCtr::GD().System.IsUnlockNoti = true;
   game->recordingNotifications()->granted = true;
   Card(CardLabType::MageRevivalTime).Level.Level = 10;
   TapNamed("LabCardStart7");
