@@ -23,7 +23,6 @@
 #include "ui/style/ui_style.hpp"
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
-#include "util/game_string_tables.hpp"
 #include "util/table_text_format.hpp"
 
 namespace lanehold {
@@ -93,14 +92,6 @@ std::string CardName(int type) {
   return std::string(lanehold::NameOf(static_cast<CardLabType>(type)));
 }
 
-// Hours, minutes and seconds, two digits each, in the common time format.
-std::string TimeText(int64_t seconds) {
-  seconds = std::max<int64_t>(0, seconds);
-  const auto two = [](int64_t n) { return fmt::format("{:02}", n); };
-  return fmt::format(fmt::runtime(GameStringTables::strCommons["{0}:{1}:{2}s"]), two(seconds / 3600),
-                     two(seconds / 60 % 60), two(seconds % 60));
-}
-
 void SetIcon(Widget& w, IconId icon) {
   w.paint = [icon](DrawList& list, const DrawRect& rect, float alpha) {
     PaintIcon(list, icon, rect, alpha);
@@ -151,13 +142,14 @@ void PaintFlask(DrawList& list, const DrawRect& rect, float alpha, Color liquid)
   const float r = std::min(rect.w, rect.h) * 0.34f;
   const Vector2 c{rect.x + rect.w / 2, rect.y + rect.h - r - 4};
   const float neck = r * 0.55f;
-  list.Rect({c.x - neck / 2, rect.y + 6, neck, rect.h - 2 * r}, Faded(UiStyle::Hex(0xdfe8f5), alpha),
-            4);
+  list.Rect({c.x - neck / 2, rect.y + 6, neck, rect.h - 2 * r},
+            Faded(UiStyle::Hex(0xdfe8f5), alpha), 4);
   list.Circle(c, r, Faded(UiStyle::Hex(0xdfe8f5), alpha));
   list.Circle(c, r - 6, Faded(liquid, alpha));
   list.Rect({c.x - neck / 2 - 6, rect.y + 2, neck + 12, 10}, Faded(UiStyle::Hex(0xdfe8f5), alpha),
             4);
-  list.Circle({c.x - r * 0.3f, c.y - r * 0.25f}, r * 0.16f, Faded(UiStyle::Hex(0xffffff, 0.8f), alpha));
+  list.Circle({c.x - r * 0.3f, c.y - r * 0.25f}, r * 0.16f,
+              Faded(UiStyle::Hex(0xffffff, 0.8f), alpha));
 }
 
 // A clock face: the research time.
@@ -281,8 +273,8 @@ void LabPages::BuildSlots(Widget& bar) {
                        lanehold::TextAlign::Left);
     s._txTime->bold = true;
     const Vector2 btPos{0, kSlot.y / 2 - kSpeedUpButton.y / 2 - 12};
-    Widget& gem = Button(item, fmt::format("LabSlotGem{}", k), btPos, kSpeedUpButton,
-                         UiStyle::kButton);
+    Widget& gem =
+        Button(item, fmt::format("LabSlotGem{}", k), btPos, kSpeedUpButton, UiStyle::kButton);
     s._btReduceTime1 = &gem;
     Widget& gemIcon = gem.Add("IconGem", {-kSpeedUpButton.x / 2 + 36, 0}, {42, 42});
     SetIcon(gemIcon, IconId::Gem);
@@ -292,8 +284,8 @@ void LabPages::BuildSlots(Widget& bar) {
     s._txReduceTime1 = &Label(gem, "TxReduceTime", {kSpeedUpButton.x / 2 - 80, 0}, {140, 60},
                               UiStyle::kTextNormal, lanehold::TextAlign::Right);
     s._txReduceTime1->bold = true;
-    Widget& ad = Button(item, fmt::format("LabSlotAd{}", k), btPos, kSpeedUpButton,
-                        UiStyle::kButtonBlue);
+    Widget& ad =
+        Button(item, fmt::format("LabSlotAd{}", k), btPos, kSpeedUpButton, UiStyle::kButtonBlue);
     s._btReduceTime2 = &ad;
     s._iconAd = &ad.Add("IconAd", {-kSpeedUpButton.x / 2 + 52, 0}, {64, 48});
     s._iconAd->paint = PaintAdvert;
@@ -303,11 +295,11 @@ void LabPages::BuildSlots(Widget& bar) {
     ad.onClick = [&s] { s.BtReduceTime(); };
 
     // On sale: the caption above the button goes with it.
-    Widget& buy = Button(slot, fmt::format("LabSlotBuy{}", k), {0, 36}, kBuyButton,
-                         UiStyle::kButton);
+    Widget& buy =
+        Button(slot, fmt::format("LabSlotBuy{}", k), {0, 36}, kBuyButton, UiStyle::kButton);
     s._btBuy = &buy;
-    Widget& caption = Label(buy, "TxBuy", {0, -kBuyButton.y / 2 - 44}, {kSlot.x - 40, 50},
-                            UiStyle::kTextNormal);
+    Widget& caption =
+        Label(buy, "TxBuy", {0, -kBuyButton.y / 2 - 44}, {kSlot.x - 40, 50}, UiStyle::kTextNormal);
     caption.text = Localized("LAB_SLOT_BUY", "New research slot");
     caption.bold = true;
     Widget& buyGem = buy.Add("IconGem", {-56, 0}, {46, 46});
@@ -340,9 +332,9 @@ void LabPages::BuildCards(Widget& content) {
     CardUi& c = _cardManager._cardUi[static_cast<size_t>(i)];
     c._idItem = i;
     c._ins = this;
-    Widget& box = content.Add(fmt::format("LabCard{}", i),
-                              {0, -height / 2 + static_cast<float>(i) * kCardStep + kCard.y / 2},
-                              kCard);
+    Widget& box =
+        content.Add(fmt::format("LabCard{}", i),
+                    {0, -height / 2 + static_cast<float>(i) * kCardStep + kCard.y / 2}, kCard);
     box.fill = UiStyle::kPanelLight;
     box.cornerRadius = UiStyle::kCorner;
     c._box = &box;
@@ -369,13 +361,13 @@ void LabPages::BuildCards(Widget& content) {
     c._txValueNext->bold = true;
     c._txValueNext->textColor = UiStyle::Hex(0x8ef58a);
 
-    Widget& bt = Button(box, fmt::format("LabCardStart{}", i), btPos, kStartButton,
-                        UiStyle::kButton);
+    Widget& bt =
+        Button(box, fmt::format("LabCardStart{}", i), btPos, kStartButton, UiStyle::kButton);
     c._btStartResearch = &bt;
     Widget& gem = bt.Add("IconGem", {-kStartButton.x / 2 + 46, 0}, {50, 50});
     SetIcon(gem, IconId::Gem);
-    c._txPrice = &Label(bt, "TxPrice", {28, 0}, {kStartButton.x - 100, kStartButton.y},
-                        UiStyle::kTextLarge);
+    c._txPrice =
+        &Label(bt, "TxPrice", {28, 0}, {kStartButton.x - 100, kStartButton.y}, UiStyle::kTextLarge);
     c._txPrice->bold = true;
     bt.onClick = [this, &c] {
       if (!WasDragged()) c.BtStartResearch();
@@ -552,7 +544,7 @@ void SlotUi::SetUiTime() {
   const int full = card->GetTime();
   SetBar(*_valueTime, _szBar,
          full > 0 ? static_cast<float>(static_cast<double>(remaining) / full) : 0.0f);
-  _txTime->text = TimeText(remaining);
+  _txTime->text = GroupPageDatas::LabTimeText(remaining);
   SetUiReduceButtons(slot);
 }
 

@@ -41,9 +41,7 @@ struct LabPagesTest : ShellFixture {
   static Lab& data() { return DTCtr::GD().LabPage; }
   static SlotData& Slot(int k) { return *data().SlotManager.GetSlot(k); }
   static CardData& Card(CardLabType type) { return data().CardManager.GetCard(type); }
-  static void SetGems(double gems) {
-    DTCtr::GD().Gem.SetGem(gems - DTCtr::GD().Gem.GemValue);
-  }
+  static void SetGems(double gems) { DTCtr::GD().Gem.SetGem(gems - DTCtr::GD().Gem.GemValue); }
 
   // Starts a game with the lab open, the given gems, and the Lab page shown.
   void Open(double gems) {
@@ -224,7 +222,8 @@ TEST_F(LabPagesTest, TheAdvertButtonPlaysAnAdvertOrWarnsWhenNoneIsReady) {
   const int64_t second = Slot(0).Time.timeTick;
   TapNamed("LabSlotAd0");
   game->driver()->RunRealSeconds(0.5);
-  EXPECT_FALSE(Frame().FindTexts("No video is ready right now. Please try again in a moment.").empty());
+  EXPECT_FALSE(
+      Frame().FindTexts("No video is ready right now. Please try again in a moment.").empty());
   game->driver()->RunRealSeconds(2);
   EXPECT_EQ(Slot(0).Time.timeTick, second);
 }
@@ -241,8 +240,9 @@ TEST_F(LabPagesTest, StartButtonNeedsAnEmptyBoughtSlotAndTheGems) {
     double gems;
     bool enabled;
   };
-  for (const Case c : {Case{"free slot, gems", true, 6, true}, Case{"free slot, short", true, 5, false},
-                       Case{"no free slot", false, 1000, false}}) {
+  for (const Case c :
+       {Case{"free slot, gems", true, 6, true}, Case{"free slot, short", true, 5, false},
+        Case{"no free slot", false, 1000, false}}) {
     SCOPED_TRACE(c.what);
     if (!c.slotFree && Slot(0).CheckIsEmptySlot()) {
       SetGems(1000);
@@ -312,9 +312,8 @@ TEST_F(LabPagesTest, LeavingWithAResearchRunningSchedulesItsReminderAtItsEnd) {
   const int64_t end = Slot(0).Time.timeTick;
   game->appEvents().DeliverFocus(false);
   const auto& scheduled = game->recordingNotifications()->scheduled;
-  const auto reminder = std::find_if(scheduled.begin(), scheduled.end(), [](const auto& n) {
-    return n.intentData == "lab_research";
-  });
+  const auto reminder = std::find_if(scheduled.begin(), scheduled.end(),
+                                     [](const auto& n) { return n.intentData == "lab_research"; });
   ASSERT_NE(reminder, scheduled.end());
   EXPECT_EQ(reminder->title, "Research complete");
   EXPECT_EQ(reminder->fireTime, deviceTime(end));
