@@ -1,5 +1,6 @@
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <string>
 
 #include "progression/config/game_configs.hpp"
@@ -62,6 +63,13 @@ std::string TwoDigits(int64_t n) {
 
 }  // namespace
 
+std::string LabTimeText(int64_t seconds) {
+  seconds = std::max<int64_t>(0, seconds);
+  return fmt::format(fmt::runtime(GameStringTables::strCommons["{0}:{1}:{2}s"]),
+                     TwoDigits(seconds / 3600), TwoDigits(seconds / 60 % 60),
+                     TwoDigits(seconds % 60));
+}
+
 // --- Levels ---
 
 float Levels::GetResearchPrice() const {
@@ -110,10 +118,7 @@ std::string Cards::GetValueNextUi() const {
 }
 
 std::string Cards::GetTimetUi() const {
-  const int64_t seconds = GetTime();
-  return fmt::format(fmt::runtime(GameStringTables::strCommons["{0}:{1}:{2}s"]),
-                     TwoDigits(seconds / 3600), TwoDigits(seconds / 60 % 60),
-                     TwoDigits(seconds % 60));
+  return LabTimeText(GetTime());
 }
 
 int Cards::GetTime() const {

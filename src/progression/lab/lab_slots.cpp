@@ -67,7 +67,8 @@ void Slots::SetUnlock(bool forceUnlock) {
 
 void Slots::SetLoadCard() {
   _card = nullptr;
-  if (!IsUnlock || IdCard < 0) return;
+  // A closed lab links nothing: its cards give nothing and run nothing.
+  if (!DTCtr::GD().LabPage.IsUnlock || !IsUnlock || IdCard < 0) return;
   _card = &DTCtr::GD().LabPage.CardManager.GetCard(static_cast<CardLabType>(IdCard));
   SetupTime();
 }

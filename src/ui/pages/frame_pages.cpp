@@ -3,7 +3,6 @@
 #include "app/shell/game.hpp"
 #include "app/shell/localization_ctr.hpp"
 #include "progression/dt_ctr.hpp"
-#include "progression/lab/lab_pages.hpp"
 #include "progression/store/store_pages.hpp"
 #include "ui/shell/ui_ctr.hpp"
 #include "ui/style/ui_style.hpp"
@@ -103,23 +102,6 @@ GroupPageDatas::PageOrigin& StorePages::PageData() const {
 }
 
 void StorePages::Ini() {
-  _originData = &data();
-}
-
-// --- Lab ---
-
-LabPages::LabPages(lanehold::Game& game, lanehold::Widget& parent)
-    : FramePages(game, parent, "LabPage", "Lab", 1573.51f) {}
-
-GroupPageDatas::LabPages& LabPages::data() const {
-  return DTCtr::GD().LabPage;
-}
-
-GroupPageDatas::PageOrigin& LabPages::PageData() const {
-  return data();
-}
-
-void LabPages::Ini() {
   _originData = &data();
 }
 

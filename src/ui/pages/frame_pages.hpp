@@ -12,15 +12,13 @@ class Game;
 namespace GroupPageDatas {
 class PageOrigin;
 class StorePages;
-class LabPages;
 }  // namespace GroupPageDatas
 
 namespace GroupPageUis {
 
 // A page shown as its frame: the panel of the page's height, anchored on the bottom bar,
-// with the page's title at its top and a short line in its middle. The Store and Lab
-// pages are this frame until their contents are built; their lock and notice rules
-// are already the full ones.
+// with the page's title at its top and a short line in its middle. The Store page is this
+// frame until its contents are built; its lock and notice rules are already the full ones.
 //
 // The page's `_box` covers its parent (the page area above the bottom bar); its first child
 // is the panel (`_boxBarOrigin`), whose bottom edge sits on the parent's bottom edge.
@@ -68,19 +66,6 @@ class StorePages : public FramePages {
  protected:
   GroupPageDatas::PageOrigin& PageData() const override;
   int TabIndex() const override { return 0; }
-};
-
-class LabPages : public FramePages {
- public:
-  LabPages(lanehold::Game& game, lanehold::Widget& parent);
-  void Ini() override;
-  GroupPageDatas::LabPages& data() const;
-
-  GroupPageDatas::LabPages* _originData = nullptr;
-
- protected:
-  GroupPageDatas::PageOrigin& PageData() const override;
-  int TabIndex() const override { return 4; }
 };
 
 }  // namespace GroupPageUis

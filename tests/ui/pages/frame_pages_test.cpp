@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "progression/dt_ctr.hpp"
-#include "progression/lab/lab_pages.hpp"
 #include "progression/store/store_pages.hpp"
 #include "ui/style/ui_style.hpp"
 #include "ui/ui_test_fixture.hpp"
@@ -23,8 +22,7 @@ TEST_F(FramePagesTest, EachOpensToItsTitledFrameOnceUnlocked) {
     GroupPageDatas::PageOrigin* data;
     GroupPageUis::FramePages* page;
   };
-  for (const Case c :
-       {Case{0, &gd.StorePage, &pages().StorePage_()}, Case{4, &gd.LabPage, &pages().LabPage_()}}) {
+  for (const Case c : {Case{0, &gd.StorePage, &pages().StorePage_()}}) {
     SCOPED_TRACE(c.page->Title());
     EXPECT_FALSE(c.page->GetIsUnlock());
     EXPECT_EQ(c.page->GetUnlockConditions(), c.data->GetUnlockConditions());
