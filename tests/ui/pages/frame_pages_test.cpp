@@ -45,8 +45,10 @@ TEST_F(FramePagesTest, EachOpensToItsTitledFrameOnceUnlocked) {
     EXPECT_FALSE(tabs().GetBtTab(c.tab)->_redNoti->activeSelf());
   }
   // One page at a time.
-  EXPECT_FALSE(pages().StorePage_().GetIsShow());
   EXPECT_FALSE(pages().BattlePage_().GetIsShow());
+  TapTab(2);
+  EXPECT_TRUE(pages().BattlePage_().GetIsShow());
+  EXPECT_FALSE(pages().StorePage_().GetIsShow());
 }
 
 }  // namespace
