@@ -262,6 +262,18 @@ int Run(int argc, char** argv) {
                 << " owned, " << report.slotsOpen << " slots open, " << report.towersBuilt
                 << " towers built, " << report.autoPlayer.troopLevels << " troop levels and "
                 << report.autoPlayer.wallUpgrades << " wall purchases bought\n";
+      // The research and the prestiges of the automatic player.
+      std::cout << "lab: " << report.autoPlayer.researchesStarted << " researches started, "
+                << report.researchesDone << " done, " << report.labSlotsOpen << " slots open ("
+                << report.autoPlayer.labSlotsBought << " bought), cards:";
+      for (const auto& [name, level] : report.cardLevels) std::cout << " " << name << " " << level;
+      std::cout << "\nprestige: level " << report.prestigeLevel << ", income x" << report.income
+                << "\n";
+      for (const auto& p : report.prestiges) {
+        std::cout << "prestige to level " << p.level << " at " << p.gameSeconds / 60
+                  << " game min: stage " << p.bestStage << ", " << p.defeatsOnLevel
+                  << " defeats on the level, income x" << p.income << "\n";
+      }
     }
     std::cout << "data files: " << game.assetsDir.string() << "\n";
     std::cout << "headless run: " << report.frames << " frames, " << report.realSeconds
