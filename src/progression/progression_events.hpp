@@ -43,6 +43,8 @@ enum class UiRefresh {
   // One lab slot's timer widget (argument: the slot index).
   LabSlot,
   StorePage,
+  // The prestige page.
+  PrestigePage,
 };
 
 // Bottom tab indices.
@@ -112,6 +114,15 @@ class ProgressionEvents {
   Signal<bool> gameDataSaved;
   // The kill count for the main leaderboard.
   Signal<int> leaderboardValue;
+
+  // --- Prestige ---
+  // The run is being traded: every unit, projectile, effect and pickup of the old run goes,
+  // and nothing it still carries pays out.
+  Signal<> runReset;
+  // A prestige level-up happened (the level it started from).
+  Signal<int> prestiged;
+  static void RunReset() { Emit(&ProgressionEvents::runReset); }
+  static void Prestiged(int levelBefore) { Emit(&ProgressionEvents::prestiged, levelBefore); }
 
   static void Refresh(UiRefresh what, int arg = 0) { Emit(&ProgressionEvents::refresh, what, arg); }
   static void TabUnlocked(PageTab tab) { Emit(&ProgressionEvents::tabUnlocked, tab); }
