@@ -111,12 +111,32 @@ Card* AutoUpgrader::CheapestUsefulCard(ClientDatas::GameDatas& gd) {
 int AutoUpgrader::AfterFrame(double gameTime) {
   if (gameTime < nextLook_) return 0;
   nextLook_ = gameTime + kInterval;
+  CheckPrestige(gameTime);
   AskFreeSummon();
   PlaceTroops();
   Research();
   const int bought = SpendGems() + SpendGold();
   PlaceTroops();
   return bought;
+}
+
+void AutoUpgrader::CheckPrestige(double gameTime) {
+  auto& gd = DTCtr::GD();
+  const int64_t defeats = gd.Statistical.DeafeatCount;
+  const int level = gd.BattlePage.StageManager.GetTotalLevel();
+  if (level != levelSeen_) {
+    levelSeen_ = level;
+    defeatsAtLevel_ = defeats;
+  }
+  auto& prestige = gd.PrestigePage;
+  if (!prestige.IsUnlock || !prestige.CheckIsCanUpgrade()) return;
+  const int64_t defeatsOnLevel = defeats - defeatsAtLevel_;
+  if (prestige.GetGain() < kWorthGain && defeatsOnLevel < kStallDefeats) return;
+  const float bestStage = prestige.GetBestStage();
+  prestige.SetLevelUp();
+  prestiges_.push_back({gameTime, bestStage, defeatsOnLevel, prestige.Level, prestige.Income});
+  // The new run starts on its first level; the defeat of the reset is not a stall.
+  levelSeen_ = -1;
 }
 
 void AutoUpgrader::AskFreeSummon() {

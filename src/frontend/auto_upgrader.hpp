@@ -17,6 +17,8 @@ namespace lanehold {
 //   bought lab slot;
 // - spends gems on the cheapest of the next troop slot on sale, the next tower and, while
 //   every bought lab slot researches and a useful card waits, the next lab slot;
+// - prestiges once a level-up is possible and worth it (kWorthGain, kStallDefeats), through
+//   the level-up button's own rule;
 // - spends gold on the cheapest affordable action, again and again while the gold lasts: the
 //   four battle upgrades, a level of a serving troop, a purchase of the wall or a built
 //   tower, and a paid summon while an open slot has no troop to fill it.
@@ -24,6 +26,10 @@ class AutoUpgrader {
  public:
   // Game seconds between two looks.
   static constexpr double kInterval = 1.0;
+  // A level-up is worth it once its income gain reaches this (three stages past the
+  // threshold), or once the run has stalled: this many defeats on the level it stands on.
+  static constexpr float kWorthGain = 0.5f;
+  static constexpr int kStallDefeats = 3;
 
   struct Counts {
     int battleUpgrades = 0;
@@ -64,6 +70,7 @@ class AutoUpgrader {
   const std::vector<Prestige>& prestiges() const { return prestiges_; }
 
  private:
+  void CheckPrestige(double gameTime);
   void AskFreeSummon();
   void PlaceTroops();
   void Research();
@@ -73,6 +80,10 @@ class AutoUpgrader {
   double nextLook_ = 0;
   Counts counts_;
   std::vector<Prestige> prestiges_;
+  // The run's level (stage and level together) at the last look, and the defeat count when
+  // the run reached it.
+  int levelSeen_ = -1;
+  int64_t defeatsAtLevel_ = 0;
 };
 
 }  // namespace lanehold

@@ -161,6 +161,64 @@ TEST_F(AutoUpgraderTest, TheNextLabSlotIsBoughtWhileAUsefulCardWaitsAndItIsTheCh
   EXPECT_EQ(upgrader.counts().slotsBought, 1);
 }
 
+TEST_F(AutoUpgraderTest, PrestigesOnlyWhenTheGainIsWorthItOrTheRunHasStalled) {
+  struct Case {
+    std::string name;
+    int stagesPast;  // whole stages past the threshold, -1 before it
+    int defeatsOnLevel;
+    bool pageOpen;
+    bool expected;
+  };
+  const std::vector<Case> cases = {
+      {"before the threshold, stalled", -1, 5, true, false},
+      {"at the threshold, winning", 0, AutoUpgrader::kStallDefeats - 1, true, false},
+      {"at the threshold, stalled", 0, AutoUpgrader::kStallDefeats, true, true},
+      {"gain worth it, winning", 3, 0, true, true},
+      {"gain worth it, page closed", 3, 0, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start();
+    auto& prestige = GD().PrestigePage;
+    prestige.IsUnlock = c.pageOpen;
+    auto& stage = GD().BattlePage.StageManager;
+    // The threshold is stage S + 1 as shown, StageCurrent S.
+    stage.StageCurrent = static_cast<int>(prestige.GetPassStage()) - 1 + c.stagesPast;
+    GD().Gem.GemValue = 0;
+    const float income = prestige.GetNextIncome();
+    Look();  // the run is seen on this level
+    GD().Statistical.DeafeatCount += c.defeatsOnLevel;
+    Look();
+    EXPECT_EQ(prestige.Level, c.expected ? 2 : 1);
+    ASSERT_EQ(upgrader.prestiges().size(), c.expected ? 1u : 0u);
+    if (!c.expected) continue;
+    EXPECT_EQ(prestige.Income, income);
+    EXPECT_EQ(upgrader.prestiges()[0].income, income);
+    EXPECT_EQ(upgrader.prestiges()[0].level, 2);
+    EXPECT_EQ(stage.StageCurrent, 0);
+  }
+}
+
+TEST_F(AutoUpgraderTest, DefeatsCountOnlyOnTheLevelTheRunStandsOn) {
+  auto& prestige = GD().PrestigePage;
+  prestige.IsUnlock = true;
+  auto& stage = GD().BattlePage.StageManager;
+  stage.StageCurrent = static_cast<int>(prestige.GetPassStage()) - 1;
+  Look();
+  GD().Statistical.DeafeatCount += AutoUpgrader::kStallDefeats - 1;
+  Look();
+  // The run moves on a level: the defeats before count no more.
+  stage.LevelCurrent = 1;
+  Look();
+  GD().Statistical.DeafeatCount += 1;
+  Look();
+  EXPECT_EQ(prestige.Level, 1);
+  GD().Statistical.DeafeatCount += AutoUpgrader::kStallDefeats - 1;
+  Look();
+  EXPECT_EQ(prestige.Level, 2);
+  EXPECT_EQ(upgrader.prestiges().at(0).defeatsOnLevel, AutoUpgrader::kStallDefeats);
+}
+
 }  // namespace
 
 }  // namespace lanehold
