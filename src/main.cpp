@@ -95,7 +95,8 @@ void AddOptions(CLI::App& app, CommandLine& line) {
       });
   app.add_option("--link", line.game.link, "The link the game is opened with");
   app.add_flag("--auto-upgrade", line.run.autoUpgrade,
-               "Play as a simple player would: upgrades, summons, troops in slots, towers");
+               "Play as a simple player would: upgrades, summons, troops in slots, towers, "
+               "research, prestige");
   app.add_flag("--json", line.json, "Print only the battle summary, as JSON");
   app.add_option("--screen", line.screen, "Screen size WIDTHxHEIGHT (decides the layout)")
       ->capture_default_str();

@@ -29,7 +29,7 @@ struct HeadlessRunOptions {
   // Each boot line as it happens (step messages, the id line); may be empty.
   std::function<void(std::string_view line)> onBootLine;
   // Play as a simple player would: the battle upgrades, summons, troop slots, the wall and
-  // towers (AutoUpgrader).
+  // towers, research and prestige (AutoUpgrader).
   bool autoUpgrade = false;
   // Each level as it is cleared during the game minutes.
   std::function<void(const BattleRecorder::LevelResult& level)> onLevel;
