@@ -268,8 +268,8 @@ int Run(int argc, char** argv) {
                 << report.researchesDone << " done, " << report.labSlotsOpen << " slots open ("
                 << report.autoPlayer.labSlotsBought << " bought), cards:";
       for (const auto& [name, level] : report.cardLevels) std::cout << " " << name << " " << level;
-      std::cout << "\nprestige: level " << report.prestigeLevel << ", income x" << report.income
-                << "\n";
+      std::cout << "\nprestige: " << report.prestiges.size() << " level-ups, level "
+                << report.prestigeLevel << ", income x" << report.income << "\n";
       for (const auto& p : report.prestiges) {
         std::cout << "prestige to level " << p.level << " at " << p.gameSeconds / 60
                   << " game min: stage " << p.bestStage << ", " << p.defeatsOnLevel

@@ -9,6 +9,8 @@ namespace lanehold {
 
 // Plays the game as a simple player would, to measure its pacing in headless runs. At every
 // look it
+// - prestiges once a level-up is possible and worth it (kWorthGain, kStallDefeats), through
+//   the level-up button's own rule;
 // - asks for a free summon while one is stored (through the advert network, as the button
 //   does);
 // - fills the empty open troop slots with the strongest troops not serving, and swaps a
@@ -17,8 +19,6 @@ namespace lanehold {
 //   bought lab slot;
 // - spends gems on the cheapest of the next troop slot on sale, the next tower and, while
 //   every bought lab slot researches and a useful card waits, the next lab slot;
-// - prestiges once a level-up is possible and worth it (kWorthGain, kStallDefeats), through
-//   the level-up button's own rule;
 // - spends gold on the cheapest affordable action, again and again while the gold lasts: the
 //   four battle upgrades, a level of a serving troop, a purchase of the wall or a built
 //   tower, and a paid summon while an open slot has no troop to fill it.

@@ -222,7 +222,8 @@ nlohmann::ordered_json PrestigeJson(const HeadlessRunReport& report) {
                         {"level", p.level},
                         {"income", p.income}});
   }
-  return {{"level", report.prestigeLevel},
+  return {{"levelUpCount", report.prestiges.size()},
+          {"level", report.prestigeLevel},
           {"income", report.income},
           {"levelUps", std::move(levelUps)}};
 }
