@@ -270,6 +270,18 @@ void MainGamesCtr::ListenToTheRules(lanehold::ProgressionEvents& events) {
     if (unit->_life._root->CheckIsActive()) unit->_life._root->SetDestroy();
   }));
   rules_.push_back(events.troopsHealed.Subscribe([this] { _charManager.SetHealAllArmyTroops(); }));
+  rules_.push_back(events.runReset.Subscribe([this] { ClearRun(); }));
+}
+
+void MainGamesCtr::ClearRun() {
+  PoolManagersCtr::ResetAllPool();
+  if (PoolManagersCtr::ins != nullptr) {
+    PoolManagersCtr::Pools* common = PoolManagersCtr::ins->GetPools(PoolType::Common);
+    for (PoolObjName name : {PoolObjName::C_ArrowCommon, PoolObjName::C_OrbCommon,
+                             PoolObjName::C_BulletCannonTower, PoolObjName::C_FxDie})
+      common->SetReset(name);
+  }
+  _stage->_spawnEnemiesManager.SetStopSpawn();
 }
 
 MainGamesCtr::~MainGamesCtr() {

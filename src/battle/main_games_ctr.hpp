@@ -58,6 +58,8 @@ class MainGamesCtr {
       int GetSpawnPosCount() const { return _spawnPosCount; }
       const std::vector<EnemiesType>& GetListEnemies() const { return _listEnemiesTemp; }
       bool IsSpawning() const { return _countdown.IsRunning(); }
+      // The rest of the wave's list is dropped.
+      void SetStopSpawn() { _countdown.StopCountdown(); }
 
       // The container whose children are the spawn points.
       lanehold::Node _boxSlots;
@@ -165,6 +167,9 @@ class MainGamesCtr {
   static lanehold::Sequence DelayToEndBattel(MainGamesCtr* self);
   void ListenToTheRules(lanehold::ProgressionEvents& events);
   void OnLineupEmpty();
+  // A prestige trades the run: its units, projectiles and death effects go back to their
+  // pools at once and the wave stops spawning, so nothing of it reaches the new run.
+  void ClearRun();
 
   lanehold::Engine* engine_;
   lanehold::SkeletonLibrary* skeletons_;

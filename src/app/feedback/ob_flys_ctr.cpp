@@ -167,6 +167,16 @@ void obFlysCtr::LandAll() {
   ForEachInFlight([](obFlysCtr& pickup) { pickup.CallBackWhenFinishFly(); });
 }
 
+void obFlysCtr::ClearRun() {
+  ForEachInFlight([](obFlysCtr& pickup) {
+    if (pickup.icon_ == IconId::Gold) {
+      pickup.obFlysCtr::CallBackWhenFinishFly();
+    } else {
+      pickup.CallBackWhenFinishFly();
+    }
+  });
+}
+
 obFlyGoldCtr::obFlyGoldCtr(lanehold::Engine& engine)
     : obFlysCtr(engine, IconId::Gold, "ObFlyGold") {}
 

@@ -37,6 +37,9 @@ class obFlysCtr : public PooledObject {
   // Every pickup still on its way lands now and credits its amount (before the game saves on
   // leaving or quitting, so that nothing in flight is lost).
   static void LandAll();
+  // A prestige: no pickup of the old run reaches the new one. Gold ones vanish unpaid (the
+  // run's gold is gone); gems and coins, which a prestige keeps, land now.
+  static void ClearRun();
 
   bool IsFlying() const { return _isFly; }
   double Quantity() const { return _quantity; }

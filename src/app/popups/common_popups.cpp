@@ -18,7 +18,9 @@ CommonPopups::CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
       setting_(std::make_unique<PSettingCtr>(engine, uiRoot, clipboard, appQuit)),
       consent_(std::make_unique<PConsentCtr>(engine, uiRoot)),
       // The summon odds card of the army page.
-      summonLevel_(std::make_unique<PSummonLevelCtr>(engine, uiRoot)) {
+      summonLevel_(std::make_unique<PSummonLevelCtr>(engine, uiRoot)),
+      // The question before a prestige.
+      prestigeConfirm_(std::make_unique<PPrestigeConfirmCtr>(engine, uiRoot)) {
   // The online services' popups.
   leaderboard_ = std::make_unique<PLeaderboardCtr>(engine, uiRoot);
   if (PReviewCtr::ins != nullptr) {

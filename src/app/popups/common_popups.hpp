@@ -9,6 +9,7 @@
 #include "app/popups/p_ctr.hpp"
 #include "app/popups/p_game_info_ctr.hpp"
 #include "app/popups/p_leaderboard_ctr.hpp"
+#include "app/popups/p_prestige_confirm_ctr.hpp"
 #include "app/popups/p_rename_ctr.hpp"
 #include "app/popups/p_review_popup.hpp"
 #include "app/popups/p_rewards_m_ctr.hpp"
@@ -52,6 +53,8 @@ class CommonPopups {
   PConsentCtr& consent() { return *consent_; }
   // The summon odds card of the army page.
   PSummonLevelCtr& summonLevel() { return *summonLevel_; }
+  // The question before a prestige.
+  PPrestigeConfirmCtr& prestigeConfirm() { return *prestigeConfirm_; }
 
  private:
   std::unique_ptr<PChangeLogCtr> changeLog_;
@@ -68,6 +71,8 @@ class CommonPopups {
   std::unique_ptr<PConsentCtr> consent_;
   // The summon odds card of the army page.
   std::unique_ptr<PSummonLevelCtr> summonLevel_;
+  // The question before a prestige.
+  std::unique_ptr<PPrestigeConfirmCtr> prestigeConfirm_;
   lanehold::Subscription nameChanged_;
 };
 

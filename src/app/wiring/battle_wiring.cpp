@@ -1,10 +1,12 @@
 // What the battle tells the app: its sounds go to the audio, the rewards its fallen enemies
 // drop fly to the top bar as pickups and reach the purse when they land.
 #include "app/audio/audio_ctr.hpp"
+#include "app/feedback/ob_flys_ctr.hpp"
 #include "app/shell/g_ctr.hpp"
 #include "app/shell/game.hpp"
 #include "battle/battle_events.hpp"
 #include "battle/main_games_ctr.hpp"
+#include "progression/progression_events.hpp"
 
 namespace lanehold {
 
@@ -20,6 +22,8 @@ void Game::WireBattle() {
                                    OrderLayerType::CreateFromChar);
     }
   }));
+  // A prestige: the pickups of the old run go with it.
+  wiring_.push_back(progressionEvents_.runReset.Subscribe([] { obFlysCtr::ClearRun(); }));
 }
 
 }  // namespace lanehold

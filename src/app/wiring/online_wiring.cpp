@@ -16,6 +16,9 @@ void Game::WireOnline() {
   ProgressionEvents& events = progressionEvents_;
   wiring_.push_back(events.stagePassed.Subscribe(
       [](int stage) { PluginManagersCtr::SetTrackingPassStage(stage); }));
+  // Every prestige is counted, with the level it started from.
+  wiring_.push_back(events.prestiged.Subscribe(
+      [](int levelBefore) { PluginManagersCtr::SetTrackinCounterPrestige(levelBefore); }));
   // A passed stage is the moment to ask for a review (the controller's rule decides).
   wiring_.push_back(events.stagePassed.Subscribe(
       [r = appReview_.get()](int stage) { r->CheckAskAfterStage(stage); }));

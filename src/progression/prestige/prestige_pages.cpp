@@ -129,6 +129,7 @@ void PrestigePages::SetGameReset() {
   lanehold::ProgressionEvents::Refresh(lanehold::UiRefresh::WallTab);
   lanehold::ProgressionEvents::Refresh(lanehold::UiRefresh::ArmyPage);
   gd.BattlePage.StageManager.SetReset();
+  lanehold::ProgressionEvents::Refresh(lanehold::UiRefresh::StageBar);
 }
 
 }  // namespace GroupPageDatas

@@ -4,7 +4,6 @@
 #include "app/shell/localization_ctr.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/lab/lab_pages.hpp"
-#include "progression/prestige/prestige_pages.hpp"
 #include "progression/store/store_pages.hpp"
 #include "ui/shell/ui_ctr.hpp"
 #include "ui/style/ui_style.hpp"
@@ -104,23 +103,6 @@ GroupPageDatas::PageOrigin& StorePages::PageData() const {
 }
 
 void StorePages::Ini() {
-  _originData = &data();
-}
-
-// --- Prestige ---
-
-PrestigePages::PrestigePages(lanehold::Game& game, lanehold::Widget& parent)
-    : FramePages(game, parent, "PrestigePage", "Prestige", 1501.37f) {}
-
-GroupPageDatas::PrestigePages& PrestigePages::data() const {
-  return DTCtr::GD().PrestigePage;
-}
-
-GroupPageDatas::PageOrigin& PrestigePages::PageData() const {
-  return data();
-}
-
-void PrestigePages::Ini() {
   _originData = &data();
 }
 

@@ -12,15 +12,14 @@ class Game;
 namespace GroupPageDatas {
 class PageOrigin;
 class StorePages;
-class PrestigePages;
 class LabPages;
 }  // namespace GroupPageDatas
 
 namespace GroupPageUis {
 
 // A page shown as its frame: the panel of the page's height, anchored on the bottom bar,
-// with the page's title at its top and a short line in its middle. The Store, Prestige
-// and Lab pages are this frame until their contents are built; their lock and notice rules
+// with the page's title at its top and a short line in its middle. The Store and Lab
+// pages are this frame until their contents are built; their lock and notice rules
 // are already the full ones.
 //
 // The page's `_box` covers its parent (the page area above the bottom bar); its first child
@@ -69,19 +68,6 @@ class StorePages : public FramePages {
  protected:
   GroupPageDatas::PageOrigin& PageData() const override;
   int TabIndex() const override { return 0; }
-};
-
-class PrestigePages : public FramePages {
- public:
-  PrestigePages(lanehold::Game& game, lanehold::Widget& parent);
-  void Ini() override;
-  GroupPageDatas::PrestigePages& data() const;
-
-  GroupPageDatas::PrestigePages* _originData = nullptr;
-
- protected:
-  GroupPageDatas::PageOrigin& PageData() const override;
-  int TabIndex() const override { return 3; }
 };
 
 class LabPages : public FramePages {

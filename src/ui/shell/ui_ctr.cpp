@@ -22,6 +22,7 @@
 #include "ui/pages/army_pages.hpp"
 #include "ui/pages/battle_pages.hpp"
 #include "ui/pages/frame_pages.hpp"
+#include "ui/pages/prestige_pages.hpp"
 #include "ui/style/icon_painter.hpp"
 #include "ui/style/ui_style.hpp"
 #include "util/f_script.hpp"

@@ -4,7 +4,6 @@
 
 #include "progression/dt_ctr.hpp"
 #include "progression/lab/lab_pages.hpp"
-#include "progression/prestige/prestige_pages.hpp"
 #include "progression/store/store_pages.hpp"
 #include "ui/style/ui_style.hpp"
 #include "ui/ui_test_fixture.hpp"
@@ -24,9 +23,8 @@ TEST_F(FramePagesTest, EachOpensToItsTitledFrameOnceUnlocked) {
     GroupPageDatas::PageOrigin* data;
     GroupPageUis::FramePages* page;
   };
-  for (const Case c : {Case{0, &gd.StorePage, &pages().StorePage_()},
-                       Case{3, &gd.PrestigePage, &pages().PrestigePage_()},
-                       Case{4, &gd.LabPage, &pages().LabPage_()}}) {
+  for (const Case c :
+       {Case{0, &gd.StorePage, &pages().StorePage_()}, Case{4, &gd.LabPage, &pages().LabPage_()}}) {
     SCOPED_TRACE(c.page->Title());
     EXPECT_FALSE(c.page->GetIsUnlock());
     EXPECT_EQ(c.page->GetUnlockConditions(), c.data->GetUnlockConditions());

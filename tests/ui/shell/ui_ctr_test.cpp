@@ -12,6 +12,7 @@
 #include "ui/pages/army_pages.hpp"
 #include "ui/pages/battle_pages.hpp"
 #include "ui/pages/frame_pages.hpp"
+#include "ui/pages/prestige_pages.hpp"
 #include "ui/style/ui_style.hpp"
 #include "ui/ui_test_fixture.hpp"
 #include "util/f_script.hpp"
