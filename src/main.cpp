@@ -95,7 +95,8 @@ void AddOptions(CLI::App& app, CommandLine& line) {
       });
   app.add_option("--link", line.game.link, "The link the game is opened with");
   app.add_flag("--auto-upgrade", line.run.autoUpgrade,
-               "Play as a simple player would: upgrades, summons, troops in slots, towers");
+               "Play as a simple player would: upgrades, summons, troops in slots, towers, "
+               "research, prestige");
   app.add_flag("--json", line.json, "Print only the battle summary, as JSON");
   app.add_option("--screen", line.screen, "Screen size WIDTHxHEIGHT (decides the layout)")
       ->capture_default_str();
@@ -262,6 +263,18 @@ int Run(int argc, char** argv) {
                 << " owned, " << report.slotsOpen << " slots open, " << report.towersBuilt
                 << " towers built, " << report.autoPlayer.troopLevels << " troop levels and "
                 << report.autoPlayer.wallUpgrades << " wall purchases bought\n";
+      // The research and the prestiges of the automatic player.
+      std::cout << "lab: " << report.autoPlayer.researchesStarted << " researches started, "
+                << report.researchesDone << " done, " << report.labSlotsOpen << " slots open ("
+                << report.autoPlayer.labSlotsBought << " bought), cards:";
+      for (const auto& [name, level] : report.cardLevels) std::cout << " " << name << " " << level;
+      std::cout << "\nprestige: " << report.prestiges.size() << " level-ups, level "
+                << report.prestigeLevel << ", income x" << report.income << "\n";
+      for (const auto& p : report.prestiges) {
+        std::cout << "prestige to level " << p.level << " at " << p.gameSeconds / 60
+                  << " game min: stage " << p.bestStage << ", " << p.defeatsOnLevel
+                  << " defeats on the level, income x" << p.income << "\n";
+      }
     }
     std::cout << "data files: " << game.assetsDir.string() << "\n";
     std::cout << "headless run: " << report.frames << " frames, " << report.realSeconds

@@ -12,6 +12,8 @@ namespace {
 
 using Army = GroupPageDatas::ArmyPages;
 using Troop = Army::ArmyTroopsManagers::ArmyTroops;
+using Lab = GroupPageDatas::LabPages;
+using Card = Lab::CardManagers::Cards;
 
 // A bounded spree: a purse that somehow grows without limit must not stall the frame.
 constexpr int kMaxPerLook = 100;
@@ -48,16 +50,93 @@ Troop* StrongestIdle(Army::ArmyTroopsManagers& troops) {
   return best;
 }
 
+// A useful card waits while every bought lab slot is busy: the next slot would get to work.
+bool LabSlotWanted(ClientDatas::GameDatas& gd) {
+  return gd.LabPage.SlotManager.GetIdSlotIsEmpty() < 0 &&
+         AutoUpgrader::CheapestUsefulCard(gd) != nullptr;
+}
+
 }  // namespace
+
+bool AutoUpgrader::UsefulCard(const ClientDatas::GameDatas& gd, CardLabType type) {
+  const auto& troops = gd.ArmyPage.ArmyTroopsManager;
+  const auto built = [&gd](ArmyWallType tower) {
+    const auto* entry = gd.ArmyPage.ArmyWallManager.GetArmyWall(tower);
+    return entry != nullptr && entry->CheckIsUnlock();
+  };
+  switch (type) {
+    case CardLabType::GameSpeed:
+      return true;
+    case CardLabType::SwordsmanCritDamage:
+    case CardLabType::SwordsmanCritChance:
+      return troops.CheckTroops(ArmyTroopsType::Swordman);
+    case CardLabType::ArcherDoubleShotChance:
+      return troops.CheckTroops(ArmyTroopsType::Archer);
+    case CardLabType::HorsemanAvoid:
+      return troops.CheckTroops(ArmyTroopsType::Horseman);
+    case CardLabType::SpearmanStunChance:
+    case CardLabType::SpearmanStunTime:
+      return troops.CheckTroops(ArmyTroopsType::Spearman);
+    case CardLabType::MageRevivalTime:
+      return troops.CheckTroops(ArmyTroopsType::Mage);
+    case CardLabType::CrossbowmanDeadhitChance:
+      return troops.CheckTroops(ArmyTroopsType::Crossbowman);
+    case CardLabType::StonemanInvincible:
+      return troops.CheckTroops(ArmyTroopsType::Stoneman);
+    case CardLabType::ArrowTowerDoubleShotChance:
+      return built(ArmyWallType::ArrowTower);
+    case CardLabType::CannonTowerStunChance:
+    case CardLabType::CannonTowerStunTime:
+      return built(ArmyWallType::CannonTower);
+    case CardLabType::LightTowerHpBuff:
+      return built(ArmyWallType::LightTower);
+    case CardLabType::CrystalTowerGold:
+      return built(ArmyWallType::CrystalTower);
+  }
+  return false;
+}
+
+Card* AutoUpgrader::CheapestUsefulCard(ClientDatas::GameDatas& gd) {
+  Card* best = nullptr;
+  for (Card& card : gd.LabPage.CardManager.TotalCard) {
+    if (card.CheckIsActiveResearch() || card.Level.GetIsMaxLevel() ||
+        !UsefulCard(gd, card.GetCardType()))
+      continue;
+    if (best == nullptr || card.Level.GetResearchPrice() < best->Level.GetResearchPrice())
+      best = &card;
+  }
+  return best;
+}
 
 int AutoUpgrader::AfterFrame(double gameTime) {
   if (gameTime < nextLook_) return 0;
   nextLook_ = gameTime + kInterval;
+  CheckPrestige(gameTime);
   AskFreeSummon();
   PlaceTroops();
+  Research();
   const int bought = SpendGems() + SpendGold();
   PlaceTroops();
   return bought;
+}
+
+void AutoUpgrader::CheckPrestige(double gameTime) {
+  auto& gd = DTCtr::GD();
+  const int64_t defeats = gd.Statistical.DeafeatCount;
+  const int level = gd.BattlePage.StageManager.GetTotalLevel();
+  if (level != levelSeen_) {
+    levelSeen_ = level;
+    defeatsAtLevel_ = defeats;
+  }
+  auto& prestige = gd.PrestigePage;
+  if (!prestige.IsUnlock || !prestige.CheckIsCanUpgrade()) return;
+  const int64_t defeatsOnLevel = defeats - defeatsAtLevel_;
+  if (prestige.GetGain() < kWorthGain && defeatsOnLevel < kStallDefeats) return;
+  const float bestStage = prestige.GetBestStage();
+  prestige.SetLevelUp();
+  prestiges_.push_back({gameTime, bestStage, defeatsOnLevel, prestige.Level, prestige.Income});
+  // The new run starts on its first level; the defeat of the reset is not a stall.
+  levelSeen_ = -1;
 }
 
 void AutoUpgrader::AskFreeSummon() {
@@ -101,6 +180,20 @@ void AutoUpgrader::PlaceTroops() {
   }
 }
 
+void AutoUpgrader::Research() {
+  auto& gd = DTCtr::GD();
+  Lab& lab = gd.LabPage;
+  if (!lab.IsUnlock) return;
+  // Each start fills one slot, so the loop ends with the bought slots.
+  while (lab.SlotManager.GetIdSlotIsEmpty() >= 0) {
+    Card* card = CheapestUsefulCard(gd);
+    if (card == nullptr || !card->Level.GetIsEnoughGem()) return;
+    lab.SlotManager.SetEqipACard(*card);
+    if (!card->CheckIsActiveResearch()) return;
+    ++counts_.researchesStarted;
+  }
+}
+
 int AutoUpgrader::SpendGems() {
   Army& army = DTCtr::GD().ArmyPage;
   if (!army.IsUnlock) return 0;
@@ -121,9 +214,22 @@ int AutoUpgrader::SpendGems() {
         offers.push_back({next->GetUnlockPrice(), [next] { return next->SetUnlockFromSlot(); },
                           &counts_.towersBuilt});
     }
+    auto& lab = DTCtr::GD().LabPage;
+    if (lab.IsUnlock && LabSlotWanted(DTCtr::GD())) {
+      auto* next = lab.SlotManager.GetSlot(lab.SlotManager.GetIdSlotUnlockNext());
+      if (next != nullptr && !next->CheckIsUnlock() && next->GetIsEnoughGem())
+        offers.push_back({next->GetUnlockPrice(),
+                          [next] {
+                            next->SetUnlock(false);
+                            return next->CheckIsUnlock();
+                          },
+                          &counts_.labSlotsBought});
+    }
     Offer* best = Cheapest(offers);
     if (best == nullptr || !best->buy()) break;
     ++*best->counter;
+    // A new lab slot gets its research before the next purchase is weighed.
+    if (best->counter == &counts_.labSlotsBought) Research();
   }
   return bought;
 }

@@ -13,6 +13,8 @@
 #include "frontend/headless_game.hpp"
 #include "platform/system/data_dir.hpp"
 #include "platform/system/system_device_clock.hpp"
+#include "progression/dt_ctr.hpp"
+#include "progression/game_enums.hpp"
 #include "util/date_time.hpp"
 #include "util/table_text_format.hpp"
 
@@ -125,13 +127,15 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
     BattleRecorder recorder;
     Subscription levels;
     if (options.onLevel) levels = recorder.levelCleared.Subscribe(options.onLevel);
-    recorder.Start(game.engine().Time());
+    const double start = game.engine().Time();
+    recorder.Start(start);
+    const int64_t researchesBefore = DTCtr::GD().Statistical.ResearchCount;
     AutoUpgrader upgrader;
     // Whole frames at the game speed; the last one may overshoot by less than a frame.
     while (game.engine().Time() < until - 1e-9 && game.engine().RealTime() < realUntil &&
            !QuitRequested(game)) {
       game.driver()->Step(1);
-      if (options.autoUpgrade) upgrader.AfterFrame(game.engine().Time());
+      if (options.autoUpgrade) upgrader.AfterFrame(game.engine().Time() - start);
     }
     report.levels = recorder.Levels();
     report.kills = recorder.Kills();
@@ -148,6 +152,17 @@ HeadlessRunReport RunHeadless(const HeadlessRunOptions& options) {
     for (const auto& wall : army.ArmyWallManager.TotalArmyWall) {
       report.towersBuilt += wall && wall->GetType() != ArmyWallType::Wall && wall->IsUnlock;
     }
+    const auto& lab = DTCtr::GD().LabPage;
+    report.researchesDone = DTCtr::GD().Statistical.ResearchCount - researchesBefore;
+    for (const auto& slot : lab.SlotManager.TotalSlot)
+      report.labSlotsOpen += slot && slot->IsUnlock;
+    for (const auto& card : lab.CardManager.TotalCard) {
+      if (card.Level.GetLevel() > 0)
+        report.cardLevels.emplace_back(NameOf(card.GetCardType()), card.Level.GetLevel());
+    }
+    report.prestiges = upgrader.prestiges();
+    report.prestigeLevel = DTCtr::GD().PrestigePage.Level;
+    report.income = DTCtr::GD().PrestigePage.Income;
     report.battleHash = BattleStateHash();
   }
 
@@ -188,6 +203,31 @@ nlohmann::ordered_json ArmyJson(const HeadlessRunReport& report) {
           {"wallUpgradesBought", c.wallUpgrades}};
 }
 
+nlohmann::ordered_json LabJson(const HeadlessRunReport& report) {
+  nlohmann::ordered_json cards = nlohmann::ordered_json::object();
+  for (const auto& [name, level] : report.cardLevels) cards[name] = level;
+  return {{"researchesStarted", report.autoPlayer.researchesStarted},
+          {"researchesDone", report.researchesDone},
+          {"slotsBought", report.autoPlayer.labSlotsBought},
+          {"slotsOpen", report.labSlotsOpen},
+          {"cardLevels", std::move(cards)}};
+}
+
+nlohmann::ordered_json PrestigeJson(const HeadlessRunReport& report) {
+  nlohmann::ordered_json levelUps = nlohmann::ordered_json::array();
+  for (const AutoUpgrader::Prestige& p : report.prestiges) {
+    levelUps.push_back({{"gameSeconds", p.gameSeconds},
+                        {"bestStage", p.bestStage},
+                        {"defeatsOnLevel", p.defeatsOnLevel},
+                        {"level", p.level},
+                        {"income", p.income}});
+  }
+  return {{"levelUpCount", report.prestiges.size()},
+          {"level", report.prestigeLevel},
+          {"income", report.income},
+          {"levelUps", std::move(levelUps)}};
+}
+
 }  // namespace
 
 std::string BattleSummaryJson(const HeadlessRunReport& report, float gameSpeed, uint64_t seed) {
@@ -219,6 +259,8 @@ std::string BattleSummaryJson(const HeadlessRunReport& report, float gameSpeed, 
                               {"defeats", report.defeats},
                               {"upgradesBought", report.upgradesBought},
                               {"army", ArmyJson(report)},
+                              {"lab", LabJson(report)},
+                              {"prestige", PrestigeJson(report)},
                               {"battleHash", fmt::format("{:016x}", report.battleHash)},
                               {"levels", std::move(levels)}};
   return j.dump(2);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/shell/game.hpp"
@@ -28,7 +29,7 @@ struct HeadlessRunOptions {
   // Each boot line as it happens (step messages, the id line); may be empty.
   std::function<void(std::string_view line)> onBootLine;
   // Play as a simple player would: the battle upgrades, summons, troop slots, the wall and
-  // towers (AutoUpgrader).
+  // towers, research and prestige (AutoUpgrader).
   bool autoUpgrade = false;
   // Each level as it is cleared during the game minutes.
   std::function<void(const BattleRecorder::LevelResult& level)> onLevel;
@@ -71,6 +72,15 @@ struct HeadlessRunReport {
   int troopsOwned = 0;
   int slotsOpen = 0;
   int towersBuilt = 0;
+  // The lab during the game minutes: researches completed, and at the end the bought slots
+  // and every card above level 0 with its level.
+  int64_t researchesDone = 0;
+  int labSlotsOpen = 0;
+  std::vector<std::pair<std::string, int>> cardLevels;
+  // The prestiges of the automatic player, in order; the prestige level and income at the end.
+  std::vector<AutoUpgrader::Prestige> prestiges;
+  int prestigeLevel = 1;
+  float income = 1;
   // BattleStateHash() at the end of the game minutes.
   uint64_t battleHash = 0;
 };
