@@ -19,6 +19,7 @@
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
 #include "progression/progression_events.hpp"
+#include "ui/pages/page_kit.hpp"
 #include "ui/shell/ui_ctr.hpp"
 #include "ui/style/icon_painter.hpp"
 #include "ui/style/ui_style.hpp"
@@ -90,11 +91,6 @@ constexpr std::array<std::array<std::string_view, 2>, 7> kWallNames{
      {"ARMY_TOWER_FIRE", "Fire Tower"},
      {"ARMY_TOWER_CRYSTAL", "Crystal Tower"}}};
 
-Color Faded(Color c, float alpha) {
-  c.a *= alpha;
-  return c;
-}
-
 Color Darker(Color c, float f) {
   return {c.r * f, c.g * f, c.b * f, c.a};
 }
@@ -110,40 +106,6 @@ std::string Common(std::string_view key, const T&... args) {
   return fmt::format(fmt::runtime(GameStringTables::strCommons[key]), args...);
 }
 
-std::string Localized(std::string_view key, std::string_view fallback) {
-  std::string text = LocalizationCtr::GetText(key);
-  return text.empty() ? std::string(fallback) : text;
-}
-
-std::string LocalizedWith(std::string_view key, std::string_view fallback, int arg) {
-  const std::string format = LocalizationCtr::GetText(key);
-  return FormatTableText(format.empty() ? fallback : std::string_view(format), fallback, arg);
-}
-
-void SetIcon(Widget& w, IconId icon) {
-  w.paint = [icon](DrawList& list, const DrawRect& rect, float alpha) {
-    PaintIcon(list, icon, rect, alpha);
-  };
-}
-
-Widget& Label(Widget& parent, std::string name, Vector2 pos, Vector2 size, float fontSize,
-              lanehold::TextAlign align = lanehold::TextAlign::Center) {
-  Widget& w = parent.Add(std::move(name), pos, size);
-  w.fontSize = fontSize;
-  w.textAlign = align;
-  w.textColor = UiStyle::kText;
-  w.textOutline = UiStyle::kTextOutline;
-  return w;
-}
-
-Widget& Button(Widget& parent, std::string name, Vector2 pos, Vector2 size, Color fill) {
-  Widget& w = parent.Add(std::move(name), pos, size);
-  w.fill = fill;
-  w.cornerRadius = UiStyle::kCorner;
-  w.raycastTarget = true;
-  return w;
-}
-
 // A bar: the dark track with the fill as its first child, anchored on the left.
 Widget& Bar(Widget& parent, std::string name, Vector2 pos, Vector2 size, Color fill) {
   Widget& track = parent.Add(std::move(name), pos, size);
@@ -155,14 +117,6 @@ Widget& Bar(Widget& parent, std::string name, Vector2 pos, Vector2 size, Color f
   return track;
 }
 
-// Sets a bar's fill (the track's first child) to `fraction` of `full` wide, from the left.
-void SetBar(Widget& value, Vector2 full, float fraction) {
-  const float f = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 1.0f;
-  value.size = {full.x * f, full.y};
-  value.SetPosition({-full.x / 2 + value.size.x / 2, 0});
-  value.SetActive(f > 0);
-}
-
 // The battle's figure of a troop kind; null before the battle exists.
 const lanehold::SkeletonData* TroopSkeleton(ArmyTroopsType type) {
   const int t = static_cast<int>(type);
@@ -172,10 +126,6 @@ const lanehold::SkeletonData* TroopSkeleton(ArmyTroopsType type) {
 
 void ShowNotice(const UnlockConditions_0* conditions) {
   if (UiCtr::ins) UiCtr::UiBottom_().PageManager_().BoxNoti_().Show(conditions);
-}
-
-void ButtonSound() {
-  AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Normal);
 }
 
 // A down arrow over a slot that takes the selected troop.
@@ -204,15 +154,6 @@ void PaintArrowUp(DrawList& list, const DrawRect& rect, float alpha) {
 void PaintSlotBase(DrawList& list, const DrawRect& rect, float alpha) {
   list.Rect({rect.x, rect.y + rect.h * 0.3f, rect.w, rect.h * 0.4f},
             Faded(UiStyle::Hex(0x0f1726, 0.7f), alpha), rect.h * 0.2f);
-}
-
-// The play mark of the advert button.
-void PaintAdvert(DrawList& list, const DrawRect& rect, float alpha) {
-  list.Rect(rect, Faded(UiStyle::Hex(0xffffff, 0.9f), alpha), rect.h * 0.2f);
-  const std::array<Vector2, 3> play{Vector2{rect.x + rect.w * 0.38f, rect.y + rect.h * 0.25f},
-                                    {rect.x + rect.w * 0.72f, rect.y + rect.h * 0.5f},
-                                    {rect.x + rect.w * 0.38f, rect.y + rect.h * 0.75f}};
-  list.Polygon(play, Faded(UiStyle::kButtonBlue, alpha));
 }
 
 // A tower on the wall: a stone block with a roof in the tower's colour.
@@ -424,7 +365,7 @@ void ArmyPages::BuildTroops(Widget& content) {
       &Label(x2, "TxDes", {0, -36}, {kSummonButton.x - 30, 56}, UiStyle::kTextLarge);
   sm._txDesSummonX2->bold = true;
   sm._iconAd = &x2.Add("IconAd", {-70, 36}, {64, 48});
-  sm._iconAd->paint = PaintAdvert;
+  SetIcon(*sm._iconAd, IconId::Advert);
   sm._txTimes =
       &Label(x2, "TxTimes", {70, 36}, {200, 56}, UiStyle::kTextLarge, lanehold::TextAlign::Left);
   sm._txTimes->bold = true;

@@ -12,6 +12,7 @@
 #include "progression/config/game_configs.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
+#include "ui/pages/page_kit.hpp"
 #include "ui/shell/hold_button_ctr.hpp"
 #include "ui/shell/ui_ctr.hpp"
 #include "ui/style/icon_painter.hpp"
@@ -88,12 +89,6 @@ IconId UpgradeIcon(MainUpgradeType type) {
   return IconId::UpgradeAttack;
 }
 
-void SetIcon(Widget& w, IconId icon) {
-  w.paint = [icon](lanehold::DrawList& list, const lanehold::DrawRect& rect, float alpha) {
-    PaintIcon(list, icon, rect, alpha);
-  };
-}
-
 // A round button's picture: a dark rim and the icon inside it.
 void RoundIcon(Widget& w, IconId icon) {
   w.paint = [icon](lanehold::DrawList& list, const lanehold::DrawRect& rect, float alpha) {
@@ -105,16 +100,6 @@ void RoundIcon(Widget& w, IconId icon) {
     const float inner = rect.w * 0.6f;
     PaintIcon(list, icon, {c.x - inner / 2, c.y - inner / 2, inner, inner}, alpha);
   };
-}
-
-Widget& Label(Widget& parent, std::string name, Vector2 pos, Vector2 size, float fontSize,
-              lanehold::TextAlign align = lanehold::TextAlign::Center) {
-  Widget& w = parent.Add(std::move(name), pos, size);
-  w.fontSize = fontSize;
-  w.textAlign = align;
-  w.textColor = UiStyle::kText;
-  w.textOutline = UiStyle::kTextOutline;
-  return w;
 }
 
 // A round feature button in the page-button shape: the group, the button (first child) with
@@ -144,12 +129,6 @@ void ShowNotice(const UnlockConditions_0& conditions) {
 
 void ShowNotice(const std::string& text) {
   if (UiCtr::ins) UiCtr::UiBottom_().PageManager_().BoxNoti_().Show(text);
-}
-
-// The localized text `key` with one argument; `fallback` while no language table is read.
-std::string LocalizedWith(std::string_view key, std::string_view fallback, int arg) {
-  const std::string format = LocalizationCtr::GetText(key);
-  return FormatTableText(format.empty() ? fallback : std::string_view(format), fallback, arg);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "app/shell/localization_ctr.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/store/store_pages.hpp"
+#include "ui/pages/page_kit.hpp"
 #include "ui/shell/ui_ctr.hpp"
 #include "ui/style/ui_style.hpp"
 
@@ -12,11 +13,6 @@ namespace lanehold {
 namespace GroupPageUis {
 
 namespace {
-
-lanehold::Color Faded(lanehold::Color c, float alpha) {
-  c.a *= alpha;
-  return c;
-}
 
 // The line under the title until the page's contents exist.
 std::string ComingSoonText() {

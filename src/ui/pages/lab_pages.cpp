@@ -18,6 +18,7 @@
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
 #include "progression/progression_events.hpp"
+#include "ui/pages/page_kit.hpp"
 #include "ui/shell/ui_ctr.hpp"
 #include "ui/style/icon_painter.hpp"
 #include "ui/style/ui_style.hpp"
@@ -65,21 +66,6 @@ constexpr Vector2 kStartButton{268, 110};
 // A press that moved the list further than this is a drag, not a tap.
 constexpr float kDragThreshold = 14;
 
-Color Faded(Color c, float alpha) {
-  c.a *= alpha;
-  return c;
-}
-
-std::string Localized(std::string_view key, std::string_view fallback) {
-  std::string text = LocalizationCtr::GetText(key);
-  return text.empty() ? std::string(fallback) : text;
-}
-
-std::string LocalizedWith(std::string_view key, std::string_view fallback, int arg) {
-  const std::string format = LocalizationCtr::GetText(key);
-  return FormatTableText(format.empty() ? fallback : std::string_view(format), fallback, arg);
-}
-
 // The card's name: the text whose key the battle's assets list for its type.
 std::string CardName(int type) {
   if (lanehold::MainGamesCtr::ins != nullptr) {
@@ -90,51 +76,6 @@ std::string CardName(int type) {
     }
   }
   return std::string(lanehold::NameOf(static_cast<CardLabType>(type)));
-}
-
-void SetIcon(Widget& w, IconId icon) {
-  w.paint = [icon](DrawList& list, const DrawRect& rect, float alpha) {
-    PaintIcon(list, icon, rect, alpha);
-  };
-}
-
-Widget& Label(Widget& parent, std::string name, Vector2 pos, Vector2 size, float fontSize,
-              lanehold::TextAlign align = lanehold::TextAlign::Center) {
-  Widget& w = parent.Add(std::move(name), pos, size);
-  w.fontSize = fontSize;
-  w.textAlign = align;
-  w.textColor = UiStyle::kText;
-  w.textOutline = UiStyle::kTextOutline;
-  return w;
-}
-
-Widget& Button(Widget& parent, std::string name, Vector2 pos, Vector2 size, Color fill) {
-  Widget& w = parent.Add(std::move(name), pos, size);
-  w.fill = fill;
-  w.cornerRadius = UiStyle::kCorner;
-  w.raycastTarget = true;
-  return w;
-}
-
-// Sets a bar's fill to `fraction` of `full` wide, from the left of its track.
-void SetBar(Widget& value, Vector2 full, float fraction) {
-  const float f = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 1.0f;
-  value.size = {full.x * f, full.y};
-  value.SetPosition({-full.x / 2 + value.size.x / 2, 0});
-  value.SetActive(f > 0);
-}
-
-void ButtonSound() {
-  AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Normal);
-}
-
-// The play mark of the advert button.
-void PaintAdvert(DrawList& list, const DrawRect& rect, float alpha) {
-  list.Rect(rect, Faded(UiStyle::Hex(0xffffff, 0.9f), alpha), rect.h * 0.2f);
-  const std::array<Vector2, 3> play{Vector2{rect.x + rect.w * 0.38f, rect.y + rect.h * 0.25f},
-                                    {rect.x + rect.w * 0.72f, rect.y + rect.h * 0.5f},
-                                    {rect.x + rect.w * 0.38f, rect.y + rect.h * 0.75f}};
-  list.Polygon(play, Faded(UiStyle::kButtonBlue, alpha));
 }
 
 // A round flask: the mark of a research.
@@ -288,7 +229,7 @@ void LabPages::BuildSlots(Widget& bar) {
         Button(item, fmt::format("LabSlotAd{}", k), btPos, kSpeedUpButton, UiStyle::kButtonBlue);
     s._btReduceTime2 = &ad;
     s._iconAd = &ad.Add("IconAd", {-kSpeedUpButton.x / 2 + 52, 0}, {64, 48});
-    s._iconAd->paint = PaintAdvert;
+    SetIcon(*s._iconAd, IconId::Advert);
     s._txReduceTime2 = &Label(ad, "TxReduceTime", {44, 0}, {180, 60}, UiStyle::kTextNormal);
     s._txReduceTime2->bold = true;
     gem.onClick = [&s] { s.BtReduceTime(); };

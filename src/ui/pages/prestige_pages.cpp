@@ -11,6 +11,7 @@
 #include "progression/game_datas.hpp"
 #include "progression/prestige/prestige_pages.hpp"
 #include "progression/progression_events.hpp"
+#include "ui/pages/page_kit.hpp"
 #include "ui/shell/ui_ctr.hpp"
 #include "ui/style/icon_painter.hpp"
 #include "ui/style/ui_style.hpp"
@@ -35,25 +36,12 @@ constexpr Vector2 kButton{600, 150};
 constexpr float kIncomeFont = UiStyle::kTextTitle * 1.3f;
 constexpr lanehold::Color kNextColor = UiStyle::Hex(0x8ef58a);
 
-// The text `id` of the language table; `fallback` while it has none.
-std::string Text(std::string_view id, std::string_view fallback) {
-  std::string text = LocalizationCtr::GetText(id);
-  return text.empty() ? std::string(fallback) : text;
-}
-
-Widget& Label(Widget& parent, std::string name, Vector2 pos, Vector2 size, float fontSize,
-              lanehold::Color color = UiStyle::kText) {
-  Widget& w = parent.Add(std::move(name), pos, size);
-  w.fontSize = fontSize;
+// A label in a colour of its own.
+Widget& TintedLabel(Widget& parent, std::string name, Vector2 pos, Vector2 size, float fontSize,
+                    lanehold::Color color = UiStyle::kText) {
+  Widget& w = Label(parent, std::move(name), pos, size, fontSize);
   w.textColor = color;
-  w.textOutline = UiStyle::kTextOutline;
   return w;
-}
-
-void SetIcon(Widget& w, IconId icon) {
-  w.paint = [icon](lanehold::DrawList& list, const lanehold::DrawRect& rect, float alpha) {
-    PaintIcon(list, icon, rect, alpha);
-  };
 }
 
 }  // namespace
@@ -97,41 +85,42 @@ void PrestigePages::Build(Widget& parent) {
   };
   Widget& badgeIcon = badge.Add("Icon", {}, {kBadge * 0.6f, kBadge * 0.6f});
   SetIcon(badgeIcon, IconId::TabPrestige);
-  _pretige._txLevel = &Label(content, "TxLevel", {0, kTop + 355}, {600, 84}, UiStyle::kTextTitle);
+  _pretige._txLevel =
+      &TintedLabel(content, "TxLevel", {0, kTop + 355}, {600, 84}, UiStyle::kTextTitle);
   _pretige._txLevel->bold = true;
-  Widget& levelCaption = Label(content, "TxLevelCaption", {0, kTop + 417}, {600, 44},
-                               UiStyle::kTextSmall, UiStyle::kTextDim);
-  levelCaption.text = Text("PRESTIGE_LEVEL_CAPTION", "Prestige level");
-  Widget& info = Label(content, "TxInfo", {0, kTop + 505}, {kContentWidth, 56},
-                       UiStyle::kTextNormal, UiStyle::kTextDim);
-  info.text = Text("PRESTIGE_INFO", "Trade your run for a lasting gold income bonus");
+  Widget& levelCaption = TintedLabel(content, "TxLevelCaption", {0, kTop + 417}, {600, 44},
+                                     UiStyle::kTextSmall, UiStyle::kTextDim);
+  levelCaption.text = Localized("PRESTIGE_LEVEL_CAPTION", "Prestige level");
+  Widget& info = TintedLabel(content, "TxInfo", {0, kTop + 505}, {kContentWidth, 56},
+                             UiStyle::kTextNormal, UiStyle::kTextDim);
+  info.text = Localized("PRESTIGE_INFO", "Trade your run for a lasting gold income bonus");
 
   Widget& card = content.Add("BoxIncome", {0, kTop + 720}, kIncomeCard);
   card.fill = UiStyle::kPanelLight;
   card.cornerRadius = UiStyle::kCorner;
   const float half = kIncomeCard.x / 4;
-  Widget& nowCaption = Label(card, "TxIncomeNowCaption", {-half - 20, -88}, {400, 50},
-                             UiStyle::kTextNormal, UiStyle::kTextDim);
-  nowCaption.text = Text("PRESTIGE_INCOME_NOW", "Income now");
-  _pretige._txIncomeCurrent =
-      &Label(card, "TxIncomeCurrent", {-half - 20, 10}, {400, 120}, kIncomeFont, UiStyle::kGold);
+  Widget& nowCaption = TintedLabel(card, "TxIncomeNowCaption", {-half - 20, -88}, {400, 50},
+                                   UiStyle::kTextNormal, UiStyle::kTextDim);
+  nowCaption.text = Localized("PRESTIGE_INCOME_NOW", "Income now");
+  _pretige._txIncomeCurrent = &TintedLabel(card, "TxIncomeCurrent", {-half - 20, 10}, {400, 120},
+                                           kIncomeFont, UiStyle::kGold);
   _pretige._txIncomeCurrent->bold = true;
   Widget& arrow = card.Add("Arrow", {0, 10}, {70, 70});
   SetIcon(arrow, IconId::ArrowRight);
-  Widget& nextCaption = Label(card, "TxIncomeNextCaption", {half + 20, -88}, {400, 50},
-                              UiStyle::kTextNormal, UiStyle::kTextDim);
-  nextCaption.text = Text("PRESTIGE_INCOME_NEXT", "After prestige");
+  Widget& nextCaption = TintedLabel(card, "TxIncomeNextCaption", {half + 20, -88}, {400, 50},
+                                    UiStyle::kTextNormal, UiStyle::kTextDim);
+  nextCaption.text = Localized("PRESTIGE_INCOME_NEXT", "After prestige");
   _pretige._txIncomeNext =
-      &Label(card, "TxIncomeNext", {half + 20, 10}, {400, 120}, kIncomeFont, kNextColor);
+      &TintedLabel(card, "TxIncomeNext", {half + 20, 10}, {400, 120}, kIncomeFont, kNextColor);
   _pretige._txIncomeNext->bold = true;
-  Widget& note = Label(card, "TxIncomeNote", {0, 100}, {kIncomeCard.x - 60, 44},
-                       UiStyle::kTextSmall, UiStyle::kTextDim);
-  note.text = Text("PRESTIGE_INCOME_NOTE", "Every gold drop is multiplied by it");
+  Widget& note = TintedLabel(card, "TxIncomeNote", {0, 100}, {kIncomeCard.x - 60, 44},
+                             UiStyle::kTextSmall, UiStyle::kTextDim);
+  note.text = Localized("PRESTIGE_INCOME_NOTE", "Every gold drop is multiplied by it");
 
   _pretige._txRun =
-      &Label(content, "TxRun", {0, kTop + 925}, {kContentWidth, 56}, UiStyle::kTextNormal);
-  _pretige._txPassStage = &Label(content, "TxPassStage", {0, kTop + 1000}, {kContentWidth, 64},
-                                 UiStyle::kTextLarge, UiStyle::kGold);
+      &TintedLabel(content, "TxRun", {0, kTop + 925}, {kContentWidth, 56}, UiStyle::kTextNormal);
+  _pretige._txPassStage = &TintedLabel(content, "TxPassStage", {0, kTop + 1000},
+                                       {kContentWidth, 64}, UiStyle::kTextLarge, UiStyle::kGold);
   _pretige._txPassStage->bold = true;
 
   Widget& bt = content.Add("BtPrestigeLevelUp", {0, kTop + 1150}, kButton);
@@ -141,7 +130,7 @@ void PrestigePages::Build(Widget& parent) {
   bt.bold = true;
   bt.textColor = UiStyle::kText;
   bt.textOutline = UiStyle::kTextOutline;
-  bt.text = Text("PRESTIGE_BUTTON", "Prestige");
+  bt.text = Localized("PRESTIGE_BUTTON", "Prestige");
   _pretige._btLevelUp = &bt;
   Reanchor();
   _box->SetActive(false);
@@ -218,16 +207,16 @@ void PrestigePages::Pretiges::SetUi() {
   _txIncomeNext->text = data.GetTxIncomeNext();
   const auto& stage = DTCtr::GD().BattlePage.StageManager;
   _txRun->text =
-      FormatTableText(Text("PRESTIGE_RUN", "Your run: stage {0}-{1}"), "Your run: stage {0}-{1}",
-                      stage.StageCurrent + 1, stage.LevelCurrent + 1);
+      FormatTableText(Localized("PRESTIGE_RUN", "Your run: stage {0}-{1}"),
+                      "Your run: stage {0}-{1}", stage.StageCurrent + 1, stage.LevelCurrent + 1);
   const bool can = data.CheckIsCanUpgrade();
   _btLevelUp->interactable = can;
   _btLevelUp->fill = can ? UiStyle::kButton : UiStyle::kButtonOff;
   _txPassStage->SetActive(!can);
   if (!can) {
     _txPassStage->text =
-        data.GetTxPassStage(Text(GroupPageDatas::PrestigePages::kTxPassStageKey,
-                                 GroupPageDatas::PrestigePages::kTxPassStageFallback));
+        data.GetTxPassStage(Localized(GroupPageDatas::PrestigePages::kTxPassStageKey,
+                                      GroupPageDatas::PrestigePages::kTxPassStageFallback));
   }
 }
 

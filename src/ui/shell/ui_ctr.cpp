@@ -23,6 +23,7 @@
 #include "ui/pages/battle_pages.hpp"
 #include "ui/pages/frame_pages.hpp"
 #include "ui/pages/lab_pages.hpp"
+#include "ui/pages/page_kit.hpp"
 #include "ui/pages/prestige_pages.hpp"
 #include "ui/style/icon_painter.hpp"
 #include "ui/style/ui_style.hpp"
@@ -52,15 +53,7 @@ constexpr float kMarkerDrop = 78;
 // How long the notice bubble stays before it fades.
 constexpr float kNoticeHoldSeconds = 1.8f;
 
-Color Faded(Color c, float alpha) {
-  c.a *= alpha;
-  return c;
-}
-
-std::string Text(std::string_view key, std::string_view fallback) {
-  std::string text = LocalizationCtr::GetText(key);
-  return text.empty() ? std::string(fallback) : text;
-}
+using GroupPageUis::Faded;
 
 GroupPageDatas::PageOrigin* TabPageData(int index) {
   if (DTCtr::ins == nullptr) return nullptr;
@@ -79,12 +72,6 @@ GroupPageDatas::PageOrigin* TabPageData(int index) {
     default:
       return nullptr;
   }
-}
-
-void PaintIconInto(Widget& w, IconId icon) {
-  w.paint = [icon](DrawList& list, const DrawRect& rect, float alpha) {
-    PaintIcon(list, icon, rect, alpha);
-  };
 }
 
 // A short pop of a label: up to 1.25 and back, in real time.
@@ -200,8 +187,8 @@ void UiCtr::UiTops::BoxStageBars::SetShow(bool isShow) {
 void UiCtr::UiTops::BoxStageBars::SetUi() {
   if (_txStage == nullptr || DTCtr::ins == nullptr) return;
   const auto& stage = DTCtr::GD().BattlePage.StageManager;
-  _txStage->text = FormatTableText(Text("tx2", "Stage {0}-{1}"), "", stage.StageCurrent + 1,
-                                   stage.LevelCurrent + 1);
+  _txStage->text = FormatTableText(GroupPageUis::Localized("tx2", "Stage {0}-{1}"), "",
+                                   stage.StageCurrent + 1, stage.LevelCurrent + 1);
   SetUiWave();
 }
 
@@ -265,7 +252,8 @@ void UiCtr::UiBottoms::PageManagers::BoxNotis::Show(const UnlockConditions_0* uC
     Show(std::string("Locked"));
     return;
   }
-  Show(FormatTableText(Text("tx21", "Pass stage {0}-{1} to unlock"), "", uC->Stage, uC->Level));
+  Show(FormatTableText(GroupPageUis::Localized("tx21", "Pass stage {0}-{1} to unlock"), "",
+                       uC->Stage, uC->Level));
 }
 
 void UiCtr::UiBottoms::PageManagers::BoxNotis::Show(const std::string& str) {
@@ -341,7 +329,8 @@ bool UiCtr::UiBottoms::PageManagers::CheckSetChangePage(TabType type) {
   if (page == nullptr) return false;
   if (!page->GetIsUnlock()) {
     if (type == TabType::ArmyTab) {
-      _boxNoti.Show(Text("tx188", "The Army opens after your first lost battle."));
+      _boxNoti.Show(
+          GroupPageUis::Localized("tx188", "The Army opens after your first lost battle."));
     } else {
       _boxNoti.Show(page->GetUnlockConditions());
     }
@@ -591,7 +580,7 @@ void UiCtr::Build() {
     box.fill = UiStyle::kPanel;
     box.cornerRadius = 36;
     Widget& iconW = box.Add("Icon", {-110, 0}, {64, 64});
-    PaintIconInto(iconW, icon);
+    GroupPageUis::SetIcon(iconW, icon);
     Widget& label = box.Add("Text", {30, 0}, {200, 60});
     label.fontSize = UiStyle::kTextLarge;
     label.bold = true;
@@ -638,11 +627,11 @@ void UiCtr::Build() {
   }
   stage._btGoToBoss = &stage._boxWave->Add("GoToBoss", {185, 0}, {48, 48});
   stage._btGoToBoss->raycastTarget = true;
-  PaintIconInto(*stage._btGoToBoss, IconId::Star);
+  GroupPageUis::SetIcon(*stage._btGoToBoss, IconId::Star);
 
   top._btSetting = &top._box->Add("Setting", {canvas.x / 2 - 70, -38}, {96, 96});
   top._btSetting->raycastTarget = true;
-  PaintIconInto(*top._btSetting, IconId::Settings);
+  GroupPageUis::SetIcon(*top._btSetting, IconId::Settings);
 
   // The daily gift sits under the settings button, whatever page is open.
   GroupPageUis::Commons& common = _uiCommon->_common;
@@ -656,9 +645,9 @@ void UiCtr::Build() {
     PaintIcon(list, IconId::DailyGift, {r.x + 17, r.y + 17, r.w - 34, r.h - 34}, alpha);
   };
   Widget& giftDot = giftBt.Add("RedNoti", {36, -36}, {30, 30});
-  PaintIconInto(giftDot, IconId::RedDot);
+  GroupPageUis::SetIcon(giftDot, IconId::RedDot);
   Widget& giftLock = gift._box->Add("Locked", {}, {80, 80});
-  PaintIconInto(giftLock, IconId::Lock);
+  GroupPageUis::SetIcon(giftLock, IconId::Lock);
   giftBt.SetActive(false);
 
   top._btHiden = &root_->Add("BtHiden", {}, {160, 110});
@@ -724,17 +713,17 @@ void UiCtr::Build() {
     bt.SetOrder(UiStyle::kOrderBottomBar + 1);
     Widget& boxIcon = bt.Add("BoxIcon", {}, {tabW, kBottomBarHeight});
     Widget& icon = boxIcon.Add("Icon", {0, -18}, {92, 92});
-    PaintIconInto(icon, kTabIcons[static_cast<size_t>(i)]);
+    GroupPageUis::SetIcon(icon, kTabIcons[static_cast<size_t>(i)]);
     Widget& name = boxIcon.Add("Name", {0, 50}, {tabW - 10, 40});
     name.text = kTabNames[static_cast<size_t>(i)];
     name.fontSize = UiStyle::kTextSmall;
     name.bold = true;
     name.textOutline = UiStyle::kTextOutline;
     Widget& dot = boxIcon.Add("RedNoti", {52, -60}, {32, 32});
-    PaintIconInto(dot, IconId::RedDot);
+    GroupPageUis::SetIcon(dot, IconId::RedDot);
     Widget& locked = bt.Add("Locked", {}, {tabW, kBottomBarHeight});
     Widget& lockIcon = locked.Add("Icon", {0, -12}, {76, 76});
-    PaintIconInto(lockIcon, IconId::Lock);
+    GroupPageUis::SetIcon(lockIcon, IconId::Lock);
     Widget& lockName = locked.Add("Name", {0, 50}, {tabW - 10, 40});
     lockName.text = kTabNames[static_cast<size_t>(i)];
     lockName.fontSize = UiStyle::kTextSmall;

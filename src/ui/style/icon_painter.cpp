@@ -404,6 +404,11 @@ void Tick(Pen& pen) {
   pen.Poly(p, kGreen);
 }
 
+void Advert(Pen& pen) {
+  pen.Rect(0, 0, 1, 1, WithAlpha(kWhite, 0.9f), 0.2f);
+  pen.Poly({{0.38f, 0.25f}, {0.72f, 0.5f}, {0.38f, 0.75f}}, UiStyle::kButtonBlue);
+}
+
 void Star(Pen& pen) {
   const std::vector<Vector2> p = StarPoints(0.5f, 0.53f, 0.47f, 0.2f);
   pen.Poly(p, Shade(UiStyle::kGold, 0.65f));
@@ -495,6 +500,9 @@ void PaintIcon(DrawList& list, IconId icon, const DrawRect& rect, float alpha) {
       break;
     case IconId::Star:
       Star(pen);
+      break;
+    case IconId::Advert:
+      Advert(pen);
       break;
   }
 }

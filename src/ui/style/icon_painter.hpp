@@ -38,6 +38,8 @@ enum class IconId {
   ArrowRight,
   Tick,
   Star,
+  // The play mark of a button that shows a rewarded advert.
+  Advert,
 };
 
 void PaintIcon(lanehold::DrawList& list, IconId icon, const lanehold::DrawRect& rect,

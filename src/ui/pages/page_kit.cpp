@@ -1,0 +1,69 @@
+#include "ui/pages/page_kit.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "app/audio/audio_ctr.hpp"
+#include "app/shell/localization_ctr.hpp"
+#include "ui/style/ui_style.hpp"
+#include "util/table_text_format.hpp"
+
+namespace lanehold {
+
+namespace GroupPageUis {
+
+std::string Localized(std::string_view key, std::string_view fallback) {
+  std::string text = LocalizationCtr::GetText(key);
+  return text.empty() ? std::string(fallback) : text;
+}
+
+std::string LocalizedWith(std::string_view key, std::string_view fallback, int arg) {
+  const std::string format = LocalizationCtr::GetText(key);
+  return FormatTableText(format.empty() ? fallback : std::string_view(format), fallback, arg);
+}
+
+lanehold::Color Faded(lanehold::Color c, float alpha) {
+  c.a *= alpha;
+  return c;
+}
+
+void SetIcon(lanehold::Widget& w, IconId icon) {
+  w.paint = [icon](lanehold::DrawList& list, const lanehold::DrawRect& rect, float alpha) {
+    PaintIcon(list, icon, rect, alpha);
+  };
+}
+
+lanehold::Widget& Label(lanehold::Widget& parent, std::string name, lanehold::Vector2 pos,
+                        lanehold::Vector2 size, float fontSize, lanehold::TextAlign align) {
+  lanehold::Widget& w = parent.Add(std::move(name), pos, size);
+  w.fontSize = fontSize;
+  w.textAlign = align;
+  w.textColor = UiStyle::kText;
+  w.textOutline = UiStyle::kTextOutline;
+  return w;
+}
+
+lanehold::Widget& Button(lanehold::Widget& parent, std::string name, lanehold::Vector2 pos,
+                         lanehold::Vector2 size, lanehold::Color fill) {
+  lanehold::Widget& w = parent.Add(std::move(name), pos, size);
+  w.fill = fill;
+  w.cornerRadius = UiStyle::kCorner;
+  w.raycastTarget = true;
+  return w;
+}
+
+void SetBar(lanehold::Widget& value, lanehold::Vector2 full, float fraction) {
+  const float f = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 1.0f;
+  value.size = {full.x * f, full.y};
+  value.SetPosition({-full.x / 2 + value.size.x / 2, 0});
+  value.SetActive(f > 0);
+}
+
+void ButtonSound() {
+  AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Normal);
+}
+
+}  // namespace GroupPageUis
+
+}  // namespace lanehold
