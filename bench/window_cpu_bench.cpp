@@ -98,17 +98,26 @@ int Probe(const std::string& mode, double seconds) {
   }
   const int64_t frames0 = session.FramesShown();
   const int64_t unchanged0 = session.FramesUnchanged();
+  const WindowSession::Costs costs0 = session.costs();
   const double cpu0 = CpuSeconds();
   const Clock::time_point wall0 = Clock::now();
   RunFor(session, seconds, &scene);
   const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
   const double cpu = CpuSeconds() - cpu0;
+  // The split, in percent of a core like the whole: the game's steps, composing, comparing
+  // with the frame shown last, drawing and showing; the rest is the loop, the waits and the
+  // other threads (sound).
+  const WindowSession::Costs& costs = session.costs();
+  const auto part = [&](double now, double before) { return 100.0 * (now - before) / wall; };
   std::cout << fmt::format(
       "probe cpu_percent={:.2f} frames_per_second={:.2f} unchanged_per_second={:.2f} "
-      "peak_mb={:.1f} software={}\n",
+      "peak_mb={:.1f} software={} step_percent={:.2f} compose_percent={:.2f} "
+      "compare_percent={:.2f} present_percent={:.2f}\n",
       100.0 * cpu / wall, static_cast<double>(session.FramesShown() - frames0) / wall,
       static_cast<double>(session.FramesUnchanged() - unchanged0) / wall, PeakMegabytes(),
-      session.window().IsSoftwareRenderer() ? 1 : 0);
+      session.window().IsSoftwareRenderer() ? 1 : 0, part(costs.step, costs0.step),
+      part(costs.compose, costs0.compose), part(costs.compare, costs0.compare),
+      part(costs.present, costs0.present));
   return 0;
 }
 
@@ -139,7 +148,8 @@ void RunProbe(benchmark::State& state, const std::string& mode, bool software) {
       return;
     }
     for (const char* name :
-         {"cpu_percent", "frames_per_second", "unchanged_per_second", "peak_mb", "software"}) {
+         {"cpu_percent", "frames_per_second", "unchanged_per_second", "peak_mb", "software",
+          "step_percent", "compose_percent", "compare_percent", "present_percent"}) {
       const size_t p = text.find(std::string(name) + "=", at);
       if (p != std::string::npos) {
         state.counters[name] = std::stod(text.substr(p + std::string(name).size() + 1));

@@ -47,6 +47,16 @@ class WindowSession {
   Game& game() { return *game_; }
   GameView& view() { return *view_; }
   SdlWindow& window() { return window_; }
+  // The processor time this thread spent, since the start, on each part of the loop: running
+  // the engine, composing frames, comparing them with the frame shown last, and drawing and
+  // showing them (for the benchmarks' split of a frame's cost).
+  struct Costs {
+    double step = 0;
+    double compose = 0;
+    double compare = 0;
+    double present = 0;
+  };
+  const Costs& costs() const { return costs_; }
   // Frames drawn and shown; frames composed but not shown, their drawing unchanged.
   int64_t FramesShown() const { return frames_; }
   int64_t FramesUnchanged() const { return unchanged_; }
@@ -82,6 +92,7 @@ class WindowSession {
   double battleStarted_ = -1;
   int64_t frames_ = 0;
   int64_t unchanged_ = 0;
+  Costs costs_;
   bool quitDelivered_ = false;
 };
 

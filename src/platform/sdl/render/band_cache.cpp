@@ -81,6 +81,24 @@ uint64_t CommandHash(const DrawList& list, const DrawList::Command& c, uint64_t 
 
 }  // namespace
 
+bool BandCache::BandsOf(const Rows& r, size_t& first, size_t& last) const {
+  const size_t count = bands_.size();
+  const float bottom = std::min(r.bottom + 2 - origin_, 1e8f);
+  if (bottom < 0 || count == 0) return false;
+  first = static_cast<size_t>(std::max(r.top - 2 - origin_, 0.0f)) / kBandRows;
+  last = std::min(count - 1, static_cast<size_t>(bottom) / kBandRows);
+  return first <= last;
+}
+
+bool BandCache::OnlyKept(const Rows& rows) const {
+  size_t first = 0, last = 0;
+  if (!BandsOf(rows, first, last)) return true;
+  for (size_t b = first; b <= last; ++b) {
+    if (!bands_[b].kept) return false;
+  }
+  return true;
+}
+
 bool BandCache::Claim(SDL_Surface* target) {
   const bool claimed =
       target->userdata == this && keptPixels_ == target->pixels && keptPitch_ == target->pitch;
@@ -106,18 +124,11 @@ void BandCache::Hash(const DrawList& list, std::span<const Rows> rows, const Can
   // renderer looks for it), in drawing order. First the quick ones: a band whose quick hash
   // changed is drawn, and the vertices and texts of commands only there are not hashed.
   const auto& sorted = list.Sorted();
-  const auto origin = static_cast<float>(canvas.y);
-  const auto bandsOf = [&](const Rows& r, size_t& first, size_t& last) {
-    const float bottom = std::min(r.bottom + 2 - origin, 1e8f);
-    if (bottom < 0 || count == 0) return false;
-    first = static_cast<size_t>(std::max(r.top - 2 - origin, 0.0f)) / kBandRows;
-    last = std::min(count - 1, static_cast<size_t>(bottom) / kBandRows);
-    return first <= last;
-  };
+  origin_ = static_cast<float>(canvas.y);
   quick_.resize(sorted.size());
   size_t first = 0, last = 0;
   for (size_t index = 0; index < sorted.size(); ++index) {
-    if (!bandsOf(rows[index], first, last)) continue;
+    if (!BandsOf(rows[index], first, last)) continue;
     const uint64_t quick = QuickCommandHash(list, *sorted[index]);
     quick_[index] = quick;
     for (size_t b = first; b <= last; ++b) bands_[b].quick = MixHash(bands_[b].quick, quick);
@@ -128,7 +139,7 @@ void BandCache::Hash(const DrawList& list, std::span<const Rows> rows, const Can
     bands_[b].fullKnown = !claimed || bands_[b].quick == previous_[b].quick;
   }
   for (size_t index = 0; index < sorted.size(); ++index) {
-    if (!bandsOf(rows[index], first, last)) continue;
+    if (!BandsOf(rows[index], first, last)) continue;
     bool wanted = false;
     for (size_t b = first; b <= last && !wanted; ++b) wanted = bands_[b].fullKnown;
     if (!wanted) continue;
