@@ -10,7 +10,7 @@
 
 #include "battle/main_games_ctr.hpp"
 #include "frontend/frontend_fonts.hpp"
-#include "frontend/same_drawing.hpp"
+#include "frontend/drawing_digest.hpp"
 #include "frontend/window_settings.hpp"
 #include "platform/app_quit.hpp"
 #include "platform/desktop/libnotify_notifications.hpp"
@@ -182,23 +182,20 @@ bool WindowSession::Frame() {
 }
 
 bool WindowSession::ComposeAndShow() {
-  const int next = shownList_ == 0 ? 1 : 0;
-  DrawList& list = lists_[next];
   const double t0 = ThreadSeconds();
-  view_->Compose(list);
+  view_->Compose(list_);
   const double t1 = ThreadSeconds();
   costs_.compose += t1 - t0;
-  const bool same =
-      shownList_ >= 0 && !window_.NeedsRedraw() && SameDrawing(list, lists_[shownList_]);
+  const bool same = digest_.SameAsShown(list_) && !window_.NeedsRedraw();
   const double t2 = ThreadSeconds();
   costs_.compare += t2 - t1;
   if (same) {
     ++unchanged_;
     return false;
   }
-  window_.Present(list);
+  window_.Present(list_);
   costs_.present += ThreadSeconds() - t2;
-  shownList_ = next;
+  digest_.Shown();
   ++frames_;
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "app/shell/game.hpp"
 #include "engine/draw_list.hpp"
+#include "frontend/drawing_digest.hpp"
 #include "frontend/frontend_options.hpp"
 #include "platform/sdl/sdl_window.hpp"
 #include "ui/shell/game_view.hpp"
@@ -79,9 +80,10 @@ class WindowSession {
   void WaitUntil(Clock::time_point until, bool wakeOnEvent);
 
   Subscription quit_;
-  // The frame shown last and the one composed next, in turn.
-  DrawList lists_[2];
-  int shownList_ = -1;
+  // The frame being composed, which is the one shown until it is shown anew; what the one
+  // shown last drew.
+  DrawList list_;
+  DrawingDigest digest_;
   int frameRateCap_ = SdlWindow::kFramesPerSecond;
   // The display's vsync paces Present at the cap.
   bool pacedByDisplay_ = false;
