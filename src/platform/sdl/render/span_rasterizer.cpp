@@ -35,9 +35,15 @@ struct Edge {
 
   // `upper` must not lie below `lower`.
   void Set(SDL_FPoint upper, SDL_FPoint lower) {
+    SetRows(upper, lower);
+    if (first < last) SetSlope(upper, lower);
+  }
+  // Set in two steps, for a caller that only needs the slope of edges crossing certain rows.
+  void SetRows(SDL_FPoint upper, SDL_FPoint lower) {
     first = CeilToInt(upper.y - 0.5f);
     last = CeilToInt(lower.y - 0.5f);
-    if (first >= last) return;
+  }
+  void SetSlope(SDL_FPoint upper, SDL_FPoint lower) {
     const double slope = (static_cast<double>(lower.x) - upper.x) / (lower.y - upper.y);
     const double centre = static_cast<double>(first) + 0.5;
     x0 = FloorToInt64((upper.x + (centre - upper.y) * slope) * kFixedOne + 0.5);
@@ -311,9 +317,12 @@ void SpanRasterizer::ConvexRows(const SDL_FPoint* p, int n, int topIndex, int ro
       at = next;
       if (w.y <= u.y) continue;  // flat (or not going down): crosses no row
       Edge& e = edges[count];
-      e.Set(u, w);
-      // Wholly above the rows drawn, or between two row centres: never reached.
-      if (e.first < e.last && e.last > rowBegin) ++count;
+      e.SetRows(u, w);
+      // Between two row centres, or wholly above or below the rows drawn: never reached (the
+      // edges of a chain meet at their corners, so those below come after every row drawn).
+      if (e.first >= e.last || e.last <= rowBegin || e.first >= rowEnd) continue;
+      e.SetSlope(u, w);
+      ++count;
     }
     return count;
   };
