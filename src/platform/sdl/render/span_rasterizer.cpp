@@ -333,30 +333,39 @@ void SpanRasterizer::ConvexRows(const SDL_FPoint* p, int n, int topIndex, int ro
   const Edge* eb = b;
   const Edge* endA = a + countA;
   const Edge* endB = b + countB;
+  // What the rows need, in locals: pixel stores may alias any int the loop would read again.
   int64_t xa = ea->At(rowBegin), xb = eb->At(rowBegin);
+  int64_t stepA = ea->step, stepB = eb->step;
+  int lastA = ea->last, lastB = eb->last;
   const int64_t clipLeft = clip_.x, clipRight = clip_.x + clip_.w;
   const bool opaque = paint.color.a == 255;
-  uint32_t* row = pixels_ + static_cast<ptrdiff_t>(rowBegin) * pitch_;
-  for (int y = rowBegin; y < rowEnd; ++y, row += pitch_) {
-    if (y >= ea->last) {
+  const uint32_t packed = paint.packed;
+  const ptrdiff_t pitch = pitch_;
+  uint32_t* row = pixels_ + static_cast<ptrdiff_t>(rowBegin) * pitch;
+  for (int y = rowBegin; y < rowEnd; ++y, row += pitch) {
+    if (y >= lastA) {
       while (ea != endA && ea->last <= y) ++ea;
       if (ea == endA) return;
       xa = ea->At(y);
+      stepA = ea->step;
+      lastA = ea->last;
     }
-    if (y >= eb->last) {
+    if (y >= lastB) {
       while (eb != endB && eb->last <= y) ++eb;
       if (eb == endB) return;
       xb = eb->At(y);
+      stepB = eb->step;
+      lastB = eb->last;
     }
     const int xl = static_cast<int>(std::max(clipLeft, Column(std::min(xa, xb))));
     const int xr = static_cast<int>(std::min(clipRight, Column(std::max(xa, xb))));
-    xa += ea->step;
-    xb += eb->step;
+    xa += stepA;
+    xb += stepB;
     if (xl >= xr) continue;
     if constexpr (kOccluded) {
       Fill(row, y, xl, xr, paint);
     } else if (opaque) {
-      FillOpaque(row + xl, xr - xl, paint.packed);
+      FillOpaque(row + xl, xr - xl, packed);
     } else {
       Span(row, xl, xr, paint);
     }
