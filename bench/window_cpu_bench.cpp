@@ -113,7 +113,8 @@ int Probe(const std::string& mode, double seconds) {
   std::cout << fmt::format(
       "probe cpu_percent={:.2f} frames_per_second={:.2f} unchanged_per_second={:.2f} "
       "peak_mb={:.1f} software={} step_percent={:.2f} compose_percent={:.2f} "
-      "compare_percent={:.2f} present_percent={:.2f} cached_texts={} text_renders_per_second={:.1f}\n",
+      "compare_percent={:.2f} present_percent={:.2f} cached_texts={} "
+      "text_renders_per_second={:.1f}\n",
       100.0 * cpu / wall, static_cast<double>(session.FramesShown() - frames0) / wall,
       static_cast<double>(session.FramesUnchanged() - unchanged0) / wall, PeakMegabytes(),
       session.window().IsSoftwareRenderer() ? 1 : 0, part(costs.step, costs0.step),
@@ -149,10 +150,9 @@ void RunProbe(benchmark::State& state, const std::string& mode, bool software) {
       state.SkipWithError(("the probe gave no figures: " + text).c_str());
       return;
     }
-    for (const char* name :
-         {"cpu_percent", "frames_per_second", "unchanged_per_second", "peak_mb", "software",
-          "step_percent", "compose_percent", "compare_percent", "present_percent", "cached_texts",
-          "text_renders_per_second"}) {
+    for (const char* name : {"cpu_percent", "frames_per_second", "unchanged_per_second", "peak_mb",
+                             "software", "step_percent", "compose_percent", "compare_percent",
+                             "present_percent", "cached_texts", "text_renders_per_second"}) {
       const size_t p = text.find(std::string(name) + "=", at);
       if (p != std::string::npos) {
         state.counters[name] = std::stod(text.substr(p + std::string(name).size() + 1));

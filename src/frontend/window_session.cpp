@@ -3,14 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <thread>
 
-#include <time.h>
-
 #include "battle/main_games_ctr.hpp"
-#include "frontend/frontend_fonts.hpp"
 #include "frontend/drawing_digest.hpp"
+#include "frontend/frontend_fonts.hpp"
 #include "frontend/window_settings.hpp"
 #include "platform/app_quit.hpp"
 #include "platform/desktop/libnotify_notifications.hpp"
