@@ -120,7 +120,8 @@ BENCHMARK(BM_BusyBattleFrameSoftware)->Unit(benchmark::kMillisecond)->UseManualT
 
 // The drawing alone, for work on the renderer: two consecutive frames of the busy battle,
 // composed once, drawn in turn into the same picture (so the bands that change from one to
-// the other are drawn each time, as in the game), and then with no band kept.
+// the other are drawn each time, as in the game), and then with no band kept. At the full
+// canvas size and at the window's default 540×960.
 void BM_BusyBattleRenderOnly(benchmark::State& state) {
   lanehold::Game game(ScreenSetup());
   lanehold::GameView view(game);
@@ -133,7 +134,8 @@ void BM_BusyBattleRenderOnly(benchmark::State& state) {
     if (i >= 120) view.Compose(frames[static_cast<size_t>(i - 120)]);
   }
   const lanehold::FrontendFonts fonts = lanehold::FindFrontendFonts({});
-  lanehold::SdlOffscreen offscreen(1080, 1920, fonts.regular, fonts.bold);
+  lanehold::SdlOffscreen offscreen(static_cast<int>(state.range(0)),
+                                   static_cast<int>(state.range(1)), fonts.regular, fonts.bold);
   std::vector<double> times;
   size_t next = 0;
   for (auto _ : state) {
@@ -155,7 +157,12 @@ void BM_BusyBattleRenderOnly(benchmark::State& state) {
   }
   state.counters["whole_frame_median_ms"] = Median(whole) * 1e3;
 }
-BENCHMARK(BM_BusyBattleRenderOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2);
+BENCHMARK(BM_BusyBattleRenderOnly)
+    ->Args({1080, 1920})
+    ->Args({540, 960})
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->MinTime(2);
 
 // From nothing to the first frame that shows the battle, as the window does it on the
 // embedded backend: the game and its view are made, the boot's frames run back to back

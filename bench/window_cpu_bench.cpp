@@ -98,17 +98,29 @@ int Probe(const std::string& mode, double seconds) {
   }
   const int64_t frames0 = session.FramesShown();
   const int64_t unchanged0 = session.FramesUnchanged();
+  const WindowSession::Costs costs0 = session.costs();
+  const uint64_t textRenders0 = session.window().renderer().TextRenders();
   const double cpu0 = CpuSeconds();
   const Clock::time_point wall0 = Clock::now();
   RunFor(session, seconds, &scene);
   const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
   const double cpu = CpuSeconds() - cpu0;
+  // The split, in percent of a core like the whole: the game's steps, composing, comparing
+  // with the frame shown last, drawing and showing; the rest is the loop, the waits and the
+  // other threads (sound).
+  const WindowSession::Costs& costs = session.costs();
+  const auto part = [&](double now, double before) { return 100.0 * (now - before) / wall; };
   std::cout << fmt::format(
       "probe cpu_percent={:.2f} frames_per_second={:.2f} unchanged_per_second={:.2f} "
-      "peak_mb={:.1f} software={}\n",
+      "peak_mb={:.1f} software={} step_percent={:.2f} compose_percent={:.2f} "
+      "compare_percent={:.2f} present_percent={:.2f} cached_texts={} "
+      "text_renders_per_second={:.1f}\n",
       100.0 * cpu / wall, static_cast<double>(session.FramesShown() - frames0) / wall,
       static_cast<double>(session.FramesUnchanged() - unchanged0) / wall, PeakMegabytes(),
-      session.window().IsSoftwareRenderer() ? 1 : 0);
+      session.window().IsSoftwareRenderer() ? 1 : 0, part(costs.step, costs0.step),
+      part(costs.compose, costs0.compose), part(costs.compare, costs0.compare),
+      part(costs.present, costs0.present), session.window().renderer().CachedTexts(),
+      static_cast<double>(session.window().renderer().TextRenders() - textRenders0) / wall);
   return 0;
 }
 
@@ -138,8 +150,9 @@ void RunProbe(benchmark::State& state, const std::string& mode, bool software) {
       state.SkipWithError(("the probe gave no figures: " + text).c_str());
       return;
     }
-    for (const char* name :
-         {"cpu_percent", "frames_per_second", "unchanged_per_second", "peak_mb", "software"}) {
+    for (const char* name : {"cpu_percent", "frames_per_second", "unchanged_per_second", "peak_mb",
+                             "software", "step_percent", "compose_percent", "compare_percent",
+                             "present_percent", "cached_texts", "text_renders_per_second"}) {
       const size_t p = text.find(std::string(name) + "=", at);
       if (p != std::string::npos) {
         state.counters[name] = std::stod(text.substr(p + std::string(name).size() + 1));

@@ -1,7 +1,9 @@
 #include "engine/draw_list.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "engine/polygon_split.hpp"
@@ -9,6 +11,35 @@
 namespace lanehold {
 
 namespace {
+
+uint32_t FloatBits(float v) {
+  return std::bit_cast<uint32_t>(v);
+}
+
+// Plain bytes folded into the hash h, four words at a time in independent lanes.
+uint64_t HashBytes(const void* data, size_t size, uint64_t h) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  uint64_t lane[4] = {0x243F6A8885A308D3ull, 0x13198A2E03707344ull, 0xA4093822299F31D0ull,
+                      0x082EFA98EC4E6C89ull};
+  size_t i = 0;
+  for (; i + 32 <= size; i += 32) {
+    for (int k = 0; k < 4; ++k) {
+      uint64_t w;
+      std::memcpy(&w, p + i + size_t{8} * static_cast<size_t>(k), 8);
+      lane[k] = (lane[k] ^ w) * 0x9E3779B97F4A7C15ull;
+      lane[k] ^= lane[k] >> 31;
+    }
+  }
+  for (const uint64_t l : lane) h = MixHash(h, l);
+  for (; i + 8 <= size; i += 8) {
+    uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = MixHash(h, w);
+  }
+  uint64_t tail = 0;
+  std::memcpy(&tail, p + i, size - i);
+  return MixHash(MixHash(h, tail), size);
+}
 
 DrawRect Intersect(const DrawRect& a, const DrawRect& b) {
   const float x0 = std::max(a.x, b.x);
@@ -311,6 +342,43 @@ const DrawList::Command* DrawList::FindTextContaining(std::string_view part) con
     if (c->kind == Kind::Text && TextOf(*c).find(part) != std::string_view::npos) return c;
   }
   return nullptr;
+}
+
+uint64_t MixHash(uint64_t h, uint64_t v) {
+  v *= 0x9E3779B97F4A7C15ull;
+  v ^= v >> 32;
+  h = (h ^ v) * 0xC2B2AE3D27D4EB4Full;
+  return h ^ (h >> 29);
+}
+
+uint64_t QuickCommandHash(const DrawList& list, const DrawList::Command& c) {
+  uint64_t h = MixHash(0xC0DEull, static_cast<uint64_t>(c.kind) | uint64_t{c.bold} << 8 |
+                                      uint64_t{static_cast<uint8_t>(c.align)} << 16 |
+                                      uint64_t{FloatBits(c.fontSize)} << 32);
+  const auto colour = [&](Color k) {
+    h = MixHash(h, FloatBits(k.r) | uint64_t{FloatBits(k.g)} << 32);
+    h = MixHash(h, FloatBits(k.b) | uint64_t{FloatBits(k.a)} << 32);
+  };
+  const auto rect = [&](const DrawRect& r) {
+    h = MixHash(h, FloatBits(r.x) | uint64_t{FloatBits(r.y)} << 32);
+    h = MixHash(h, FloatBits(r.w) | uint64_t{FloatBits(r.h)} << 32);
+  };
+  colour(c.color);
+  colour(c.outline);
+  rect(c.bounds);
+  if (const DrawRect* clip = list.ClipOf(c)) rect(*clip);
+  h = MixHash(h, uint64_t{c.vertexCount} << 32 | list.TextOf(c).size());
+  if (c.kind == DrawList::Kind::Layer) h = MixHash(MixHash(h, c.layerKey), c.layerVersion);
+  return h;
+}
+
+uint64_t FullCommandHash(const DrawList& list, const DrawList::Command& c, uint64_t quick) {
+  uint64_t h = quick;
+  const std::span<const DrawList::Vertex> v = list.VerticesOf(c);
+  if (!v.empty()) h = HashBytes(v.data(), v.size_bytes(), h);
+  const std::string_view text = list.TextOf(c);
+  if (!text.empty()) h = HashBytes(text.data(), text.size(), h);
+  return h;
 }
 
 }  // namespace lanehold

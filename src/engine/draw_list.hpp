@@ -166,4 +166,14 @@ class DrawList {
   mutable bool sortedValid_ = false;
 };
 
+// Hashes of what commands draw, for whoever keeps what an unchanged frame drew (a renderer's
+// kept rows, a window's last frame). MixHash folds v into the hash h (order matters).
+// QuickCommandHash covers a command's kind, place, clip, colours, font, vertex count, text
+// length and layer (key and version): cheap, and different from the last frame's for anything
+// that moved. FullCommandHash adds its vertices and text to its quick hash. Neither includes
+// the sorting order: lists are hashed command by command in drawing order.
+uint64_t MixHash(uint64_t h, uint64_t v);
+uint64_t QuickCommandHash(const DrawList& list, const DrawList::Command& c);
+uint64_t FullCommandHash(const DrawList& list, const DrawList::Command& c, uint64_t quick);
+
 }  // namespace lanehold

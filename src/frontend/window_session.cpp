@@ -3,12 +3,13 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <ctime>
 #include <string>
 #include <thread>
 
 #include "battle/main_games_ctr.hpp"
+#include "frontend/drawing_digest.hpp"
 #include "frontend/frontend_fonts.hpp"
-#include "frontend/same_drawing.hpp"
 #include "frontend/window_settings.hpp"
 #include "platform/app_quit.hpp"
 #include "platform/desktop/libnotify_notifications.hpp"
@@ -23,6 +24,13 @@ namespace {
 
 double Seconds(WindowSession::Clock::duration d) {
   return std::chrono::duration<double>(d).count();
+}
+
+// Processor seconds this thread has used.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 // While the loading screen shows, engine frames run back to back for this long per shown
@@ -122,6 +130,7 @@ bool WindowSession::Frame() {
     quitDelivered_ = true;
     return false;
   }
+  const double stepStart = ThreadSeconds();
   const Clock::time_point now = Clock::now();
   game_->engine().Frame(Seconds(now - last_));
   last_ = now;
@@ -130,6 +139,7 @@ bool WindowSession::Frame() {
     game_->engine().Frame(Seconds(t - last_));
     last_ = t;
   }
+  costs_.step += ThreadSeconds() - stepStart;
 
   const SdlWindow::Showing showing = window_.showing();
   if (showing != showing_) {
@@ -171,15 +181,20 @@ bool WindowSession::Frame() {
 }
 
 bool WindowSession::ComposeAndShow() {
-  const int next = shownList_ == 0 ? 1 : 0;
-  DrawList& list = lists_[next];
-  view_->Compose(list);
-  if (shownList_ >= 0 && !window_.NeedsRedraw() && SameDrawing(list, lists_[shownList_])) {
+  const double t0 = ThreadSeconds();
+  view_->Compose(list_);
+  const double t1 = ThreadSeconds();
+  costs_.compose += t1 - t0;
+  const bool same = digest_.SameAsShown(list_) && !window_.NeedsRedraw();
+  const double t2 = ThreadSeconds();
+  costs_.compare += t2 - t1;
+  if (same) {
     ++unchanged_;
     return false;
   }
-  window_.Present(list);
-  shownList_ = next;
+  window_.Present(list_);
+  costs_.present += ThreadSeconds() - t2;
+  digest_.Shown();
   ++frames_;
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "app/shell/game.hpp"
 #include "engine/draw_list.hpp"
+#include "frontend/drawing_digest.hpp"
 #include "frontend/frontend_options.hpp"
 #include "platform/sdl/sdl_window.hpp"
 #include "ui/shell/game_view.hpp"
@@ -47,6 +48,16 @@ class WindowSession {
   Game& game() { return *game_; }
   GameView& view() { return *view_; }
   SdlWindow& window() { return window_; }
+  // The processor time this thread spent, since the start, on each part of the loop: running
+  // the engine, composing frames, comparing them with the frame shown last, and drawing and
+  // showing them (for the benchmarks' split of a frame's cost).
+  struct Costs {
+    double step = 0;
+    double compose = 0;
+    double compare = 0;
+    double present = 0;
+  };
+  const Costs& costs() const { return costs_; }
   // Frames drawn and shown; frames composed but not shown, their drawing unchanged.
   int64_t FramesShown() const { return frames_; }
   int64_t FramesUnchanged() const { return unchanged_; }
@@ -69,9 +80,10 @@ class WindowSession {
   void WaitUntil(Clock::time_point until, bool wakeOnEvent);
 
   Subscription quit_;
-  // The frame shown last and the one composed next, in turn.
-  DrawList lists_[2];
-  int shownList_ = -1;
+  // The frame being composed, which is the one shown until it is shown anew; what the one
+  // shown last drew.
+  DrawList list_;
+  DrawingDigest digest_;
   int frameRateCap_ = SdlWindow::kFramesPerSecond;
   // The display's vsync paces Present at the cap.
   bool pacedByDisplay_ = false;
@@ -82,6 +94,7 @@ class WindowSession {
   double battleStarted_ = -1;
   int64_t frames_ = 0;
   int64_t unchanged_ = 0;
+  Costs costs_;
   bool quitDelivered_ = false;
 };
 

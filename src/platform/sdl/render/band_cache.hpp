@@ -43,6 +43,9 @@ class BandCache {
             bool claimed);
   // Whether band `band` (counted from the canvas's top) is kept in this frame.
   bool Kept(size_t band) const { return bands_[band].kept; }
+  // Whether a command spanning `rows` touches no band drawn in this frame (after Hash): every
+  // band it may touch is kept, or it touches none.
+  bool OnlyKept(const Rows& rows) const;
   // The next frame is drawn whole (for a caller that changed the surface's pixels).
   void Forget() {
     bands_.clear();
@@ -59,8 +62,14 @@ class BandCache {
     bool kept = false;       // unchanged, so not drawn this frame
   };
 
+  // The bands a command spanning `r` may touch, a little more widely than the renderer looks
+  // for it: [first, last]; false when none.
+  bool BandsOf(const Rows& r, size_t& first, size_t& last) const;
+
   std::vector<Band> bands_;
   std::vector<Band> previous_;
+  // The canvas's top row in the frame last hashed.
+  float origin_ = 0;
   // The commands' quick hashes in this frame.
   std::vector<uint64_t> quick_;
   // The surface last drawn into: its pixels and pitch (its userdata marks it as ours).

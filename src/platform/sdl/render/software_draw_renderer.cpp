@@ -54,11 +54,12 @@ void SoftwareDrawRenderer::Draw(const DrawList& list, SDL_Surface* target) {
   // Band by band, so that the rows being drawn stay in the processor's cache: scattered
   // spans over a whole picture cost a memory round trip each. What each command fills is
   // worked out once, not once per band.
-  PrepareShapes(list);
+  PrepareRows(list);
   // A band whose commands are all as they were in the last frame drawn into this very
   // surface still shows them, and is left alone.
   const bool claimed = bands_.Claim(target);
   bands_.Hash(list, commandRows_, fit_, covered, claimed);
+  PrepareShapes(list);
   // A layer shown only in kept bands is still in use: it must not be swept from the cache
   // (its first band to change would have to draw it again, and the frame would lose its
   // covered canvas).
@@ -122,34 +123,49 @@ bool SoftwareDrawRenderer::ClearOutput(const DrawList& list) {
   return covered;
 }
 
+void SoftwareDrawRenderer::PrepareRows(const DrawList& list) {
+  const auto& sorted = list.Sorted();
+  commandRows_.resize(sorted.size());
+  const float s = fit_.box.scale;
+  const float oy = fit_.box.offsetY;
+  occludedLayer_ = nullptr;
+  for (size_t index = 0; index < sorted.size(); ++index) {
+    const DrawList::Command& c = *sorted[index];
+    BandCache::Rows& rows = commandRows_[index];
+    if (c.kind == DrawList::Kind::Layer) {
+      if (occludedLayer_ == nullptr) {
+        occludedLayer_ = &c;
+        occludedLayerIndex_ = static_cast<uint32_t>(index);
+      }
+      // A layer covers everything.
+      rows = {-1e30f, 1e30f};
+      continue;
+    }
+    // Text may stand out of its region by up to its size.
+    const float slack = c.kind == DrawList::Kind::Text ? c.fontSize : 1;
+    rows.top = (c.bounds.y - slack) * s + oy;
+    rows.bottom = (c.bounds.y + c.bounds.h + slack) * s + oy;
+  }
+}
+
 void SoftwareDrawRenderer::PrepareShapes(const DrawList& list) {
   const auto& sorted = list.Sorted();
   commandShapes_.resize(sorted.size());
-  commandRows_.resize(sorted.size());
   shapes_.clear();
   corners_.clear();
   frameVertices_.clear();
   const float s = fit_.box.scale;
   const float ox = fit_.box.offsetX;
   const float oy = fit_.box.offsetY;
-  occludedLayer_ = nullptr;
   occluders_.clear();
   for (size_t index = 0; index < sorted.size(); ++index) {
     const DrawList::Command& c = *sorted[index];
     CommandShapes& out = commandShapes_[index];
-    BandCache::Rows& rows = commandRows_[index];
-    if (c.kind == DrawList::Kind::Layer && occludedLayer_ == nullptr) {
-      occludedLayer_ = &c;
-      occludedLayerIndex_ = static_cast<uint32_t>(index);
-    }
-    // Text may stand out of its region by up to its size; a layer covers everything.
-    const float slack = c.kind == DrawList::Kind::Text ? c.fontSize : 1;
-    rows.top = c.kind == DrawList::Kind::Layer ? -1e30f : (c.bounds.y - slack) * s + oy;
-    rows.bottom =
-        c.kind == DrawList::Kind::Layer ? 1e30f : (c.bounds.y + c.bounds.h + slack) * s + oy;
     out.first = static_cast<uint32_t>(shapes_.size());
     out.count = 0;
     if (c.kind == DrawList::Kind::Text || c.kind == DrawList::Kind::Layer) continue;
+    // Only in kept bands (or in none): nothing of it is filled this frame.
+    if (bands_.OnlyKept(commandRows_[index])) continue;
     const std::span<const DrawList::Vertex> v = list.VerticesOf(c);
     if (v.size() < 3) continue;
     // Discs go as the fans they are, so they have the very edge of their triangles.

@@ -79,7 +79,10 @@ class SoftwareDrawRenderer final : public DrawRenderer {
   // Clears the letterbox bars to black, and says whether the first command is an opaque
   // cached layer that will cover the canvas (else the canvas is cleared band by band).
   bool ClearOutput(const DrawList& list);
-  // Finds every sorted command's shapes and rows, for the banded passes.
+  // Finds the rows every sorted command may touch, and the first layer.
+  void PrepareRows(const DrawList& list);
+  // Finds the shapes of every sorted command in a band to be drawn, for the banded passes
+  // (after the bands were hashed).
   void PrepareShapes(const DrawList& list);
   // Records the rectangles inside an opaque convex shape of the sorted command `index`.
   void AddOccluder(const DrawList& list, const DrawList::Command& command, uint32_t index,

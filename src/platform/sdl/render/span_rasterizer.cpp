@@ -25,17 +25,25 @@ int64_t FloorToInt64(double v) {
 
 // An edge from its upper end to its lower end: the rows whose centres it spans,
 // [first, last), and its x at their centres in 16.16 fixed point.
+// Left unset by default: a convex outline sets up its edges in arrays of kMaxCorners, and
+// clearing those would cost more than filling its rows.
 struct Edge {
-  int first = 0;
-  int last = 0;
-  int64_t x0 = 0;  // at the centre of row `first`
-  int64_t step = 0;
+  int first;
+  int last;
+  int64_t x0;  // at the centre of row `first`
+  int64_t step;
 
   // `upper` must not lie below `lower`.
   void Set(SDL_FPoint upper, SDL_FPoint lower) {
+    SetRows(upper, lower);
+    if (first < last) SetSlope(upper, lower);
+  }
+  // Set in two steps, for a caller that only needs the slope of edges crossing certain rows.
+  void SetRows(SDL_FPoint upper, SDL_FPoint lower) {
     first = CeilToInt(upper.y - 0.5f);
     last = CeilToInt(lower.y - 0.5f);
-    if (first >= last) return;
+  }
+  void SetSlope(SDL_FPoint upper, SDL_FPoint lower) {
     const double slope = (static_cast<double>(lower.x) - upper.x) / (lower.y - upper.y);
     const double centre = static_cast<double>(first) + 0.5;
     x0 = FloorToInt64((upper.x + (centre - upper.y) * slope) * kFixedOne + 0.5);
@@ -73,25 +81,32 @@ struct SpanRasterizer::Paint {
   }
 };
 
+namespace {
+
+// n pixels from p set to one opaque colour.
+inline void FillOpaque(uint32_t* p, int n, uint32_t packed) {
+#ifdef __SSE2__
+  // Spans are short (a limb is a few pixels wide): four at a time, the last four
+  // overlapping the ones before rather than a loop of single pixels.
+  if (n >= 4) {
+    const __m128i v = _mm_set1_epi32(static_cast<int>(packed));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
+    if (i < n) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
+    return;
+  }
+  for (int i = 0; i < n; ++i) p[i] = packed;
+#else
+  std::fill(p, p + n, packed);
+#endif
+}
+
+}  // namespace
+
 inline void SpanRasterizer::Span(uint32_t* row, int xb, int xe, const Paint& paint) const {
   const SDL_Color c = paint.color;
   if (c.a == 255) {
-#ifdef __SSE2__
-    // Spans are short (a limb is a few pixels wide): four at a time, the last four
-    // overlapping the ones before rather than a loop of single pixels.
-    const int n = xe - xb;
-    uint32_t* p = row + xb;
-    if (n >= 4) {
-      const __m128i v = _mm_set1_epi32(static_cast<int>(paint.packed));
-      int i = 0;
-      for (; i + 4 <= n; i += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v);
-      if (i < n) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), v);
-      return;
-    }
-    for (int i = 0; i < n; ++i) p[i] = paint.packed;
-#else
-    std::fill(row + xb, row + xe, paint.packed);
-#endif
+    FillOpaque(row + xb, xe - xb, paint.packed);
     return;
   }
   if (c.a == 0) return;
@@ -154,7 +169,7 @@ void SpanRasterizer::Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SD
   const float x1 = v[1]->position.x, y1 = v[1]->position.y;
   const float x2 = v[2]->position.x, y2 = v[2]->position.y;
   if (y2 - y0 <= 0) return;
-  Edge longEdge, topEdge, bottomEdge;
+  Edge longEdge{}, topEdge{}, bottomEdge{};
   longEdge.Set(v[0]->position, v[2]->position);
   topEdge.Set(v[0]->position, v[1]->position);
   bottomEdge.Set(v[1]->position, v[2]->position);
@@ -287,51 +302,70 @@ void SpanRasterizer::Convex(const SDL_FPoint* p, int n, SDL_Color color) {
 template <bool kOccluded>
 void SpanRasterizer::ConvexRows(const SDL_FPoint* p, int n, int topIndex, int rowBegin, int rowEnd,
                                 const Paint& paint) {
-  // One chain walks the corners forwards from the top, the other backwards; each keeps the
-  // edge that crosses the current row.
-  struct Chain {
-    const SDL_FPoint* p;
-    int n;
-    int step;
-    int at;    // the upper corner of the next edge
-    int left;  // edges still to take
-    Edge edge;
-    // Moves on to the edge crossing `row`; false when the outline ends above it.
-    bool Reach(int row) {
-      while (edge.last <= row || edge.first >= edge.last) {
-        if (left-- <= 0) return false;
-        const int next = at + step < 0 ? at + step + n : at + step >= n ? at + step - n : at + step;
-        const SDL_FPoint& u = p[at];
-        const SDL_FPoint& w = p[next];
-        at = next;
-        if (w.y <= u.y) continue;  // flat (or not going down): crosses no row
-        edge.Set(u, w);
-      }
-      return true;
+  // The two chains of edges from the top corner, one walking the corners forwards, the other
+  // backwards, each kept as the edges that cross a row centre, top to bottom. They are all set
+  // up before the rows are walked: their divisions then overlap instead of each waiting for
+  // the rows above it.
+  Edge a[kMaxCorners];
+  Edge b[kMaxCorners];
+  const auto chain = [&](Edge* edges, int step) {
+    int count = 0;
+    for (int k = 0, at = topIndex; k < n; ++k) {
+      const int next = at + step < 0 ? at + step + n : at + step >= n ? at + step - n : at + step;
+      const SDL_FPoint& u = p[at];
+      const SDL_FPoint& w = p[next];
+      at = next;
+      if (w.y <= u.y) continue;  // flat (or not going down): crosses no row
+      Edge& e = edges[count];
+      e.SetRows(u, w);
+      // Between two row centres, or wholly above or below the rows drawn: never reached (the
+      // edges of a chain meet at their corners, so those below come after every row drawn).
+      if (e.first >= e.last || e.last <= rowBegin || e.first >= rowEnd) continue;
+      e.SetSlope(u, w);
+      ++count;
     }
+    return count;
   };
-  Chain a{p, n, 1, topIndex, n, {}};
-  Chain b{p, n, -1, topIndex, n, {}};
-  if (!a.Reach(rowBegin) || !b.Reach(rowBegin)) return;
-  int64_t xa = a.edge.At(rowBegin), xb = b.edge.At(rowBegin);
+  const int countA = chain(a, 1);
+  const int countB = chain(b, -1);
+  if (countA == 0 || countB == 0) return;
+  const Edge* ea = a;
+  const Edge* eb = b;
+  const Edge* endA = a + countA;
+  const Edge* endB = b + countB;
+  // What the rows need, in locals: pixel stores may alias any int the loop would read again.
+  int64_t xa = ea->At(rowBegin), xb = eb->At(rowBegin);
+  int64_t stepA = ea->step, stepB = eb->step;
+  int lastA = ea->last, lastB = eb->last;
   const int64_t clipLeft = clip_.x, clipRight = clip_.x + clip_.w;
-  uint32_t* row = pixels_ + static_cast<ptrdiff_t>(rowBegin) * pitch_;
-  for (int y = rowBegin; y < rowEnd; ++y, row += pitch_) {
-    if (y >= a.edge.last) {
-      if (!a.Reach(y)) return;
-      xa = a.edge.At(y);
+  const bool opaque = paint.color.a == 255;
+  const uint32_t packed = paint.packed;
+  const ptrdiff_t pitch = pitch_;
+  uint32_t* row = pixels_ + static_cast<ptrdiff_t>(rowBegin) * pitch;
+  for (int y = rowBegin; y < rowEnd; ++y, row += pitch) {
+    if (y >= lastA) {
+      while (ea != endA && ea->last <= y) ++ea;
+      if (ea == endA) return;
+      xa = ea->At(y);
+      stepA = ea->step;
+      lastA = ea->last;
     }
-    if (y >= b.edge.last) {
-      if (!b.Reach(y)) return;
-      xb = b.edge.At(y);
+    if (y >= lastB) {
+      while (eb != endB && eb->last <= y) ++eb;
+      if (eb == endB) return;
+      xb = eb->At(y);
+      stepB = eb->step;
+      lastB = eb->last;
     }
     const int xl = static_cast<int>(std::max(clipLeft, Column(std::min(xa, xb))));
     const int xr = static_cast<int>(std::min(clipRight, Column(std::max(xa, xb))));
-    xa += a.edge.step;
-    xb += b.edge.step;
+    xa += stepA;
+    xb += stepB;
     if (xl >= xr) continue;
     if constexpr (kOccluded) {
       Fill(row, y, xl, xr, paint);
+    } else if (opaque) {
+      FillOpaque(row + xl, xr - xl, packed);
     } else {
       Span(row, xl, xr, paint);
     }

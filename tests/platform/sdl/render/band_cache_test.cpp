@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 
 #include "platform/sdl/render/render_test_support.hpp"
@@ -82,6 +83,35 @@ TEST(SdlDrawRendererKeptBands, UnchangedRowsAreKeptAndChangedOnesRedrawn) {
     EXPECT_EQ(differing, 0) << "first at " << first;
     EXPECT_GE(kept.renderer().KeptBands(), c.keptAtLeast);
     EXPECT_LE(kept.renderer().KeptBands(), c.keptAtMost);
+  }
+}
+
+// The renderer finds the shapes only of commands in bands it draws: a shape left out while
+// its band was kept is drawn as it should be once its band changes, alone or with a shape
+// beside it, and so is a big opaque panel (which hides what is under it from the fills).
+TEST(SdlDrawRendererKeptBands, ShapesLeftOutWhileTheirBandWasKeptAreDrawnOnceItChanges) {
+  const Fonts fonts = FindFonts();
+  auto compose = [](float circleX, float dotX, Color panel) {
+    DrawList list;
+    list.Clear(1080, 1920);
+    list.Rect({0, 0, 1080, 1920}, {0.2f, 0.3f, 0.4f, 1});
+    list.Circle({circleX, 300}, 60, {1, 1, 0, 0.7f});
+    list.Rect({60, 1300, 960, 400}, panel, 30);
+    list.Circle({dotX, 1500}, 40, kRed);
+    return list;
+  };
+  const Color grey{0.3f, 0.3f, 0.35f, 1};
+  const DrawList frames[] = {compose(300, 200, grey), compose(300, 200, grey),
+                             compose(700, 200, grey), compose(700, 500, grey),
+                             compose(700, 500, {0.5f, 0.2f, 0.2f, 1})};
+  SdlOffscreen kept(540, 960, fonts.regular, fonts.bold);
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    SCOPED_TRACE(i);
+    kept.Render(frames[i]);
+    SdlOffscreen fresh(540, 960, fonts.regular, fonts.bold);
+    fresh.Render(frames[i]);
+    const auto [differing, first] = Differences(kept, fresh);
+    EXPECT_EQ(differing, 0) << "first at " << first;
   }
 }
 
@@ -189,6 +219,11 @@ TEST(SdlDrawRendererBandCache, KeepsBandsWhoseCommandsHeldStill) {
   EXPECT_EQ(frame(before, false, false), "........") << "a surface not claimed is drawn whole";
   EXPECT_EQ(frame(before, false, true), "kkkkkkkk");
   EXPECT_EQ(frame(after, false, true), "kkkk..kk") << "the lower rectangle changed colour";
+  // Only what touches a band to be drawn needs its shapes this frame.
+  EXPECT_TRUE(cache.OnlyKept(rows[0]));
+  EXPECT_FALSE(cache.OnlyKept(rows[1]));
+  EXPECT_FALSE(cache.OnlyKept({200, 260})) << "bands 3 and 4";
+  EXPECT_TRUE(cache.OnlyKept({600, 700})) << "below the canvas";
   EXPECT_EQ(frame(after, false, true), "kkkk..kk") << "its full hash was not taken last frame";
   EXPECT_EQ(frame(after, false, true), "kkkkkkkk");
   EXPECT_EQ(frame(after, true, true), "........") << "the canvas is no longer cleared";

@@ -1,4 +1,4 @@
-#include "frontend/same_drawing.hpp"
+#include "frontend/drawing_digest.hpp"
 
 #include <gtest/gtest.h>
 
@@ -36,12 +36,22 @@ void Draw(DrawList& list, const Scene& s) {
   if (s.extraCircle) list.Circle({5, 5}, 3, {1, 1, 1, 1});
 }
 
-TEST(SameDrawing, TheSameFrameComposedAgainIsTheSameAndEveryChangeIsSeen) {
-  DrawList shown;
-  DrawList again;
-  Draw(shown, {});
-  Draw(again, {});
-  EXPECT_TRUE(SameDrawing(shown, again));
+// The window shows a frame only when its drawing differs from the one shown last: a still
+// screen is shown once more when it comes to rest (its vertices were not hashed while it
+// moved), then never again, and any change is seen at once.
+TEST(DrawingDigest, AStillFrameIsShownOnceMoreThenNotAndEveryChangeIsSeen) {
+  DrawList list;
+  DrawingDigest digest;
+  Draw(list, {});
+  EXPECT_FALSE(digest.SameAsShown(list)) << "nothing was shown";
+  digest.Shown();
+  Draw(list, {});
+  EXPECT_FALSE(digest.SameAsShown(list)) << "the first still frame";
+  digest.Shown();
+  for (int i = 0; i < 2; ++i) {
+    Draw(list, {});
+    EXPECT_TRUE(digest.SameAsShown(list));
+  }
 
   struct Case {
     const char* what;
@@ -60,11 +70,40 @@ TEST(SameDrawing, TheSameFrameComposedAgainIsTheSameAndEveryChangeIsSeen) {
   for (const Case& c : cases) {
     Scene scene;
     c.change(scene);
-    DrawList changed;
-    Draw(changed, scene);
-    EXPECT_FALSE(SameDrawing(shown, changed)) << c.what;
-    EXPECT_FALSE(SameDrawing(changed, shown)) << c.what;
+    Draw(list, scene);
+    EXPECT_FALSE(digest.SameAsShown(list)) << c.what;
+    // Not shown: the frame shown is still the first one.
+    Draw(list, {});
+    EXPECT_TRUE(digest.SameAsShown(list)) << c.what;
   }
+
+  digest.Forget();
+  Draw(list, {});
+  EXPECT_FALSE(digest.SameAsShown(list)) << "forgotten";
+}
+
+// A screen that changes every frame (a battle) is not compared for a while: when it comes to
+// rest, it is shown a bounded number of times more, then no more.
+TEST(DrawingDigest, ABusyScreenComingToRestIsSoonSeenStill) {
+  DrawList list;
+  DrawingDigest digest;
+  Scene scene;
+  for (int frame = 0; frame < 100; ++frame) {
+    scene.trailY = static_cast<float>(frame);
+    Draw(list, scene);
+    EXPECT_FALSE(digest.SameAsShown(list));
+    digest.Shown();
+  }
+  int shownAgain = 0;
+  for (int frame = 0; frame < 2 * DrawingDigest::kRestFrames + 10; ++frame) {
+    Draw(list, scene);
+    if (digest.SameAsShown(list)) continue;
+    digest.Shown();
+    ++shownAgain;
+  }
+  EXPECT_LE(shownAgain, DrawingDigest::kRestFrames + 2);
+  Draw(list, scene);
+  EXPECT_TRUE(digest.SameAsShown(list));
 }
 
 }  // namespace
