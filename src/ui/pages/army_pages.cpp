@@ -75,9 +75,6 @@ constexpr float kItemHeight = 168;
 constexpr float kItemStep = kItemHeight + 14;
 constexpr Vector2 kUpgradeButton{268, 110};
 
-// A press that moved the list further than this is a drag, not a tap.
-constexpr float kDragThreshold = 14;
-
 constexpr std::array<Color, 5> kRarityColours{UiStyle::Hex(0x7c8a9e), UiStyle::Hex(0x3b82d6),
                                               UiStyle::Hex(0x9b59d6), UiStyle::Hex(0xf0a030),
                                               UiStyle::Hex(0xe0484a)};
@@ -324,7 +321,7 @@ void ArmyPages::BuildTroops(Widget& content) {
     s._arrow = &box.Add("Arrow", {0, -kSlot.y / 2 - 4}, {56, 56});
     s._arrow->paint = PaintArrowDown;
     bt.onClick = [this, &s] {
-      if (!WasDragged()) s.BtClick();
+      if (!scroll_.WasDragged()) s.BtClick();
     };
   }
 
@@ -383,13 +380,13 @@ void ArmyPages::BuildTroops(Widget& content) {
   caption.text = Localized("ARMY_SUMMON_CAPTION", "Summoned troops join your collection");
   caption.textColor = UiStyle::kTextDim;
   level.onClick = [&sm, this] {
-    if (!WasDragged()) sm.BtLevelSummon();
+    if (!scroll_.WasDragged()) sm.BtLevelSummon();
   };
   x1.onClick = [&sm, this] {
-    if (!WasDragged()) sm.BtSummonX1();
+    if (!scroll_.WasDragged()) sm.BtSummonX1();
   };
   x2.onClick = [&sm, this] {
-    if (!WasDragged()) sm.BtSummonX2();
+    if (!scroll_.WasDragged()) sm.BtSummonX2();
   };
 
   // The troop list: a header, then cards made from the template.
@@ -466,7 +463,7 @@ void ArmyPages::BuildWalls(Widget& content) {
     t._txPrice = &Label(*t._iconBuy, "TxPrice", {20, 48}, {90, 44}, UiStyle::kTextNormal);
     t._txPrice->bold = true;
     bt.onClick = [this, &t] {
-      if (!WasDragged()) t.BtClick();
+      if (!scroll_.WasDragged()) t.BtClick();
     };
   }
   top += kTowerBoxHeight + kGap;
@@ -556,12 +553,7 @@ void ArmyPages::Reanchor() {
 }
 
 void ArmyPages::ScrollBy(float dy) {
-  Widget* view = _boxMainManager._scroll;
-  Widget* content = view->Child(0);
-  if (content == nullptr) return;
-  const float range = std::max(0.0f, content->size.y - view->size.y);
-  scrollOffset_ = std::clamp(scrollOffset_ + dy, 0.0f, range);
-  content->SetPosition({0, -view->size.y / 2 + content->size.y / 2 - scrollOffset_});
+  scroll_.ScrollBy(*_boxMainManager._scroll, dy);
   CullRows();
 }
 
@@ -603,29 +595,8 @@ void ArmyPages::ShowTabContent() {
   if (view->Child(0) != current) {
     (current == troopsContent_ ? wallsContent_ : troopsContent_)->SetAsLastSibling();
   }
-  scrollOffset_ = 0;
+  scroll_.Reset();
   ScrollBy(0);
-}
-
-void ArmyPages::DragScroll() {
-  const lanehold::InputQueue& input = game_.input();
-  const float y = input.PointerY();
-  if (input.PointerPressedThisFrame()) {
-    const DrawRect v = _boxMainManager._scroll->CanvasRect();
-    dragging_ = v.Contains(input.PointerX(), y) && !POPUP::AnyOpen();
-    dragged_ = false;
-    dragLastY_ = y;
-    dragStartY_ = y;
-    return;
-  }
-  if (!dragging_) return;
-  if (!input.PointerPressed()) {
-    dragging_ = false;
-    return;
-  }
-  if (std::fabs(y - dragStartY_) > kDragThreshold) dragged_ = true;
-  if (dragged_ && y != dragLastY_) ScrollBy(dragLastY_ - y);
-  dragLastY_ = y;
 }
 
 void ArmyPages::Ini() {
@@ -671,7 +642,7 @@ void ArmyPages::Ini() {
   }));
   if (dragWatch_.IsNone()) {
     dragWatch_ = game_.engine().AddUpdate(_box->node(), [this](float) {
-      DragScroll();
+      if (scroll_.Follow(game_.input(), *_boxMainManager._scroll)) CullRows();
       if (laidOut_.x != _box->size.y || laidOut_.y != _boxBarOrigin->size.y ||
           (_box->parent() && _box->parent()->size.y != _box->size.y)) {
         Layout();

@@ -9,6 +9,7 @@
 #include "engine/widget.hpp"
 #include "progression/army/army_pages.hpp"
 #include "progression/game_enums.hpp"
+#include "ui/pages/drag_scroll.hpp"
 #include "ui/shell/page_origin_ui.hpp"
 #include "ui/style/press_ring.hpp"
 #include "ui/style/troop_figure.hpp"
@@ -259,7 +260,7 @@ class ArmyPages : public PageOrigin {
 
   // Scrolls the content by `dy` canvas units (positive shows what lies further down).
   void ScrollBy(float dy);
-  float ScrollOffset() const { return scrollOffset_; }
+  float ScrollOffset() const { return scroll_.Offset(); }
 
   GroupPageDatas::ArmyPages& data() const;
   lanehold::Game& game() { return game_; }
@@ -281,8 +282,7 @@ class ArmyPages : public PageOrigin {
   void ShowTabContent();
   // Activates the list rows inside the viewport only (the rest draw and animate nothing).
   void CullRows();
-  void DragScroll();
-  bool WasDragged() const { return dragged_; }
+  bool WasDragged() const { return scroll_.WasDragged(); }
 
   lanehold::Game& game_;
   std::unique_ptr<lanehold::Widget> ownedBox_;
@@ -291,11 +291,7 @@ class ArmyPages : public PageOrigin {
   std::vector<lanehold::Subscription> subscriptions_;
   lanehold::UpdateHandle dragWatch_;
   lanehold::SequenceHandle timer_;
-  float scrollOffset_ = 0;
-  float dragLastY_ = 0;
-  float dragStartY_ = 0;
-  bool dragging_ = false;
-  bool dragged_ = false;
+  DragScroll scroll_;
   lanehold::Vector2 laidOut_;
 };
 

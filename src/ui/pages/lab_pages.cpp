@@ -63,9 +63,6 @@ constexpr Vector2 kCard{kContentWidth, 176};
 constexpr float kCardStep = kCard.y + 12;
 constexpr Vector2 kStartButton{268, 110};
 
-// A press that moved the list further than this is a drag, not a tap.
-constexpr float kDragThreshold = 14;
-
 // The card's name: the text whose key the battle's assets list for its type.
 std::string CardName(int type) {
   if (lanehold::MainGamesCtr::ins != nullptr) {
@@ -141,7 +138,7 @@ LabPages::LabPages(lanehold::Game& game, Widget& parent) : game_(game) {
   // under them.
   Widget& view = bar.Add("Scroll", {}, {kContentWidth, 100});
   view.clipChildren = true;
-  scroll_ = &view;
+  scrollView_ = &view;
   _boxScroll = &view;
   Widget& content = view.Add("BoxCard", {}, {kContentWidth, 100});
   BuildCards(content);
@@ -311,7 +308,7 @@ void LabPages::BuildCards(Widget& content) {
         &Label(bt, "TxPrice", {28, 0}, {kStartButton.x - 100, kStartButton.y}, UiStyle::kTextLarge);
     c._txPrice->bold = true;
     bt.onClick = [this, &c] {
-      if (!WasDragged()) c.BtStartResearch();
+      if (!scroll_.WasDragged()) c.BtStartResearch();
     };
 
     const auto mark = [&](std::string name, Color colour, std::string text) -> Widget& {
@@ -341,8 +338,8 @@ void LabPages::Layout() {
   _slotManager._obSlot->SetPosition({0, -h / 2 + kTopInset + kSlotsHeight / 2});
   header_->SetPosition({0, -h / 2 + kTopInset + kSlotsHeight + kHeaderHeight / 2 + 4});
   const float viewH = std::max(100.0f, h - kViewTop - kViewBottomPad);
-  scroll_->size = {kContentWidth, viewH};
-  scroll_->SetPosition({0, -h / 2 + kViewTop + viewH / 2});
+  scrollView_->size = {kContentWidth, viewH};
+  scrollView_->SetPosition({0, -h / 2 + kViewTop + viewH / 2});
   laidOut_ = {_box->size.y, h};
   ScrollBy(0);
 }
@@ -352,32 +349,7 @@ void LabPages::Reanchor() {
 }
 
 void LabPages::ScrollBy(float dy) {
-  Widget* content = scroll_->Child(0);
-  if (content == nullptr) return;
-  const float range = std::max(0.0f, content->size.y - scroll_->size.y);
-  scrollOffset_ = std::clamp(scrollOffset_ + dy, 0.0f, range);
-  content->SetPosition({0, -scroll_->size.y / 2 + content->size.y / 2 - scrollOffset_});
-}
-
-void LabPages::DragScroll() {
-  const lanehold::InputQueue& input = game_.input();
-  const float y = input.PointerY();
-  if (input.PointerPressedThisFrame()) {
-    const DrawRect v = scroll_->CanvasRect();
-    dragging_ = v.Contains(input.PointerX(), y) && !POPUP::AnyOpen();
-    dragged_ = false;
-    dragLastY_ = y;
-    dragStartY_ = y;
-    return;
-  }
-  if (!dragging_) return;
-  if (!input.PointerPressed()) {
-    dragging_ = false;
-    return;
-  }
-  if (std::fabs(y - dragStartY_) > kDragThreshold) dragged_ = true;
-  if (dragged_ && y != dragLastY_) ScrollBy(dragLastY_ - y);
-  dragLastY_ = y;
+  scroll_.ScrollBy(*scrollView_, dy);
 }
 
 void LabPages::Ini() {
@@ -396,7 +368,7 @@ void LabPages::Ini() {
   }));
   if (dragWatch_.IsNone()) {
     dragWatch_ = game_.engine().AddUpdate(_box->node(), [this](float) {
-      DragScroll();
+      scroll_.Follow(game_.input(), *scrollView_);
       if (laidOut_.x != _box->size.y || laidOut_.y != _boxBarOrigin->size.y ||
           (_box->parent() && _box->parent()->size.y != _box->size.y)) {
         Layout();
@@ -406,7 +378,7 @@ void LabPages::Ini() {
 }
 
 void LabPages::SetShow(bool isShow) {
-  if (isShow) scrollOffset_ = 0;
+  if (isShow) scroll_.Reset();
   PageOrigin::SetShow(isShow);
   if (isShow && _originData != nullptr) _originData->CheckShowRedNoti(true);
 }

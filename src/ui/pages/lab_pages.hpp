@@ -8,6 +8,7 @@
 #include "engine/signal.hpp"
 #include "engine/widget.hpp"
 #include "progression/lab/lab_pages.hpp"
+#include "ui/pages/drag_scroll.hpp"
 #include "ui/shell/page_origin_ui.hpp"
 
 namespace lanehold {
@@ -127,7 +128,7 @@ class LabPages : public PageOrigin {
 
   // Scrolls the cards by `dy` canvas units (positive shows what lies further down).
   void ScrollBy(float dy);
-  float ScrollOffset() const { return scrollOffset_; }
+  float ScrollOffset() const { return scroll_.Offset(); }
 
   Data& data() const;
 
@@ -139,20 +140,14 @@ class LabPages : public PageOrigin {
   void BuildSlots(lanehold::Widget& bar);
   void BuildCards(lanehold::Widget& content);
   void Layout();
-  void DragScroll();
-  bool WasDragged() const { return dragged_; }
 
   lanehold::Game& game_;
   std::unique_ptr<lanehold::Widget> ownedBox_;
   lanehold::Widget* header_ = nullptr;
-  lanehold::Widget* scroll_ = nullptr;
+  lanehold::Widget* scrollView_ = nullptr;
   std::vector<lanehold::Subscription> subscriptions_;
   lanehold::UpdateHandle dragWatch_;
-  float scrollOffset_ = 0;
-  float dragLastY_ = 0;
-  float dragStartY_ = 0;
-  bool dragging_ = false;
-  bool dragged_ = false;
+  DragScroll scroll_;
   lanehold::Vector2 laidOut_;
 };
 
