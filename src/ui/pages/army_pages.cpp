@@ -188,11 +188,8 @@ ArmyPages::ArmyPages(lanehold::Game& game, Widget& parent) : game_(game) {
   Build(parent);
 }
 
+// The figures leave their widgets before the widget tree goes: the base owns the tree.
 ArmyPages::~ArmyPages() {
-  // The figures leave their widgets before the widget tree goes.
-  TroopsUi& troops = _boxMainManager._pageTroopsManager;
-  troops._boxTroopsListManager._totalItem.clear();
-  for (auto& slot : troops._boxSlotManager._totalUiSlot) slot._skg.reset();
   lanehold::Engine& engine = game_.engine();
   if (!dragWatch_.IsNone()) engine.RemoveUpdate(dragWatch_);
   engine.StopSequence(timer_);
@@ -204,17 +201,9 @@ GroupPageDatas::ArmyPages& ArmyPages::data() const {
 
 void ArmyPages::Build(Widget& parent) {
   lanehold::Engine& engine = game_.engine();
-  ownedBox_ = std::make_unique<Widget>(engine, "ArmyPage", &parent);
-  _box = ownedBox_.get();
-  _box->size = parent.size;
-  _box->SetOrder(UiStyle::kOrderPage);
-
-  Widget& bar = _box->Add("BarOrigin", {}, {kPageWidth, GCtr::kLoadUiLayouts[1].armyPageHeight});
-  bar.fill = UiStyle::kPanel;
-  bar.cornerRadius = UiStyle::kCorner * 2;
-  // The panel takes the touches over it, so nothing under the page reacts.
-  bar.raycastTarget = true;
-  _boxBarOrigin = &bar;
+  Widget& bar = BuildBox(engine, parent, "ArmyPage", "BarOrigin",
+                         {kPageWidth, GCtr::kLoadUiLayouts[1].armyPageHeight});
+  StylePanel(bar);
 
   // The scroll view first, so that the tab bar above it stays on top of rows that reach
   // under it.

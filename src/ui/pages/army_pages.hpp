@@ -285,7 +285,6 @@ class ArmyPages : public PageOrigin {
   bool WasDragged() const { return scroll_.WasDragged(); }
 
   lanehold::Game& game_;
-  std::unique_ptr<lanehold::Widget> ownedBox_;
   lanehold::Widget* troopsContent_ = nullptr;
   lanehold::Widget* wallsContent_ = nullptr;
   std::vector<lanehold::Subscription> subscriptions_;

@@ -151,12 +151,8 @@ void BattlePages::Build(Widget& parent) {
   lanehold::Engine& engine = game_.engine();
   // The page spans the canvas and is transparent; the bar inside it gives the page its
   // height and the panel inside the bar draws the page.
-  ownedBox_ = std::make_unique<Widget>(engine, "BattlePage", &parent);
-  _box = ownedBox_.get();
-  _box->size = parent.size;
-  _box->SetOrder(UiStyle::kOrderPage);
-  Widget& bar = _box->Add("BoxBar", {}, {kPageWidth, GCtr::kLoadUiLayouts[1].battlePageHeight});
-  _boxBarOrigin = &bar;
+  Widget& bar = BuildBox(engine, parent, "BattlePage", "BoxBar",
+                         {kPageWidth, GCtr::kLoadUiLayouts[1].battlePageHeight});
 
   // Feature strip.
   Widget& top = bar.Add("BoxTop", {}, {kPageWidth, kStripHeight});

@@ -189,7 +189,6 @@ class BattlePages : public PageOrigin {
   void Layout();
 
   lanehold::Game& game_;
-  std::unique_ptr<lanehold::Widget> ownedBox_;
   lanehold::UpdateHandle layoutWatch_;
   lanehold::Subscription currencyWatch_;
   // Page and bar heights the content was last hung for.

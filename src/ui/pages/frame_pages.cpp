@@ -25,16 +25,9 @@ std::string ComingSoonText() {
 FramePages::FramePages(lanehold::Game& game, lanehold::Widget& parent, std::string name,
                        std::string title, float height)
     : game_(game), title_(std::move(title)) {
-  ownedBox_ = std::make_unique<lanehold::Widget>(game.engine(), std::move(name), &parent);
-  _box = ownedBox_.get();
-  _box->size = parent.size;
-  _box->SetOrder(UiStyle::kOrderPage);
-
-  lanehold::Widget& bar = _box->Add("BarOrigin", {}, {parent.size.x, height});
-  bar.fill = UiStyle::kPanel;
-  bar.cornerRadius = UiStyle::kCorner * 2;
-  // The panel takes the touches over it, so nothing under the page reacts.
-  bar.raycastTarget = true;
+  lanehold::Widget& bar =
+      BuildBox(game.engine(), parent, std::move(name), "BarOrigin", {parent.size.x, height});
+  StylePanel(bar);
   // The title and the line follow the panel's height, so they are laid out when drawn.
   bar.paint = [this](lanehold::DrawList& list, const lanehold::DrawRect& rect, float alpha) {
     const lanehold::DrawRect head{rect.x + 40, rect.y + 24, rect.w - 80, 90};
@@ -45,7 +38,6 @@ FramePages::FramePages(lanehold::Game& game, lanehold::Widget& parent, std::stri
     list.Text(ComingSoonText(), line, UiStyle::kTextLarge, Faded(UiStyle::kTextDim, alpha),
               lanehold::TextAlign::Center, false, lanehold::Color{0, 0, 0, 0});
   };
-  _boxBarOrigin = &bar;
   Reanchor();
   _box->SetActive(false);
 }

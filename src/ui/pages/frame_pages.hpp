@@ -51,7 +51,6 @@ class FramePages : public PageOrigin {
   lanehold::Game& game_;
 
  private:
-  std::unique_ptr<lanehold::Widget> ownedBox_;
   std::string title_;
 };
 

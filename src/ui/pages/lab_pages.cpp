@@ -122,17 +122,9 @@ Color CardColour(int type) {
 
 LabPages::LabPages(lanehold::Game& game, Widget& parent) : game_(game) {
   lanehold::Engine& engine = game_.engine();
-  ownedBox_ = std::make_unique<Widget>(engine, "LabPage", &parent);
-  _box = ownedBox_.get();
-  _box->size = parent.size;
-  _box->SetOrder(UiStyle::kOrderPage);
-
-  Widget& bar = _box->Add("BarOrigin", {}, {kPageWidth, GCtr::kLoadUiLayouts[1].labPageHeight});
-  bar.fill = UiStyle::kPanel;
-  bar.cornerRadius = UiStyle::kCorner * 2;
-  // The panel takes the touches over it, so nothing under the page reacts.
-  bar.raycastTarget = true;
-  _boxBarOrigin = &bar;
+  Widget& bar = BuildBox(engine, parent, "LabPage", "BarOrigin",
+                         {kPageWidth, GCtr::kLoadUiLayouts[1].labPageHeight});
+  StylePanel(bar);
 
   // The scroll view first, so that the slots and the header stay above cards that reach
   // under them.

@@ -142,7 +142,6 @@ class LabPages : public PageOrigin {
   void Layout();
 
   lanehold::Game& game_;
-  std::unique_ptr<lanehold::Widget> ownedBox_;
   lanehold::Widget* header_ = nullptr;
   lanehold::Widget* scrollView_ = nullptr;
   std::vector<lanehold::Subscription> subscriptions_;

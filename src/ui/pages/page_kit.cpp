@@ -60,6 +60,12 @@ void SetBar(lanehold::Widget& value, lanehold::Vector2 full, float fraction) {
   value.SetActive(f > 0);
 }
 
+void StylePanel(lanehold::Widget& panel) {
+  panel.fill = UiStyle::kPanel;
+  panel.cornerRadius = UiStyle::kCorner * 2;
+  panel.raycastTarget = true;
+}
+
 void ButtonSound() {
   AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Normal);
 }

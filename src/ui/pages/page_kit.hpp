@@ -35,6 +35,8 @@ lanehold::Widget& Button(lanehold::Widget& parent, std::string name, lanehold::V
 // Sets a bar's fill to `fraction` of `full` wide, from the left of its track; hidden at 0, and
 // full for a fraction that is not a number.
 void SetBar(lanehold::Widget& value, lanehold::Vector2 full, float fraction);
+// The page's panel look; it takes the touches over it, so nothing under the page reacts.
+void StylePanel(lanehold::Widget& panel);
 // The sound of a pressed button.
 void ButtonSound();
 

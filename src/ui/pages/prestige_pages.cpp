@@ -59,18 +59,10 @@ GroupPageDatas::PrestigePages& PrestigePages::data() const {
 }
 
 void PrestigePages::Build(Widget& parent) {
-  ownedBox_ = std::make_unique<Widget>(game_.engine(), "PrestigePage", &parent);
-  _box = ownedBox_.get();
-  _box->size = parent.size;
-  _box->SetOrder(UiStyle::kOrderPage);
-  Widget& bar =
-      _box->Add("BarOrigin", {}, {kPageWidth, GCtr::kLoadUiLayouts[0].prestigePageHeight});
-  _boxBarOrigin = &bar;
+  Widget& bar = BuildBox(game_.engine(), parent, "PrestigePage", "BarOrigin",
+                         {kPageWidth, GCtr::kLoadUiLayouts[0].prestigePageHeight});
   Widget& panel = bar.Add("Panel", {}, bar.size);
-  panel.fill = UiStyle::kPanel;
-  panel.cornerRadius = UiStyle::kCorner * 2;
-  // The panel takes the touches over it, so nothing under the page reacts.
-  panel.raycastTarget = true;
+  StylePanel(panel);
   _panel = &panel;
   Widget& content = panel.Add("Content", {}, {kContentWidth, kContentHeight});
   _boxContent = &content;

@@ -66,7 +66,6 @@ class PrestigePages : public PageOrigin {
   void Build(lanehold::Widget& parent);
 
   lanehold::Game& game_;
-  std::unique_ptr<lanehold::Widget> ownedBox_;
   lanehold::Widget* _panel = nullptr;
   lanehold::Widget* _boxContent = nullptr;
   lanehold::UpdateHandle layoutWatch_;

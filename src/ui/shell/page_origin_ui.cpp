@@ -1,6 +1,9 @@
 #include "ui/shell/page_origin_ui.hpp"
 
 #include <algorithm>
+#include <utility>
+
+#include "ui/style/ui_style.hpp"
 
 namespace lanehold {
 
@@ -13,6 +16,17 @@ void PageOrigin::SetShow(bool isShow) {
   SetShowRedNoti();
   SetUi();
   SetScroll(1);
+}
+
+lanehold::Widget& PageOrigin::BuildBox(lanehold::Engine& engine, lanehold::Widget& parent,
+                                       std::string name, std::string barName,
+                                       lanehold::Vector2 barSize) {
+  ownedBox_ = std::make_unique<lanehold::Widget>(engine, std::move(name), &parent);
+  _box = ownedBox_.get();
+  _box->size = parent.size;
+  _box->SetOrder(UiStyle::kOrderPage);
+  _boxBarOrigin = &_box->Add(std::move(barName), {}, barSize);
+  return *_boxBarOrigin;
 }
 
 void PageOrigin::SetHeight(float y) {

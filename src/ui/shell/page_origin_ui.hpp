@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <string>
+
 #include "engine/widget.hpp"
 #include "progression/page_origin.hpp"
 
@@ -42,7 +45,15 @@ class PageOrigin {
   lanehold::Widget* _boxBarOrigin = nullptr;
 
  protected:
+  // Makes the page's widget, covering `parent` at the page layer, and in it the bar of
+  // `barSize`, whose height is the page's (`_box` and `_boxBarOrigin`); the page owns both.
+  lanehold::Widget& BuildBox(lanehold::Engine& engine, lanehold::Widget& parent, std::string name,
+                             std::string barName, lanehold::Vector2 barSize);
+
   bool _isShow = false;
+
+ private:
+  std::unique_ptr<lanehold::Widget> ownedBox_;
 };
 
 }  // namespace GroupPageUis
