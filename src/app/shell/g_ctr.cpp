@@ -72,6 +72,7 @@ void GCtr::CheckUnlockFunctions(bool forceUlock) {
   gd.StorePage.CheckSetUnlock(forceUlock);
   gd.ArmyPage.CheckSetUnlock(forceUlock);
   gd.ArmyPage.ArmyWallManager.CheckSetUnlock(forceUlock);
+  gd.BattlePage.PowerBoosterManager.CheckSetUnlock(forceUlock);
   gd.BattlePage.LeaderboardManager.CheckSetUnlock(forceUlock);
   gd.PrestigePage.CheckSetUnlock(forceUlock);
   gd.LabPage.CheckSetUnlock(forceUlock);

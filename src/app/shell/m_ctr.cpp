@@ -85,9 +85,10 @@ void MCtr::TellTheBattle() const {
 }
 
 void MCtr::SetGameSpeed(float speed) {
-  if (!ins || ins->isPauseGame) return;
+  if (!ins) return;
   ins->_gameSpeed = speed;
-  ins->engine_.SetTimeScale(speed);
+  // While paused the speed waits for the resume.
+  if (!ins->isPauseGame) ins->engine_.SetTimeScale(speed);
 }
 
 void MCtr::ShowProcessedPanel(bool isShow) {

@@ -66,7 +66,7 @@ class MCtr final : public lanehold::AppEvents, public TaskScheduler {
   // --- Pause, speed and state ---
   // Time scale 0 when pausing, else the game speed.
   static void SetGamePause(bool isPause);
-  // Ignored while paused: the speed is not even remembered.
+  // Remembered while paused and applied on resume.
   static void SetGameSpeed(float speed);
   // Shows or hides the processing overlay and pauses or resumes with it; foreground changes
   // are ignored while it shows.

@@ -19,6 +19,9 @@ void Game::WireAdverts() {
   wiring_.push_back(mctr_->processedPanelShown.Subscribe(
       [o = processingOverlay_.get()](bool isShow) { o->SetShow(isShow); }));
 
+  wiring_.push_back(RewardedAdverts::Handle(RewardedAdverts::kPowerBoosters, [](bool check) {
+    if (DTCtr::ins) DTCtr::GD().BattlePage.PowerBoosterManager.AdHandle(check);
+  }));
   wiring_.push_back(RewardedAdverts::Handle(RewardedAdverts::kLabSpeedUp, [](bool check) {
     if (DTCtr::ins) DTCtr::GD().LabPage.SlotManager.AdHandle(check);
   }));

@@ -10,12 +10,14 @@ namespace GroupPageDatas {
 
 void BattlePages::Ini() {
   IsUnlock = true;
+  PowerBoosterManager.Ini();
   GameSpeedManager.RepairLoaded();
   StageManager.RepairLoaded();
   UpgradeManager.RepairLoaded();
 }
 
 void BattlePages::ReIni() {
+  PowerBoosterManager.ReIni();
   GameSpeedManager.SetChangeGameSpeed(true);
   UpgradeManager.ReIni();
   CheckShowRedNoti(false);
@@ -28,10 +30,7 @@ const UnlockConditions_0* BattlePages::GetUnlockConditions() const {
 float BattlePages::GetIncome() const {
   const ClientDatas::GameDatas& gd = DTCtr::GD();
   float income = gd.PrestigePage.Income;
-  // The gold booster's factor is the configured one; it applies while the booster runs.
-  if (PowerBoosterManager.IsOwned || !PowerBoosterManager.Gold.Time.CheckIsFullTimes()) {
-    income *= DTCtr::GC().BattlePage.PowerBooster.BoosterGoldBase;
-  }
+  income *= PowerBoosterManager.Gold.GetValue();
   for (const StorePages::Packs* pack :
        {&gd.StorePage.StarterPack, &gd.StorePage.MasterPack, &gd.StorePage.LegendaryPack}) {
     if (pack->IsUnlock) income *= pack->GoldIncome;

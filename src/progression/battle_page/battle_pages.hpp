@@ -9,8 +9,10 @@
 #include "progression/config/battle_page_managers.hpp"
 #include "progression/game_enums.hpp"
 #include "progression/page_origin.hpp"
+#include "progression/timer_owner.hpp"
 #include "progression/timerun2_info.hpp"
 #include "progression/timerun_info.hpp"
+#include "progression/timetask_info.hpp"
 #include "state/json_fields.hpp"
 
 namespace lanehold {
@@ -108,10 +110,13 @@ class BattlePages : public PageOrigin {
     LH_JSON_FIELDS(PvpManagers, IsUnlock, IsShowRedNoti, PvpTicket, Point, Time)
   };
 
-  // The attack, health and gold boosters.
+  // The attack, health and gold boosters, each switched on by a rewarded advert.
   class PowerBoosterManagers {
    public:
-    class Items {
+    // One booster: a stock of uses whose every use runs the booster for the configured
+    // minutes. Once bound (Ini) it is a timer owner of the clock controller; it takes itself
+    // and its task off before it dies. A moved-to booster is unbound until its own Ini.
+    class Items : public TimerOwner {
      public:
       // The booster runs while this use counter is not full.
       TIMERUN2_INFO Time;
@@ -119,14 +124,50 @@ class BattlePages : public PageOrigin {
       // Its factor, copied from the configuration at start.
       float _valueBase = 0;
 
+      Items();
+      ~Items() override;
+      Items(const Items&) = delete;
+      Items& operator=(const Items&) = delete;
+      // Takes the stored values; the binding stays with the source.
+      Items(Items&& other) noexcept;
+      Items& operator=(Items&& other) noexcept;
+
+      // Joins the clock controller under its kind (once).
+      void Bind(TimerOwnerKind kind);
+      // Sets the factor.
+      void Ini(float vl) { _valueBase = vl; }
+      // Takes a stored use, which runs the booster for another configured span, and selects
+      // the fastest allowed game speed. Nothing without a stored use.
+      void SetAtive();
+      bool CheckIsCanSetActive() const { return Time.times > 0; }
       // Runs while its use counter is not full, or for good once the pack is owned.
       bool GetIsActive() const;
+      float GetValueBase() const { return _valueBase; }
+      // The factor while active, else 1; a factor not set yet (0) also reads 1.
+      float GetValue() const;
+      // The use counter: its setup at every clock start, its per-second task while it
+      // refills, and the task's step (true while the counter is not full).
+      void SetupTime();
+      void SetUpdateTime();
+      bool SetUiTime();
+      // Seconds until the counter is full again; 0 at a full stock.
+      int64_t GetSecondsToFull();
+      // The fill of the time bar, 0 ... 1: the time left until the counter is full over the
+      // time all missing uses take; 1 at a full stock.
+      float GetTimeBarFill();
+
+      void FirstSetupTimer() override { SetupTime(); }
+      void RegisterTask() override { SetUpdateTime(); }
 
       LH_JSON_FIELDS(Items, Time)
-    };
 
-    // All three boosters run, or the permanent pack is owned.
-    bool CheckIsAllActive() const;
+     private:
+      // A refilled use: the notice rises and the fastest allowed speed is selected.
+      static void OnUseRefilled();
+
+      TIMETASK_INFO _task;
+      bool _isOwner = false;
+    };
 
     bool IsUnlock = false;
     // The permanent pack: all three boosters count as active forever.
@@ -135,6 +176,37 @@ class BattlePages : public PageOrigin {
     Items Health;
     Items Gold;
     bool IsShowRedNoti = false;
+
+    // The place (0 attack, 1 health, 2 gold) of the booster waiting for its advert; -1
+    // while no advert is asked.
+    int _idWaitingAd = -1;
+
+    // Binds the three boosters to the clock controller (page Ini).
+    void Ini();
+    // Copies the configured factors into the boosters and checks the notice (page ReIni).
+    void ReIni();
+    // Opens once the configured stage is passed, or at once with forceUlock.
+    void CheckSetUnlock(bool forceUlock);
+    const UnlockConditions_0* GetUnlockConditions() const;
+    // Nothing while locked or owned; otherwise raised exactly when some booster is inactive,
+    // lowered on a press; the battle page's top box redraws.
+    void CheckShowRedNoti(bool isBtClick);
+    // The grant of the permanent pack: every counter full, the notice lowered.
+    void SetBuy();
+    // All three boosters run, or the permanent pack is owned.
+    bool CheckIsAllActive() const;
+    // The booster at a place (0 attack, 1 health, 2 gold; anything else reads gold).
+    Items& GetItem(int id);
+    // Asks for the rewarded advert that activates the booster at a place; false when none
+    // can be shown, the pack is owned, the booster has no stored use or another one already
+    // waits.
+    bool SetAtiveWithVideo(int id);
+    // The outcome of the boosters' advert: true activates the waiting booster after
+    // kActiveDelay real seconds; false only releases it.
+    void AdHandle(bool check);
+
+    // Real seconds between the advert's reward and the activation.
+    static constexpr float kActiveDelay = 1.0f;
 
     LH_JSON_FIELDS(PowerBoosterManagers, IsUnlock, IsOwned, Attack, Health, Gold, IsShowRedNoti)
   };

@@ -11,11 +11,8 @@ namespace {
 // Troop stat curves step every five levels.
 constexpr float kLevelStep = 5;
 
-// A booster whose factor was never configured (0) leaves the stat alone rather than
-// zeroing it.
 float BoosterFactor(const GroupPageDatas::BattlePages::PowerBoosterManagers::Items* item) {
-  if (item == nullptr || !item->GetIsActive() || !(item->_valueBase > 0)) return 1.0f;
-  return item->_valueBase;
+  return item != nullptr ? item->GetValue() : 1.0f;
 }
 
 }  // namespace

@@ -72,6 +72,7 @@ TEST_F(GCtrTest, StartGameRunsItsStepsInOrderAndDelayLoadAfterTwoTenthsOfGameTim
   EXPECT_TRUE(gd.StorePage.IsUnlock);
   EXPECT_TRUE(gd.ArmyPage.IsUnlock);
   EXPECT_TRUE(gd.ArmyPage.ArmyWallManager.IsUnlock);
+  EXPECT_TRUE(gd.BattlePage.PowerBoosterManager.IsUnlock);
   EXPECT_TRUE(gd.BattlePage.LeaderboardManager.IsUnlock);
   EXPECT_TRUE(gd.PrestigePage.IsUnlock);
   EXPECT_TRUE(gd.LabPage.IsUnlock);

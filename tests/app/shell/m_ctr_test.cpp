@@ -135,11 +135,13 @@ TEST_F(MCtrTest, PauseAndSpeedDriveTheTimeScale) {
 
   MCtr::SetGamePause(true);
   EXPECT_EQ(engine.TimeScale(), 0);
-  MCtr::SetGameSpeed(3);  // lost: the speed is not remembered during a pause
+  // A speed chosen during a pause waits for the resume.
+  MCtr::SetGameSpeed(3);
   EXPECT_EQ(engine.TimeScale(), 0);
   MCtr::SetGamePause(false);
-  EXPECT_EQ(engine.TimeScale(), 2);
-  EXPECT_EQ(mctr.GameSpeed(), 2);
+  EXPECT_EQ(engine.TimeScale(), 3);
+  EXPECT_EQ(mctr.GameSpeed(), 3);
+  MCtr::SetGameSpeed(2);
 
   // The processing overlay pauses and blocks foreground changes while it shows.
   MCtr::ShowProcessedPanel(true);

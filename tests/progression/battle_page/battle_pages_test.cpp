@@ -27,6 +27,7 @@ TEST_F(BattlePagesTest, IncomeMultipliesPrestigeBoosterAndOwnedPacks) {
   EXPECT_EQ(page.GetIncome(), 1.0f);
 
   GC().BattlePage.PowerBooster.BoosterGoldBase = 2;
+  page.PowerBoosterManager.ReIni();
   GD().PrestigePage.Income = 1.5f;
   page.PowerBoosterManager.Gold.Time.timesMax = 4;
   page.PowerBoosterManager.Gold.Time.times = 3;  // running
