@@ -32,6 +32,10 @@ bool Commons::DailyGifttManagers::CheckIsCanClaim() const {
   return lanehold::DayNumber(TickCheck) < lanehold::DayNumber(FScript::GetCurrentTime());
 }
 
+int64_t Commons::DailyGifttManagers::GetTimeNextClaim() const {
+  return (lanehold::DayNumber(TickCheck) + 1) * lanehold::kTicksPerDay;
+}
+
 int Commons::DailyGifttManagers::GetGem() const {
   const auto& table = DTCtr::GC().CommonManger.DailyGiftManager;
   // Before the first claim there is no gift last taken: the first one stands for it.

@@ -34,6 +34,8 @@ class Commons {
     // The last claim fell on an earlier calendar day of the game clock than now; a player who
     // never claimed can claim at once.
     bool CheckIsCanClaim() const;
+    // Midnight after the last claim: when the next gift becomes claimable.
+    int64_t GetTimeNextClaim() const;
     // The waiting gift, or the one last taken when none waits (the first before any claim).
     int GetGem() const;
 

@@ -56,6 +56,7 @@ TEST_F(DailyGiftTest, ClaimableAgainFromMidnightOfTheDeviceClockAndNotBefore) {
     SetNow(3, c.claimHour, c.claimMinute, 0, 0);
     ASSERT_TRUE(Gift().CheckIsCanClaim()) << "a player who never claimed can claim at once";
     Gift().SetClaim();
+    EXPECT_EQ(Gift().GetTimeNextClaim(), TicksFromDate({2026, 3, 4})) << "the next local midnight";
 
     SetNow(c.day, c.hour, c.minute, c.second, c.extraTicks);
     EXPECT_EQ(Gift().CheckIsCanClaim(), c.claimable)
