@@ -21,6 +21,24 @@ class Commons {
     // Date-time ticks of the last claim.
     int64_t TickCheck = 0;
 
+    // The start-up notice check.
+    void ReIni() { CheckShowRedNoti(false); }
+    // Opens once a whole day has passed since the first start, or at once with forceUnlock;
+    // the opening raises the notice.
+    void CheckSetUnlock(bool forceUnlock);
+    // While open: raises the notice when a gift is waiting, lowers it on a press, and
+    // redraws the shared widgets.
+    void CheckShowRedNoti(bool isBtClick);
+    // Pays the waiting gift as flying gems and counts it; nothing when none is waiting.
+    void SetClaim();
+    // The last claim fell on an earlier calendar day of the game clock than now; a player who
+    // never claimed can claim at once.
+    bool CheckIsCanClaim() const;
+    // Midnight after the last claim: when the next gift becomes claimable.
+    int64_t GetTimeNextClaim() const;
+    // The waiting gift, or the one last taken when none waits (the first before any claim).
+    int GetGem() const;
+
     LH_JSON_FIELDS(DailyGifttManagers, IsUnlock, IsShowRedNoti, DayClaim, TickCheck)
   };
 
@@ -28,9 +46,8 @@ class Commons {
 
   // Nothing to prepare; kept so that every holder of records has the same start-up calls.
   void Ini() {}
-  // Runs after loading, before the pages re-initialise. The daily gift's notice check joins
-  // here together with the gift's rules.
-  void ReIni() {}
+  // Runs after loading, before the pages re-initialise.
+  void ReIni() { DailyGiftManager.ReIni(); }
 
   LH_JSON_FIELDS(Commons, DailyGiftManager)
 };

@@ -75,6 +75,8 @@ class ProgressionEvents {
   Signal<Currency> currencyChanged;
   // Gold paid out by a rule, to fly towards the gold counter as pickups.
   Signal<double> goldPaidOut;
+  // Gems paid out by a rule, to fly towards the gem counter as pickups.
+  Signal<double> gemPaidOut;
   // A sound effect by its id, at full volume.
   Signal<SoundId> sound;
   // Summoning: a summon made these troops; the reveal popup shows them.
@@ -133,6 +135,7 @@ class ProgressionEvents {
     Emit(&ProgressionEvents::currencyChanged, currency);
   }
   static void GoldPaidOut(double quantity) { Emit(&ProgressionEvents::goldPaidOut, quantity); }
+  static void GemPaidOut(double quantity) { Emit(&ProgressionEvents::gemPaidOut, quantity); }
   static void PlaySound(SoundId id) { Emit(&ProgressionEvents::sound, id); }
   static void TroopsSummoned(const std::vector<ArmyTroops*>& troops) {
     Emit(&ProgressionEvents::troopsSummoned, troops);

@@ -69,6 +69,7 @@ void GCtr::CheckUnlockFunctions(bool forceUlock) {
   // The order matters: a feature opened earlier in the sweep may raise notices the later
   // ones react to.
   ClientDatas::GameDatas& gd = DTCtr::GD();
+  gd.Common.DailyGiftManager.CheckSetUnlock(forceUlock);
   gd.StorePage.CheckSetUnlock(forceUlock);
   gd.ArmyPage.CheckSetUnlock(forceUlock);
   gd.ArmyPage.ArmyWallManager.CheckSetUnlock(forceUlock);

@@ -1,7 +1,7 @@
 // The local notifications: the channel at every start, the reminders (a research done, the
-// free summons refilled) scheduled when the app leaves and cancelled when it comes back, the
-// permission asked once a research (the game's first long timer) has started and requested
-// when the player allows it.
+// free summons refilled, the next daily gift) scheduled when the app leaves and cancelled when
+// it comes back, the permission asked once a research (the game's first long timer) has
+// started and requested when the player allows it.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -57,6 +57,18 @@ std::optional<NotiReminder> FreeSummonReminder() {
                       LocalizationCtr::GetText("NOTI_SUMMON_TEXT"), time.timeTick};
 }
 
+// The intent data of the daily gift reminder.
+constexpr const char* kDailyGiftReminderId = "daily_gift";
+
+// When the next daily gift can be claimed, while the gift is open and today's is taken.
+std::optional<NotiReminder> DailyGiftReminder() {
+  if (!DTCtr::ins || !FScript::ins) return std::nullopt;
+  const auto& gift = DTCtr::GD().Common.DailyGiftManager;
+  if (!gift.IsUnlock || gift.CheckIsCanClaim()) return std::nullopt;
+  return NotiReminder{kDailyGiftReminderId, LocalizationCtr::GetText("NOTI_GIFT_TITLE"),
+                      LocalizationCtr::GetText("NOTI_GIFT_TEXT"), gift.GetTimeNextClaim()};
+}
+
 }  // namespace
 
 void Game::WireNotifications() {
@@ -67,6 +79,7 @@ void Game::WireNotifications() {
       [] { NotiCtr::GetPermission(); }));
   wiring_.push_back(notiCtr_->RegisterReminder(ResearchReminder));
   wiring_.push_back(notiCtr_->RegisterReminder(FreeSummonReminder));
+  wiring_.push_back(notiCtr_->RegisterReminder(DailyGiftReminder));
 
   // A research just started is the first timer worth a reminder: then, once per run while
   // the permission is off, the player is asked. Researches running at the start do not

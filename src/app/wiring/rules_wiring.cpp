@@ -19,6 +19,10 @@ void Game::WireRules() {
     GCtr::SetCreateGoldsOnScreen(true, quantity, {camera_.worldX, camera_.worldY, 0}, {}, true,
                                  OrderLayerType::CreateFromPopup);
   }));
+  wiring_.push_back(events.gemPaidOut.Subscribe([this](double quantity) {
+    GCtr::SetCreateGemsOnScreen(true, quantity, {camera_.worldX, camera_.worldY, 0}, {}, true,
+                                OrderLayerType::CreateFromPopup);
+  }));
   wiring_.push_back(events.sound.Subscribe([](SoundId sound) { AudioCtr::Plays(sound, 1); }));
   wiring_.push_back(events.quickNotice.Subscribe([](int noticeId, int color) {
     QuickNotiOnScreen::Show(noticeId, static_cast<uint8_t>(color));

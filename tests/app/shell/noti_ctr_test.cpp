@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/popups/p_confirm_ctr.hpp"
@@ -208,6 +209,36 @@ TEST_F(NotificationFiles, RemindersAreScheduledOnLeavingAndCancelledOnReturn) {
   Leave();
   ASSERT_EQ(rec().scheduled.size(), 2u);
   EXPECT_EQ(rec().scheduled[1].intentData, "test");
+}
+
+TEST_F(NotificationFiles, TheNextDailyGiftIsRemindedOnceTodaysIsTaken) {
+  Permit();
+  auto& gift = DTCtr::GD().Common.DailyGiftManager;
+  // The daily gift reminders scheduled: their titles and fire times.
+  using Reminder = std::pair<std::string, int64_t>;
+  const auto giftReminders = [this] {
+    std::vector<Reminder> found;
+    for (const auto& n : rec().scheduled) {
+      if (n.intentData == "daily_gift") found.emplace_back(n.title, n.fireTime);
+    }
+    return found;
+  };
+  // Locked, or open with a gift waiting: nothing to remind of.
+  ASSERT_FALSE(gift.IsUnlock);
+  Leave();
+  EXPECT_TRUE(giftReminders().empty());
+  Return();
+  gift.CheckSetUnlock(true);
+  Leave();
+  EXPECT_TRUE(giftReminders().empty());
+  Return();
+
+  gift.SetClaim();
+  ASSERT_FALSE(gift.CheckIsCanClaim());
+  const int64_t midnight = (DayNumber(FScript::GetCurrentTime()) + 1) * kTicksPerDay;
+  Leave();
+  EXPECT_EQ(giftReminders(), (std::vector<Reminder>{{"Daily gift ready", DeviceTime(midnight)}}));
+  Return();
 }
 
 TEST_F(NotificationFiles, TheLaunchNotificationIsHandledOncePerLaunch) {
