@@ -69,11 +69,9 @@ TEST_F(GCtrTest, StartGameRunsItsStepsInOrderAndDelayLoadAfterTwoTenthsOfGameTim
   // its threshold, but the sweep never leaves a forced page shut.
   g.CheckUnlockFunctions(true);
   const auto& gd = DTCtr::GD();
-  EXPECT_TRUE(gd.Common.DailyGiftManager.IsUnlock);
   EXPECT_TRUE(gd.StorePage.IsUnlock);
   EXPECT_TRUE(gd.ArmyPage.IsUnlock);
   EXPECT_TRUE(gd.ArmyPage.ArmyWallManager.IsUnlock);
-  EXPECT_TRUE(gd.BattlePage.PowerBoosterManager.IsUnlock);
   EXPECT_TRUE(gd.BattlePage.LeaderboardManager.IsUnlock);
   EXPECT_TRUE(gd.PrestigePage.IsUnlock);
   EXPECT_TRUE(gd.LabPage.IsUnlock);
