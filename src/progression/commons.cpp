@@ -1,7 +1,5 @@
 #include "progression/commons.hpp"
 
-#include <algorithm>
-
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
 #include "progression/progression_events.hpp"
@@ -38,8 +36,8 @@ int64_t Commons::DailyGifttManagers::GetTimeNextClaim() const {
 
 int Commons::DailyGifttManagers::GetGem() const {
   const auto& table = DTCtr::GC().CommonManger.DailyGiftManager;
-  // Before the first claim there is no gift last taken: the first one stands for it.
-  return table.GetGemReward(CheckIsCanClaim() ? DayClaim : std::max(0, DayClaim - 1));
+  // Before the first claim there is no gift last taken: the table answers its first entry.
+  return table.GetGemReward(CheckIsCanClaim() ? DayClaim : DayClaim - 1);
 }
 
 void Commons::DailyGifttManagers::SetClaim() {
