@@ -45,6 +45,10 @@ enum class UiRefresh {
   StorePage,
   // The prestige page.
   PrestigePage,
+  // The open quest popup: its rows, chest bar and period time.
+  QuestPopup,
+  // The open power boosters popup: its rows, game speed status and pack button.
+  PowerBoosterPopup,
 };
 
 // Bottom tab indices.

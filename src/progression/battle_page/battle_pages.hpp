@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "progression/config/attack_speeds.hpp"
@@ -41,10 +42,14 @@ class BattlePages : public PageOrigin {
     LH_JSON_FIELDS(LeaderboardManagers, IsUnlock, IsShowRedNoti, OldVaue)
   };
 
+  // Five quests drawn anew every three hours, each paying gems when claimed; every claim
+  // also fills the gem chest bar, which pays extra gems at four milestones.
   class QuestManagers {
    public:
-    // The gem chest bar filled by claimed quests.
-    class BoxGemManagers {
+    // The gem chest bar filled by claimed quests, and the quest period. Once bound (Ini) it
+    // is a timer owner of the clock controller; it takes itself and its task off before it
+    // dies. A moved-to box is unbound until its own Ini.
+    class BoxGemManagers : public TimerOwner {
      public:
       // Claims counted towards the current milestone.
       int PointCurrent = 0;
@@ -58,7 +63,63 @@ class BattlePages : public PageOrigin {
       // Number of milestones.
       int _maxPointIndex = 4;
 
+      BoxGemManagers();
+      ~BoxGemManagers() override;
+      BoxGemManagers(const BoxGemManagers&) = delete;
+      BoxGemManagers& operator=(const BoxGemManagers&) = delete;
+      // Takes the stored values; the binding stays with the source.
+      BoxGemManagers(BoxGemManagers&& other) noexcept;
+      BoxGemManagers& operator=(BoxGemManagers&& other) noexcept;
+
+      // Joins the clock controller (once).
+      void Bind();
+      // One claimed quest: a point towards the current milestone; a full milestone pays its
+      // gems, and after the last one the bar stays full. Nothing once at the end.
+      void SetAddPoint();
+      // 0 for the current milestone, 1 for a paid one, 2 for a later one.
+      int GetPointStattus(int idPoint) const;
+      // The gems of a milestone (0 outside the configured ones).
+      int GetGemReward(int idPoint) const;
+      // The fill of the current milestone, 0 ... 1.
+      float GetValue() const;
+      // Empties the bar when it reached its end, or always when forced; forced also starts
+      // a new period.
+      void SetReset(bool forceReset);
+      // A new quest list, then SetReset(forceReset).
+      void SetResetQuestList(bool forceReset);
+      bool CheckIsFullPoint() const;
+      bool CheckIsEnd() const;
+      // The period: its setup at every clock start, its per-second task while it runs, and
+      // the task's step (true while the period runs). A period that really ended draws a new
+      // list and starts the next period.
+      void SetupTime();
+      void SetUpdateTime();
+      bool SetUiTime();
+      // Seconds left in the period; 0 once it ended.
+      int64_t GetSecondsLeft() const;
+      // Asks for the rewarded advert that replaces the list; false when the replacement was
+      // used in this period, the quests are locked, another request waits or no advert can
+      // be shown.
+      bool SetResetWithVideo();
+      // The replacement advert's outcome: true uses up this period's replacement and draws a
+      // new list after kResetDelay real seconds; false changes nothing.
+      void AdHandle(bool check);
+      void DelayCallClaim();
+
+      void FirstSetupTimer() override { SetupTime(); }
+      void RegisterTask() override { SetUpdateTime(); }
+
+      // Real seconds between the advert's reward and the new list.
+      static constexpr float kResetDelay = 0.5f;
+      // Hours of one period.
+      static constexpr int kPeriodHours = 3;
+
       LH_JSON_FIELDS(BoxGemManagers, PointCurrent, PointIndex, IsCanResetWhithVideo, Time)
+
+     private:
+      TIMETASK_INFO _task;
+      bool _isOwner = false;
+      bool _isWaitingAd = false;
     };
 
     // The current list of quests.
@@ -78,6 +139,28 @@ class BattlePages : public PageOrigin {
         // Its position in the list; stored although underscored.
         int _id = 0;
 
+        // Brings a stored quest back into range for the current configuration: an index
+        // outside its quest list goes to the first quest, progress into 0 ... target.
+        void ReIni();
+        // Its configuration quest, looked up in the current configuration; null when the
+        // index names none.
+        const ConfigDatas::BattlePageManagers::QuestManagers::Items* GetItemBase() const;
+        // Adds progress up to the target, then checks the notice and redraws the popup.
+        void SetAddPoint(int p);
+        // Pays the gems, counts a point on the chest bar and marks the quest claimed;
+        // nothing unless claimable.
+        void SetClaim();
+        bool IsCanClaim() const;
+        bool IsTaskComplete() const;
+        QuestType GetQuestType() const;
+        int GetTimes() const;
+        int GetGem() const;
+        // "Point/target".
+        std::string GetStringProces() const;
+        // The text key of the quest's name ("tx202" ... "tx222"), to be formatted with the
+        // target.
+        const char* GetNameTextKey() const;
+
         LH_JSON_FIELDS(Items, Point, IsClaim, IdQuestOrigin, _id)
       };
 
@@ -87,6 +170,17 @@ class BattlePages : public PageOrigin {
       std::vector<std::unique_ptr<Items>> TotalQuest =
           std::vector<std::unique_ptr<Items>>(kQuestCount);
 
+      // Re-links a stored list to the current configuration.
+      void ReIni();
+      // Draws five quests of different types from the candidates the player can do.
+      void SetCreateNewListQuest();
+      // Progress of p for the first quest of a type; nothing while the quests are locked.
+      void SetDoTack(QuestType type, int p);
+      // The quests are open, a list exists and some quest is claimable.
+      bool CheckTackComplete() const;
+      // The quest at a place, or null (no list yet, or a place outside 0 ... 4).
+      Items* GetQuest(int id) const;
+
       LH_JSON_FIELDS(BoxQuestManagers, TotalQuest)
     };
 
@@ -94,6 +188,18 @@ class BattlePages : public PageOrigin {
     bool IsShowRedNoti = false;
     BoxGemManagers BoxGem;
     BoxQuestManagers BoxQuest;
+
+    // Binds the chest bar's period to the clock controller (page Ini).
+    void Ini();
+    // Re-links the stored list while open (page ReIni).
+    void ReIni();
+    // Opens once the configured stage is passed, or at once with forceUlock: the first list,
+    // an empty bar and the first period.
+    void CheckSetUnlock(bool forceUlock);
+    // While open: raised when some quest is claimable, lowered on a press; the battle page's
+    // left buttons redraw.
+    void CheckShowRedNoti(bool isBtClick);
+    const UnlockConditions_0* GetUnlockConditions() const;
 
     LH_JSON_FIELDS(QuestManagers, IsUnlock, IsShowRedNoti, BoxGem, BoxQuest)
   };
