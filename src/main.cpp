@@ -270,6 +270,9 @@ int Run(int argc, char** argv) {
       for (const auto& [name, level] : report.cardLevels) std::cout << " " << name << " " << level;
       std::cout << "\nprestige: " << report.prestiges.size() << " level-ups, level "
                 << report.prestigeLevel << ", income x" << report.income << "\n";
+      // The regular-play rewards the automatic player took.
+      std::cout << "rewards: " << report.autoPlayer.dailyGifts << " daily gifts, "
+                << report.autoPlayer.boostersAsked << " booster adverts asked\n";
       for (const auto& p : report.prestiges) {
         std::cout << "prestige to level " << p.level << " at " << p.gameSeconds / 60
                   << " game min: stage " << p.bestStage << ", " << p.defeatsOnLevel

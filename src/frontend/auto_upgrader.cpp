@@ -113,6 +113,8 @@ int AutoUpgrader::AfterFrame(double gameTime) {
   nextLook_ = gameTime + kInterval;
   CheckPrestige(gameTime);
   AskFreeSummon();
+  ClaimDailyGift();
+  AskBoosters();
   PlaceTroops();
   Research();
   const int bought = SpendGems() + SpendGold();
@@ -145,6 +147,24 @@ void AutoUpgrader::AskFreeSummon() {
   if (!army.IsUnlock || !summon.CheckIsCanSummonFree()) return;
   summon.SetSummonFree();
   ++counts_.freeSummonsAsked;
+}
+
+void AutoUpgrader::ClaimDailyGift() {
+  auto& gift = DTCtr::GD().Common.DailyGiftManager;
+  if (!gift.IsUnlock || !gift.CheckIsCanClaim()) return;
+  gift.SetClaim();
+  ++counts_.dailyGifts;
+}
+
+void AutoUpgrader::AskBoosters() {
+  auto& boosters = DTCtr::GD().BattlePage.PowerBoosterManager;
+  if (!boosters.IsUnlock || boosters.IsOwned) return;
+  for (int id = 0; id < 3; ++id) {
+    if (boosters.GetItem(id).GetIsActive()) continue;
+    // One advert at a time: the next booster is asked at a later look.
+    if (boosters.SetAtiveWithVideo(id)) ++counts_.boostersAsked;
+    return;
+  }
 }
 
 void AutoUpgrader::PlaceTroops() {

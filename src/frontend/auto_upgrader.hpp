@@ -13,6 +13,9 @@ namespace lanehold {
 //   the level-up button's own rule;
 // - asks for a free summon while one is stored (through the advert network, as the button
 //   does);
+// - takes the daily gift once one waits;
+// - switches on every power booster that is not running through its advert, one at a time,
+//   as the popup's buttons do;
 // - fills the empty open troop slots with the strongest troops not serving, and swaps a
 //   stronger troop in for the weakest serving one;
 // - once the lab is open, starts the cheapest useful research (UsefulCard) in every empty
@@ -42,6 +45,8 @@ class AutoUpgrader {
     int wallUpgrades = 0;
     int researchesStarted = 0;
     int labSlotsBought = 0;
+    int dailyGifts = 0;
+    int boostersAsked = 0;
   };
 
   // One prestige: when (the game time given to AfterFrame), the run position traded, the
@@ -72,6 +77,8 @@ class AutoUpgrader {
  private:
   void CheckPrestige(double gameTime);
   void AskFreeSummon();
+  void ClaimDailyGift();
+  void AskBoosters();
   void PlaceTroops();
   void Research();
   int SpendGems();

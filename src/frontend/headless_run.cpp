@@ -213,6 +213,11 @@ nlohmann::ordered_json LabJson(const HeadlessRunReport& report) {
           {"cardLevels", std::move(cards)}};
 }
 
+nlohmann::ordered_json RewardsJson(const HeadlessRunReport& report) {
+  const AutoUpgrader::Counts& c = report.autoPlayer;
+  return {{"dailyGifts", c.dailyGifts}, {"boostersAsked", c.boostersAsked}};
+}
+
 nlohmann::ordered_json PrestigeJson(const HeadlessRunReport& report) {
   nlohmann::ordered_json levelUps = nlohmann::ordered_json::array();
   for (const AutoUpgrader::Prestige& p : report.prestiges) {
@@ -261,6 +266,7 @@ std::string BattleSummaryJson(const HeadlessRunReport& report, float gameSpeed, 
                               {"army", ArmyJson(report)},
                               {"lab", LabJson(report)},
                               {"prestige", PrestigeJson(report)},
+                              {"rewards", RewardsJson(report)},
                               {"battleHash", fmt::format("{:016x}", report.battleHash)},
                               {"levels", std::move(levels)}};
   return j.dump(2);
