@@ -5,6 +5,7 @@
 
 #include "progression/config/game_configs.hpp"
 #include "progression/dt_ctr.hpp"
+#include "progression/game_datas.hpp"
 #include "progression/lab/lab_pages.hpp"
 #include "progression/progression_events.hpp"
 #include "util/game_string_tables.hpp"
@@ -97,6 +98,9 @@ void Cards::SetCompleteResearch() {
   lanehold::ProgressionEvents::QuestProgress(QuestType::ResearchTechnologies);
   IsActiveResearch = false;
   Level.SetLevelUp();
+  // A faster game runs at once, not only once the player picks a speed again.
+  if (GetCardType() == CardLabType::GameSpeed)
+    DTCtr::GD().BattlePage.GameSpeedManager.SetChangeGameSpeed(true);
 }
 
 float Cards::GetValue() const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lab_test_fixture.hpp"
 
@@ -99,6 +100,19 @@ TEST_F(LabCardsTest, CardWithoutTuningGivesNothingAndCannotBeResearched) {
   Lab().SlotManager.SetEqipACard(card);
   EXPECT_FALSE(card.CheckIsActiveResearch());
   EXPECT_EQ(GD().Gem.GemValue, 1000);
+}
+
+TEST_F(LabCardsTest, AFinishedGameSpeedResearchSpeedsTheGameAtOnce) {
+  NewOpenLab(0);
+  std::vector<float> chosen;
+  const Subscription speeds =
+      events.gameSpeedChosen.Subscribe([&chosen](float speed) { chosen.push_back(speed); });
+  Card(CardLabType::SwordsmanCritChance).SetCompleteResearch();
+  EXPECT_TRUE(chosen.empty());
+  // Shipped tuning: 0.1 per level on top of the chosen 1.0.
+  Card(CardLabType::GameSpeed).SetCompleteResearch();
+  ASSERT_EQ(chosen.size(), 1u);
+  EXPECT_FLOAT_EQ(chosen[0], 1.1f);
 }
 
 TEST_F(LabCardsTest, DisplaysOfValueAndTime) {
