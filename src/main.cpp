@@ -272,7 +272,9 @@ int Run(int argc, char** argv) {
                 << report.prestigeLevel << ", income x" << report.income << "\n";
       // The regular-play rewards the automatic player took.
       std::cout << "rewards: " << report.autoPlayer.dailyGifts << " daily gifts, "
-                << report.autoPlayer.boostersAsked << " booster adverts asked\n";
+                << report.autoPlayer.boostersAsked << " booster adverts asked, "
+                << report.autoPlayer.questsClaimed << " quests claimed, "
+                << report.autoPlayer.questListsReplaced << " quest lists replaced\n";
       for (const auto& p : report.prestiges) {
         std::cout << "prestige to level " << p.level << " at " << p.gameSeconds / 60
                   << " game min: stage " << p.bestStage << ", " << p.defeatsOnLevel

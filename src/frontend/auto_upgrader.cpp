@@ -115,6 +115,7 @@ int AutoUpgrader::AfterFrame(double gameTime) {
   AskFreeSummon();
   ClaimDailyGift();
   AskBoosters();
+  ClaimQuests();
   PlaceTroops();
   Research();
   const int bought = SpendGems() + SpendGold();
@@ -165,6 +166,23 @@ void AutoUpgrader::AskBoosters() {
     if (boosters.SetAtiveWithVideo(id)) ++counts_.boostersAsked;
     return;
   }
+}
+
+void AutoUpgrader::ClaimQuests() {
+  auto& quests = DTCtr::GD().BattlePage.QuestManager;
+  if (!quests.IsUnlock) return;
+  bool allClaimed = true;
+  for (int i = 0; i < GroupPageDatas::BattlePages::QuestManagers::BoxQuestManagers::kQuestCount;
+       ++i) {
+    auto* quest = quests.BoxQuest.GetQuest(i);
+    if (quest == nullptr) return;
+    if (quest->IsCanClaim()) {
+      quest->SetClaim();
+      ++counts_.questsClaimed;
+    }
+    allClaimed = allClaimed && quest->IsClaim;
+  }
+  if (allClaimed && quests.BoxGem.SetResetWithVideo()) ++counts_.questListsReplaced;
 }
 
 void AutoUpgrader::PlaceTroops() {

@@ -14,6 +14,8 @@ namespace lanehold {
 // - asks for a free summon while one is stored (through the advert network, as the button
 //   does);
 // - takes the daily gift once one waits;
+// - claims every finished quest, and once all five are claimed replaces the list through
+//   its advert (once per period);
 // - switches on every power booster that is not running through its advert, one at a time,
 //   as the popup's buttons do;
 // - fills the empty open troop slots with the strongest troops not serving, and swaps a
@@ -47,6 +49,8 @@ class AutoUpgrader {
     int labSlotsBought = 0;
     int dailyGifts = 0;
     int boostersAsked = 0;
+    int questsClaimed = 0;
+    int questListsReplaced = 0;
   };
 
   // One prestige: when (the game time given to AfterFrame), the run position traded, the
@@ -79,6 +83,7 @@ class AutoUpgrader {
   void AskFreeSummon();
   void ClaimDailyGift();
   void AskBoosters();
+  void ClaimQuests();
   void PlaceTroops();
   void Research();
   int SpendGems();

@@ -215,7 +215,10 @@ nlohmann::ordered_json LabJson(const HeadlessRunReport& report) {
 
 nlohmann::ordered_json RewardsJson(const HeadlessRunReport& report) {
   const AutoUpgrader::Counts& c = report.autoPlayer;
-  return {{"dailyGifts", c.dailyGifts}, {"boostersAsked", c.boostersAsked}};
+  return {{"dailyGifts", c.dailyGifts},
+          {"boostersAsked", c.boostersAsked},
+          {"questsClaimed", c.questsClaimed},
+          {"questListsReplaced", c.questListsReplaced}};
 }
 
 nlohmann::ordered_json PrestigeJson(const HeadlessRunReport& report) {
