@@ -5,6 +5,7 @@
 #include "progression/progression_events.hpp"
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
+#include "util/table_text_format.hpp"
 
 namespace lanehold {
 
@@ -38,6 +39,11 @@ int Commons::DailyGifttManagers::GetGem() const {
   const auto& table = DTCtr::GC().CommonManger.DailyGiftManager;
   // Before the first claim there is no gift last taken: the table answers its first entry.
   return table.GetGemReward(CheckIsCanClaim() ? DayClaim : DayClaim - 1);
+}
+
+std::string Commons::DailyGifttManagers::GetStringDay(std::string_view text) const {
+  return lanehold::FormatTableText(text, kTxDayFallback,
+                                   CheckIsCanClaim() ? DayClaim + 1 : DayClaim);
 }
 
 void Commons::DailyGifttManagers::SetClaim() {

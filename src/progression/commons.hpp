@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "state/json_fields.hpp"
 
@@ -14,6 +16,9 @@ class Commons {
   // The once-a-day gem gift.
   class DailyGifttManagers {
    public:
+    static constexpr std::string_view kTxDayKey = "tx224";
+    static constexpr std::string_view kTxDayFallback = "Day {0}";
+
     bool IsUnlock = false;
     bool IsShowRedNoti = false;
     // Gifts claimed so far.
@@ -38,6 +43,9 @@ class Commons {
     int64_t GetTimeNextClaim() const;
     // The waiting gift, or the one last taken when none waits (the first before any claim).
     int GetGem() const;
+    // The language table's text of kTxDayKey filled with the day of the waiting gift, or of
+    // the one last taken when none waits.
+    std::string GetStringDay(std::string_view text = kTxDayFallback) const;
 
     LH_JSON_FIELDS(DailyGifttManagers, IsUnlock, IsShowRedNoti, DayClaim, TickCheck)
   };

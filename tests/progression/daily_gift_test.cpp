@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "page_test_fixture.hpp"
@@ -69,12 +70,16 @@ TEST_F(DailyGiftTest, ClaimableAgainFromMidnightOfTheDeviceClockAndNotBefore) {
 
 TEST_F(DailyGiftTest, RewardGrowsWithTheClaimsAndStaysAtTheLastEntry) {
   // Days without a claim do not count: only the number of gifts taken decides the next one.
+  // The day text names the waiting gift's day, and after the claim the day just taken.
   const int claimDays[] = {3, 4, 9, 10, 20};
-  for (int day : claimDays) {
-    SetNow(day, 9, 0, 0, 0);
+  for (int i = 0; i < 5; ++i) {
+    SetNow(claimDays[i], 9, 0, 0, 0);
     const int waiting = Gift().GetGem();
+    const std::string day = "Day " + std::to_string(i + 1);
+    EXPECT_EQ(Gift().GetStringDay(), day);
     Gift().SetClaim();
     EXPECT_EQ(Gift().GetGem(), waiting) << "after the claim the gift last taken is shown";
+    EXPECT_EQ(Gift().GetStringDay("Tag {0}"), "Tag " + std::to_string(i + 1));
   }
   EXPECT_EQ(paid, (std::vector<double>{5, 10, 20, 20, 20}));
   EXPECT_EQ(Gift().DayClaim, 5);

@@ -7,8 +7,10 @@
 #include "app/popups/p_confirm_ctr.hpp"
 #include "app/popups/p_consent_ctr.hpp"
 #include "app/popups/p_ctr.hpp"
+#include "app/popups/p_daily_gift_ctr.hpp"
 #include "app/popups/p_game_info_ctr.hpp"
 #include "app/popups/p_leaderboard_ctr.hpp"
+#include "app/popups/p_power_booster_ctr.hpp"
 #include "app/popups/p_prestige_confirm_ctr.hpp"
 #include "app/popups/p_rename_ctr.hpp"
 #include "app/popups/p_review_popup.hpp"
@@ -55,6 +57,9 @@ class CommonPopups {
   PSummonLevelCtr& summonLevel() { return *summonLevel_; }
   // The question before a prestige.
   PPrestigeConfirmCtr& prestigeConfirm() { return *prestigeConfirm_; }
+  // The daily gift and the power boosters.
+  PDailyGiftCtr& dailyGift() { return *dailyGift_; }
+  PPowerBoosterCtr& powerBooster() { return *powerBooster_; }
 
  private:
   std::unique_ptr<PChangeLogCtr> changeLog_;
@@ -73,6 +78,9 @@ class CommonPopups {
   std::unique_ptr<PSummonLevelCtr> summonLevel_;
   // The question before a prestige.
   std::unique_ptr<PPrestigeConfirmCtr> prestigeConfirm_;
+  // The daily gift and the power boosters.
+  std::unique_ptr<PDailyGiftCtr> dailyGift_;
+  std::unique_ptr<PPowerBoosterCtr> powerBooster_;
   lanehold::Subscription nameChanged_;
 };
 

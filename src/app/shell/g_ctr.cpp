@@ -68,12 +68,12 @@ void GCtr::DelayLoad() {
 void GCtr::CheckUnlockFunctions(bool forceUlock) {
   // The order matters: a feature opened earlier in the sweep may raise notices the later
   // ones react to.
-  // The daily gift (first) and the power boosters (after the walls) join the sweep with
-  // their popups: until a press opens one, their buttons stay locked.
   ClientDatas::GameDatas& gd = DTCtr::GD();
+  gd.Common.DailyGiftManager.CheckSetUnlock(forceUlock);
   gd.StorePage.CheckSetUnlock(forceUlock);
   gd.ArmyPage.CheckSetUnlock(forceUlock);
   gd.ArmyPage.ArmyWallManager.CheckSetUnlock(forceUlock);
+  gd.BattlePage.PowerBoosterManager.CheckSetUnlock(forceUlock);
   gd.BattlePage.LeaderboardManager.CheckSetUnlock(forceUlock);
   // The quests: the first list, an empty chest bar and the first period.
   gd.BattlePage.QuestManager.CheckSetUnlock(forceUlock);

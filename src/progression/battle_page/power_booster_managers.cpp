@@ -68,6 +68,7 @@ void Boosters::Items::SetAtive() {
   Time.Amortize();
   SelectFastestSpeed();
   ProgressionEvents::Refresh(UiRefresh::BattleTopBox);
+  ProgressionEvents::Refresh(UiRefresh::PowerBoosterPopup);
 }
 
 bool Boosters::Items::GetIsActive() const {
@@ -97,6 +98,7 @@ void Boosters::Items::OnUseRefilled() {
   TheBoosters().IsShowRedNoti = true;
   SelectFastestSpeed();
   ProgressionEvents::Refresh(UiRefresh::BattleTopBox);
+  ProgressionEvents::Refresh(UiRefresh::PowerBoosterPopup);
 }
 
 int64_t Boosters::Items::GetSecondsToFull() {
@@ -156,6 +158,7 @@ void Boosters::SetBuy() {
   IsShowRedNoti = false;
   ProgressionEvents::Refresh(UiRefresh::StorePage);
   ProgressionEvents::Refresh(UiRefresh::BattleTopBox);
+  ProgressionEvents::Refresh(UiRefresh::PowerBoosterPopup);
 }
 
 bool Boosters::CheckIsAllActive() const {
@@ -181,7 +184,13 @@ bool Boosters::SetAtiveWithVideo(int id) {
 
 void Boosters::AdHandle(bool check) {
   const int id = std::exchange(_idWaitingAd, -1);
-  if (id < 0 || !check) return;
+  if (id < 0) return;
+  // An advert that paid nothing releases the popup's buttons at once; a paid one keeps them
+  // until the activation redraws it.
+  if (!check) {
+    ProgressionEvents::Refresh(UiRefresh::PowerBoosterPopup);
+    return;
+  }
   // The booster is looked up when the delay ends: a load may replace the game data meanwhile.
   FScript::DelayRealSeconds(kActiveDelay, [id] {
     if (DTCtr::ins) TheBoosters().GetItem(id).SetAtive();

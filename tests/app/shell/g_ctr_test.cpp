@@ -67,8 +67,12 @@ TEST_F(GCtrTest, StartGameRunsItsStepsInOrderAndDelayLoadAfterTwoTenthsOfGameTim
   EXPECT_TRUE(game.mctr().IsTickRunning());
   // The unlock sweep ran: a new game's store page opens from the start or stays locked by
   // its threshold, but the sweep never leaves a forced page shut.
+  EXPECT_FALSE(DTCtr::GD().Common.DailyGiftManager.IsUnlock) << "no whole day played yet";
+  EXPECT_FALSE(DTCtr::GD().BattlePage.PowerBoosterManager.IsUnlock) << "stage 1-1";
   g.CheckUnlockFunctions(true);
   const auto& gd = DTCtr::GD();
+  EXPECT_TRUE(gd.Common.DailyGiftManager.IsUnlock);
+  EXPECT_TRUE(gd.BattlePage.PowerBoosterManager.IsUnlock);
   EXPECT_TRUE(gd.StorePage.IsUnlock);
   EXPECT_TRUE(gd.ArmyPage.IsUnlock);
   EXPECT_TRUE(gd.ArmyPage.ArmyWallManager.IsUnlock);

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/popups/common_popups.hpp"
 #include "app/shell/game.hpp"
 #include "common/test_game_setup.hpp"
 #include "engine/draw_list.hpp"
@@ -279,22 +280,39 @@ TEST(BattlePagesUiShell, LockedButtonsAnswerWithTheirNotice) {
   }
 }
 
-TEST(BattlePagesUiShell, TheUnlockedLeaderboardButtonOpensTheLeaderboard) {
+TEST(BattlePagesUiShell, UnlockedButtonsOpenTheirPopupsAndLowerTheirNotices) {
   Game game(HeadlessSetup());
   UiCtr ui(game);
   UiCtr::Ini();
   Page& page = UiCtr::UiBottom_().PageManager_().BattlePage_();
-  auto& leaderboard = DTCtr::GD().BattlePage.LeaderboardManager;
-  leaderboard.CheckSetUnlock(true);
-  ASSERT_TRUE(leaderboard.IsShowRedNoti);
+  auto& data = DTCtr::GD().BattlePage;
+  auto& left = page._boxTop._boxLeft;
+  data.LeaderboardManager.CheckSetUnlock(true);
+  data.PowerBoosterManager.CheckSetUnlock(true);
   page.SetShow(true);
-  page._boxTop._boxLeft._buttonleaderboard.SetUi();
-  const Vector2 p = page._boxTop._boxLeft._buttonleaderboard._bt->CanvasCentre();
-  game.canvas().Dispatch(InputEvent::Pointer(InputEvent::Type::PointerDown, p.x, p.y));
-  game.canvas().Dispatch(InputEvent::Pointer(InputEvent::Type::PointerUp, p.x, p.y));
-  game.driver()->RunRealSeconds(0.8);
-  EXPECT_TRUE(game.popups().leaderboard().IsOpen());
-  EXPECT_FALSE(leaderboard.IsShowRedNoti);
+  struct Case {
+    GroupPageUis::ButtonOrigin* button;
+    const bool* notice;
+    const POPUP* popup;
+  };
+  for (const Case& c : {Case{&left._buttonleaderboard, &data.LeaderboardManager.IsShowRedNoti,
+                             &game.popups().leaderboard()},
+                        Case{&left._buttonPowerBooster, &data.PowerBoosterManager.IsShowRedNoti,
+                             &game.popups().powerBooster()}}) {
+    SCOPED_TRACE(c.button->_bt->name());
+    ASSERT_TRUE(*c.notice);
+    c.button->SetUi();
+    const Vector2 p = c.button->_bt->CanvasCentre();
+    game.canvas().Dispatch(InputEvent::Pointer(InputEvent::Type::PointerDown, p.x, p.y));
+    game.canvas().Dispatch(InputEvent::Pointer(InputEvent::Type::PointerUp, p.x, p.y));
+    game.driver()->RunRealSeconds(0.8);
+    EXPECT_TRUE(c.popup->IsOpen());
+    EXPECT_FALSE(*c.notice);
+    EXPECT_FALSE(c.button->_iconRedNoti->activeSelf());
+    // Close it, so the next button's popup is not hidden under this one.
+    POPUP::CloseTop();
+    game.driver()->RunRealSeconds(0.8);
+  }
 }
 
 }  // namespace

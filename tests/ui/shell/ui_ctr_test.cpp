@@ -249,10 +249,12 @@ TEST_F(UiCtrTest, DailyGiftButtonFollowsItsData) {
   ProgressionEvents::Refresh(UiRefresh::CommonWidgets);
   EXPECT_TRUE(button._bt->activeInHierarchy());
   EXPECT_TRUE(button._iconRedNoti->activeInHierarchy());
-  // Without its popup a press still marks the visit.
+  // A press opens the gift's popup and marks the visit.
   Tap(*button._bt);
   EXPECT_FALSE(gift.IsShowRedNoti);
   EXPECT_FALSE(button._iconRedNoti->activeSelf());
+  game->driver()->RunRealSeconds(0.8);
+  EXPECT_TRUE(game->popups().dailyGift().IsOpen());
 }
 
 TEST_F(UiCtrTest, UnlockBurstPlaysAtTheTab) {
