@@ -67,10 +67,8 @@ PDailyGiftCtr::PDailyGiftCtr(lanehold::Engine& engine, Widget& parent)
   Widget& reward = _box->Add("_boxReward", {0, kTop + 430}, kRewardSize);
   reward.fill = UiStyle::kPanelLight;
   reward.cornerRadius = UiStyle::kCorner;
-  reward.outlineWidth = 4;
-  reward.outlineColor = UiStyle::kPanelEdge;
-  SetIcon(reward.Add("_iconGem", {-150, 0}, {170, 170}), IconId::Gem);
-  _txGem = &AddText(reward, "_txGem", {90, 0}, {300, 120}, UiStyle::kTextTitle * 1.4f,
+  SetIcon(reward.Add("_iconGem", {-95, 0}, {170, 170}), IconId::Gem);
+  _txGem = &AddText(reward, "_txGem", {150, 0}, {300, 120}, UiStyle::kTextTitle * 1.4f,
                     lanehold::TextAlign::Left);
   _txGem->bold = true;
   _txGem->textColor = UiStyle::kGem;

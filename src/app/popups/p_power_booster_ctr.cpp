@@ -29,7 +29,7 @@ PPowerBoosterCtr* PPowerBoosterCtr::ins = nullptr;
 
 namespace {
 
-constexpr Vector2 kBoxSize{940, 1440};
+constexpr Vector2 kBoxSize{940, 1360};
 constexpr float kTop = -kBoxSize.y / 2;
 constexpr float kPanelWidth = 860;
 constexpr float kRowHeight = 240;
@@ -37,7 +37,7 @@ constexpr float kRowGap = 20;
 constexpr float kFirstRowY = kTop + 160 + kRowHeight / 2;
 constexpr Vector2 kActiveButton{260, 170};
 constexpr Vector2 kTimeBar{340, 36};
-constexpr float kTextX = -130;
+constexpr float kTextX = -112;
 constexpr float kTextWidth = 340;
 constexpr lanehold::Color kActiveColor = UiStyle::Hex(0x8ef58a);
 constexpr lanehold::Color kInactiveColor = UiStyle::Hex(0xff8a80);
@@ -74,17 +74,15 @@ Widget& Panel(Widget& box, std::string name, float y, float height) {
   Widget& panel = box.Add(std::move(name), {0, y}, {kPanelWidth, height});
   panel.fill = UiStyle::kPanelLight;
   panel.cornerRadius = UiStyle::kCorner;
-  panel.outlineWidth = 3;
-  panel.outlineColor = UiStyle::kPanelEdge;
   return panel;
 }
 
 // The round badge with an icon at a panel's left.
-void Badge(Widget& panel, IconId icon) {
-  Widget& badge = panel.Add("_badge", {-kPanelWidth / 2 + 80, 0}, {128, 128});
+void Badge(Widget& panel, IconId icon, float diameter = 128) {
+  Widget& badge = panel.Add("_badge", {-kPanelWidth / 2 + 80, 0}, {diameter, diameter});
   badge.fill = UiStyle::kPanel;
-  badge.cornerRadius = 64;
-  SetIcon(badge.Add("_icon", {0, 0}, {92, 92}), icon);
+  badge.cornerRadius = diameter / 2;
+  SetIcon(badge.Add("_icon", {0, 0}, {diameter * 0.72f, diameter * 0.72f}), icon);
 }
 
 Widget& Label(Widget& parent, std::string name, Vector2 pos, Vector2 sz, float fontSize,
@@ -151,8 +149,6 @@ void PPowerBoosterCtr::Items::Ini(PPowerBoosterCtr& popup, int id, Widget& box) 
   _obMax = &box.Add("_obMax", {buttonX, 0}, {kActiveButton.x, 110});
   _obMax->fill = UiStyle::kPanel;
   _obMax->cornerRadius = 55;
-  _obMax->outlineWidth = 3;
-  _obMax->outlineColor = UiStyle::kGold;
   _obMax->text = Tx("BOOSTER_MAX", "MAX");
   _obMax->fontSize = UiStyle::kTextLarge;
   _obMax->bold = true;
@@ -225,14 +221,12 @@ PPowerBoosterCtr::PPowerBoosterCtr(lanehold::Engine& engine, Widget& parent)
 
   const float speedY = kFirstRowY + 2 * (kRowHeight + kRowGap) + kRowHeight / 2 + kRowGap + 60;
   Widget& speed = Panel(*_box, "_boxGameSpeed", speedY, 120);
-  Widget& speedIcon = speed.Add("_icon", {-kPanelWidth / 2 + 80, 0}, {80, 80});
-  SetIcon(speedIcon, IconId::GameSpeed);
+  Badge(speed, IconId::GameSpeed, 96);
   Widget& speedCaption =
-      Label(speed, "_txCaption", {kTextX, -20}, {kTextWidth + 40, 54}, UiStyle::kTextLarge);
+      Label(speed, "_txCaption", {kTextX, -20}, {kTextWidth, 54}, UiStyle::kTextLarge);
   speedCaption.text = Tx("tx171", "Game Speed");
   speedCaption.bold = true;
-  Widget& speedHint =
-      Label(speed, "_txHint", {kTextX, 30}, {kTextWidth + 40, 40}, UiStyle::kTextSmall);
+  Widget& speedHint = Label(speed, "_txHint", {kTextX, 30}, {kTextWidth, 40}, UiStyle::kTextSmall);
   speedHint.text = Tx("BOOSTER_SPEED_HINT", "Faster with all three boosters");
   speedHint.textColor = UiStyle::kTextDim;
   _txGameSpeed = &Label(speed, "_txGameSpeed", {kPanelWidth / 2 - 30 - kActiveButton.x / 2, 0},
@@ -241,7 +235,6 @@ PPowerBoosterCtr::PPowerBoosterCtr(lanehold::Engine& engine, Widget& parent)
 
   const float packY = speedY + 60 + kRowGap + kRowHeight / 2;
   Widget& pack = Panel(*_box, "_boxPack", packY, kRowHeight);
-  pack.outlineColor = UiStyle::kGold;
   Badge(pack, IconId::PowerBooster);
   Widget& packTitle =
       Label(pack, "_txPackTitle", {kTextX, -40}, {kTextWidth, 60}, UiStyle::kTextLarge);

@@ -1,8 +1,7 @@
 // What the shell listens to: the game start builds and lays out the pages, the rules' changes
 // redraw the widgets they concern, a currency change redraws its counter, an opened tab
-// bursts, the Battle page's leaderboard button opens the leaderboard, its boosters button the
-// boosters popup and the gift button the daily gift. The top bar's counters are where flying
-// pickups land.
+// bursts, the Battle page's leaderboard button opens the leaderboard. The top bar's counters
+// are where flying pickups land.
 #include "app/popups/p_daily_gift_ctr.hpp"
 #include "app/popups/p_leaderboard_ctr.hpp"
 #include "app/popups/p_power_booster_ctr.hpp"
@@ -40,7 +39,7 @@ void UiCtr::Wire() {
   subscriptions_.push_back(
       _uiBottom->PageManager_().BattlePage_().leaderboardPopupRequested.Subscribe(
           [] { PLeaderboardCtr::Show(true); }));
-  // The daily gift and the power boosters.
+  // The gift button opens the daily gift, the boosters button the boosters popup.
   subscriptions_.push_back(_uiCommon->_common._buttonDailyGift.popupRequested.Subscribe(
       [] { PDailyGiftCtr::Show(true); }));
   subscriptions_.push_back(
