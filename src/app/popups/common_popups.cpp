@@ -20,7 +20,9 @@ CommonPopups::CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
       // The summon odds card of the army page.
       summonLevel_(std::make_unique<PSummonLevelCtr>(engine, uiRoot)),
       // The question before a prestige.
-      prestigeConfirm_(std::make_unique<PPrestigeConfirmCtr>(engine, uiRoot)) {
+      prestigeConfirm_(std::make_unique<PPrestigeConfirmCtr>(engine, uiRoot)),
+      // The quests of the battle page.
+      quest_(std::make_unique<PQuestCtr>(engine, uiRoot)) {
   // The online services' popups.
   leaderboard_ = std::make_unique<PLeaderboardCtr>(engine, uiRoot);
   if (PReviewCtr::ins != nullptr) {

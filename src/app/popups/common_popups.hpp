@@ -10,6 +10,7 @@
 #include "app/popups/p_game_info_ctr.hpp"
 #include "app/popups/p_leaderboard_ctr.hpp"
 #include "app/popups/p_prestige_confirm_ctr.hpp"
+#include "app/popups/p_quest_ctr.hpp"
 #include "app/popups/p_rename_ctr.hpp"
 #include "app/popups/p_review_popup.hpp"
 #include "app/popups/p_rewards_m_ctr.hpp"
@@ -55,6 +56,8 @@ class CommonPopups {
   PSummonLevelCtr& summonLevel() { return *summonLevel_; }
   // The question before a prestige.
   PPrestigeConfirmCtr& prestigeConfirm() { return *prestigeConfirm_; }
+  // The quests of the battle page.
+  PQuestCtr& quest() { return *quest_; }
 
  private:
   std::unique_ptr<PChangeLogCtr> changeLog_;
@@ -73,6 +76,8 @@ class CommonPopups {
   std::unique_ptr<PSummonLevelCtr> summonLevel_;
   // The question before a prestige.
   std::unique_ptr<PPrestigeConfirmCtr> prestigeConfirm_;
+  // The quests of the battle page.
+  std::unique_ptr<PQuestCtr> quest_;
   lanehold::Subscription nameChanged_;
 };
 
