@@ -86,8 +86,8 @@ PQuestCtr::PQuestCtr(lanehold::Engine& engine, Widget& parent)
     p._box = &chest.Add("_point" + std::to_string(i), {x, -22}, kPointSize);
     p._box->fill = UiStyle::kPanel;
     p._box->cornerRadius = UiStyle::kCorner;
-    SetIcon(p._box->Add("_iconGem", {-40, -22}, {46, 46}), IconId::Gem);
-    p._txGem = &AddText(*p._box, "_txGem", {30, -22}, {100, 50}, UiStyle::kTextNormal,
+    SetIcon(p._box->Add("_iconGem", {-50, -22}, {46, 46}), IconId::Gem);
+    p._txGem = &AddText(*p._box, "_txGem", {22, -22}, {96, 50}, UiStyle::kTextNormal,
                         lanehold::TextAlign::Left);
     p._txGem->bold = true;
     p._txGem->textColor = UiStyle::kGem;
@@ -99,7 +99,7 @@ PQuestCtr::PQuestCtr(lanehold::Engine& engine, Widget& parent)
     p._value = &bar.Add("_value", {}, kPointBar);
     p._value->fill = UiStyle::kGem;
     p._value->cornerRadius = kPointBar.y / 2;
-    p._iconDone = &p._box->Add("_iconDone", {kPointSize.x / 2 - 16, -kPointSize.y / 2 + 16},
+    p._iconDone = &p._box->Add("_iconDone", {kPointSize.x / 2 - 8, -kPointSize.y / 2 + 8},
                                {44, 44});
     SetIcon(*p._iconDone, IconId::Tick);
   }
