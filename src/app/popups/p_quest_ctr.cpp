@@ -99,8 +99,8 @@ PQuestCtr::PQuestCtr(lanehold::Engine& engine, Widget& parent)
     p._value = &bar.Add("_value", {}, kPointBar);
     p._value->fill = UiStyle::kGem;
     p._value->cornerRadius = kPointBar.y / 2;
-    p._iconDone = &p._box->Add("_iconDone", {kPointSize.x / 2 - 8, -kPointSize.y / 2 + 8},
-                               {44, 44});
+    p._iconDone =
+        &p._box->Add("_iconDone", {kPointSize.x / 2 - 8, -kPointSize.y / 2 + 8}, {44, 44});
     SetIcon(*p._iconDone, IconId::Tick);
   }
 
@@ -116,8 +116,8 @@ PQuestCtr::PQuestCtr(lanehold::Engine& engine, Widget& parent)
   _btReset = &AddButton(chest, "BtQuestReset", {kContentWidth / 2 - 30 - kResetSize.x / 2, lineY},
                         kResetSize, UiStyle::kButtonBlue, [this] { BtReset(); });
   SetIcon(_btReset->Add("_iconAd", {-kResetSize.x / 2 + 50, 0}, {60, 46}), IconId::Advert);
-  Widget& resetText = AddText(*_btReset, "_txReset", {36, 0}, {kResetSize.x - 110, 60},
-                              UiStyle::kTextNormal);
+  Widget& resetText =
+      AddText(*_btReset, "_txReset", {36, 0}, {kResetSize.x - 110, 60}, UiStyle::kTextNormal);
   resetText.text = Tx("QUEST_RESET", "New quests");
   resetText.bold = true;
   resetText.textOutline = UiStyle::kTextOutline;
@@ -131,8 +131,8 @@ PQuestCtr::PQuestCtr(lanehold::Engine& engine, Widget& parent)
     item._box->cornerRadius = UiStyle::kCorner;
     const float textLeft = -kRowSize.x / 2 + 30;
     const float textWidth = kRowSize.x - kClaimSize.x - 80;
-    item._txName = &AddText(*item._box, "_txName", {textLeft + textWidth / 2, -30},
-                            {textWidth, 56}, UiStyle::kTextNormal, lanehold::TextAlign::Left);
+    item._txName = &AddText(*item._box, "_txName", {textLeft + textWidth / 2, -30}, {textWidth, 56},
+                            UiStyle::kTextNormal, lanehold::TextAlign::Left);
     item._txProcess = &AddText(*item._box, "_txProcess", {textLeft + 110, 32}, {220, 52},
                                UiStyle::kTextNormal, lanehold::TextAlign::Left);
     item._txProcess->bold = true;
@@ -143,14 +143,14 @@ PQuestCtr::PQuestCtr(lanehold::Engine& engine, Widget& parent)
     item._txGem->textColor = UiStyle::kGem;
     item._txGem->textOutline = UiStyle::kTextOutline;
     const Vector2 claimPos{kRowSize.x / 2 - 25 - kClaimSize.x / 2, 0};
-    item._btClaim = &AddButton(*item._box, "BtQuestClaim" + std::to_string(i), claimPos,
-                               kClaimSize, UiStyle::kButton, [this, i] { BtClaim(i); });
+    item._btClaim = &AddButton(*item._box, "BtQuestClaim" + std::to_string(i), claimPos, kClaimSize,
+                               UiStyle::kButton, [this, i] { BtClaim(i); });
     item._btClaim->text = Tx("QUEST_CLAIM", "Claim");
     item._btClaim->fontSize = UiStyle::kTextLarge;
     item._boxClaimed = &item._box->Add("_boxClaimed", claimPos, kClaimSize);
     SetIcon(item._boxClaimed->Add("_iconTick", {-62, 0}, {52, 52}), IconId::Tick);
-    Widget& claimed = AddText(*item._boxClaimed, "_txClaimed", {30, 0}, {140, 56},
-                              UiStyle::kTextNormal);
+    Widget& claimed =
+        AddText(*item._boxClaimed, "_txClaimed", {30, 0}, {140, 56}, UiStyle::kTextNormal);
     claimed.text = Tx("QUEST_CLAIMED", "Done");
     claimed.textColor = kCompleteColor;
     claimed.bold = true;

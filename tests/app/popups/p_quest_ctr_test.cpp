@@ -52,9 +52,8 @@ TEST_F(PQuestCtrTest, ShowsTheFiveQuestsOfTheListAndThePeriodTime) {
     SCOPED_TRACE(i);
     const Quests::BoxQuestManagers::Items& quest = Quest(i);
     const PQuestCtr::ItemUis& row = popup().Item(i);
-    const std::string name =
-        FormatTableText(LocalizationCtr::GetText(quest.GetNameTextKey()), "",
-                        FScript::FormatNumber(quest.GetTimes()));
+    const std::string name = FormatTableText(LocalizationCtr::GetText(quest.GetNameTextKey()), "",
+                                             FScript::FormatNumber(quest.GetTimes()));
     EXPECT_EQ(row._txName->text, name);
     EXPECT_EQ(frame.FindTexts(name).size(), 1u);
     EXPECT_EQ(row._txProcess->text, "0/" + std::to_string(quest.GetTimes()));
@@ -69,8 +68,7 @@ TEST_F(PQuestCtrTest, ShowsTheFiveQuestsOfTheListAndThePeriodTime) {
   EXPECT_EQ(popup().TimeText().text, GroupPageDatas::LabTimeText(left));
   // The period's task keeps the time current while the popup is open.
   game->driver()->RunRealSeconds(2.1);
-  EXPECT_EQ(popup().TimeText().text,
-            GroupPageDatas::LabTimeText(data().BoxGem.GetSecondsLeft()));
+  EXPECT_EQ(popup().TimeText().text, GroupPageDatas::LabTimeText(data().BoxGem.GetSecondsLeft()));
   EXPECT_NE(popup().TimeText().text, GroupPageDatas::LabTimeText(left));
 }
 
