@@ -11,6 +11,7 @@ namespace GroupPageDatas {
 void BattlePages::Ini() {
   IsUnlock = true;
   PowerBoosterManager.Ini();
+  QuestManager.Ini();
   GameSpeedManager.RepairLoaded();
   StageManager.RepairLoaded();
   UpgradeManager.RepairLoaded();
@@ -18,6 +19,7 @@ void BattlePages::Ini() {
 
 void BattlePages::ReIni() {
   PowerBoosterManager.ReIni();
+  QuestManager.ReIni();
   GameSpeedManager.SetChangeGameSpeed(true);
   UpgradeManager.ReIni();
   CheckShowRedNoti(false);

@@ -101,10 +101,16 @@ class BattlePages : public PageOrigin {
       // used in this period, the quests are locked, another request waits or no advert can
       // be shown.
       bool SetResetWithVideo();
+      // A replacement advert was asked for and has not answered yet.
+      bool GetIsWaitingAd() const { return _isWaitingAd; }
       // The replacement advert's outcome: true uses up this period's replacement and draws a
       // new list after kResetDelay real seconds; false changes nothing.
       void AdHandle(bool check);
       void DelayCallClaim();
+      // Counters from a damaged save or a changed configuration are brought back into
+      // range: at most four milestones, a milestone's points within 0 ... MaxPoint, and a
+      // full bar once every milestone is paid.
+      void RepairLoaded();
 
       void FirstSetupTimer() override { SetupTime(); }
       void RegisterTask() override { SetUpdateTime(); }
@@ -117,6 +123,9 @@ class BattlePages : public PageOrigin {
       LH_JSON_FIELDS(BoxGemManagers, PointCurrent, PointIndex, IsCanResetWhithVideo, Time)
 
      private:
+      // A full period from now.
+      void StartPeriod();
+
       TIMETASK_INFO _task;
       bool _isOwner = false;
       bool _isWaitingAd = false;

@@ -65,6 +65,10 @@ class BattlePageManagers {
     std::vector<int> Gems;
     std::vector<Items> TotalQuests;
 
+    // One quest index per kind of listTemp, in its order: a kind with several quests takes
+    // one of them at random; a kind without any is left out.
+    std::vector<int> GetIdQuest(const std::vector<QuestType>& listTemp) const;
+
     LH_JSON_FIELDS(QuestManagers, PassStageToUnlock, MaxPoint, Gems, TotalQuests)
   };
 
