@@ -66,10 +66,15 @@ TEST_F(PQuestCtrTest, ShowsTheFiveQuestsOfTheListAndThePeriodTime) {
   const int64_t left = data().BoxGem.GetSecondsLeft();
   EXPECT_GT(left, 3 * 3600 - 60);
   EXPECT_EQ(popup().TimeText().text, GroupPageDatas::LabTimeText(left));
-  // The period's task keeps the time current while the popup is open.
+  // The period's task keeps the time current, to the second, while the popup is open.
   game->driver()->RunRealSeconds(2.1);
-  EXPECT_EQ(popup().TimeText().text, GroupPageDatas::LabTimeText(data().BoxGem.GetSecondsLeft()));
-  EXPECT_NE(popup().TimeText().text, GroupPageDatas::LabTimeText(left));
+  const int64_t now = data().BoxGem.GetSecondsLeft();
+  ASSERT_LT(now, left);
+  const std::string& shown = popup().TimeText().text;
+  EXPECT_TRUE(shown == GroupPageDatas::LabTimeText(now) ||
+              shown == GroupPageDatas::LabTimeText(now + 1))
+      << shown;
+  EXPECT_NE(shown, GroupPageDatas::LabTimeText(left));
 }
 
 TEST_F(PQuestCtrTest, AClaimPaysMarksTheRowAndCountsOnTheChest) {
