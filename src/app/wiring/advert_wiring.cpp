@@ -25,10 +25,6 @@ void Game::WireAdverts() {
   wiring_.push_back(RewardedAdverts::Handle(RewardedAdverts::kLabSpeedUp, [](bool check) {
     if (DTCtr::ins) DTCtr::GD().LabPage.SlotManager.AdHandle(check);
   }));
-  // The quest list's replacement, once per period.
-  wiring_.push_back(RewardedAdverts::Handle(RewardedAdverts::kQuestGemBox, [](bool check) {
-    if (DTCtr::ins) DTCtr::GD().BattlePage.QuestManager.BoxGem.AdHandle(check);
-  }));
   // The free summon shares its kind with the rewards popup; it only answers the advert it
   // asked for itself.
   wiring_.push_back(RewardedAdverts::Handle(RewardedAdverts::kFreeSummon, [](bool check) {
