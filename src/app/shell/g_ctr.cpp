@@ -75,6 +75,8 @@ void GCtr::CheckUnlockFunctions(bool forceUlock) {
   gd.ArmyPage.CheckSetUnlock(forceUlock);
   gd.ArmyPage.ArmyWallManager.CheckSetUnlock(forceUlock);
   gd.BattlePage.LeaderboardManager.CheckSetUnlock(forceUlock);
+  // The quests: the first list, an empty chest bar and the first period.
+  gd.BattlePage.QuestManager.CheckSetUnlock(forceUlock);
   gd.PrestigePage.CheckSetUnlock(forceUlock);
   gd.LabPage.CheckSetUnlock(forceUlock);
 }

@@ -22,6 +22,9 @@ void Game::WireAdverts() {
   wiring_.push_back(RewardedAdverts::Handle(RewardedAdverts::kPowerBoosters, [](bool check) {
     if (DTCtr::ins) DTCtr::GD().BattlePage.PowerBoosterManager.AdHandle(check);
   }));
+  wiring_.push_back(RewardedAdverts::Handle(RewardedAdverts::kQuestGemBox, [](bool check) {
+    if (DTCtr::ins) DTCtr::GD().BattlePage.QuestManager.BoxGem.AdHandle(check);
+  }));
   wiring_.push_back(RewardedAdverts::Handle(RewardedAdverts::kLabSpeedUp, [](bool check) {
     if (DTCtr::ins) DTCtr::GD().LabPage.SlotManager.AdHandle(check);
   }));

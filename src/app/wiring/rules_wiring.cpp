@@ -8,6 +8,8 @@
 #include "app/shell/game.hpp"
 #include "app/shell/localization_ctr.hpp"
 #include "app/shell/m_ctr.hpp"
+#include "progression/dt_ctr.hpp"
+#include "progression/game_datas.hpp"
 #include "progression/progression_events.hpp"
 
 namespace lanehold {
@@ -35,6 +37,10 @@ void Game::WireRules() {
   wiring_.push_back(events.muteChanged.Subscribe([](bool isMute) { AudioCtr::SetMute(isMute); }));
   wiring_.push_back(
       events.languageChanged.Subscribe([l = localization_.get()] { l->AddOrChangeLibrary(); }));
+  // Every event source reports one unit of quest progress.
+  wiring_.push_back(events.questProgress.Subscribe([](QuestType type) {
+    if (DTCtr::ins) DTCtr::GD().BattlePage.QuestManager.BoxQuest.SetDoTack(type, 1);
+  }));
 }
 
 }  // namespace lanehold

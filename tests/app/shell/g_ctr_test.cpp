@@ -75,6 +75,11 @@ TEST_F(GCtrTest, StartGameRunsItsStepsInOrderAndDelayLoadAfterTwoTenthsOfGameTim
   EXPECT_TRUE(gd.BattlePage.LeaderboardManager.IsUnlock);
   EXPECT_TRUE(gd.PrestigePage.IsUnlock);
   EXPECT_TRUE(gd.LabPage.IsUnlock);
+  // The quests open with a first list and a running period.
+  const auto& quests = gd.BattlePage.QuestManager;
+  EXPECT_TRUE(quests.IsUnlock);
+  for (int i = 0; i < 5; ++i) EXPECT_NE(quests.BoxQuest.GetQuest(i), nullptr) << "quest " << i;
+  EXPECT_GT(quests.BoxGem.GetSecondsLeft(), 0);
 
   // A second start is ignored.
   g.StartGame();
