@@ -166,9 +166,10 @@ TEST_F(PQuestCtrTest, TheResetButtonDrawsANewListOncePerPeriod) {
   game->driver()->RunRealSeconds(3);
   EXPECT_FALSE(data().BoxGem.IsCanResetWhithVideo);
   EXPECT_FALSE(popup().ResetButton().activeInHierarchy());
-  // A new list with no progress, drawn in the rows; the period runs on.
+  // A new list, drawn in the rows: the completed quest went with the old one (the battle may
+  // have counted a kill or two since); the period runs on.
   for (int i = 0; i < PQuestCtr::kRowCount; ++i) {
-    EXPECT_EQ(Quest(i).Point, 0) << i;
+    EXPECT_FALSE(Quest(i).IsTaskComplete()) << i;
     EXPECT_EQ(popup().Item(i)._txProcess->text, Quest(i).GetStringProces()) << i;
   }
   EXPECT_LE(data().BoxGem.GetSecondsLeft(), left);
