@@ -21,9 +21,10 @@ CommonPopups::CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
       summonLevel_(std::make_unique<PSummonLevelCtr>(engine, uiRoot)),
       // The question before a prestige.
       prestigeConfirm_(std::make_unique<PPrestigeConfirmCtr>(engine, uiRoot)),
-      // The daily gift and the power boosters.
+      // The daily gift, the power boosters and the quests of the battle page.
       dailyGift_(std::make_unique<PDailyGiftCtr>(engine, uiRoot)),
-      powerBooster_(std::make_unique<PPowerBoosterCtr>(engine, uiRoot)) {
+      powerBooster_(std::make_unique<PPowerBoosterCtr>(engine, uiRoot)),
+      quest_(std::make_unique<PQuestCtr>(engine, uiRoot)) {
   // The online services' popups.
   leaderboard_ = std::make_unique<PLeaderboardCtr>(engine, uiRoot);
   if (PReviewCtr::ins != nullptr) {

@@ -12,6 +12,7 @@
 #include "app/popups/p_leaderboard_ctr.hpp"
 #include "app/popups/p_power_booster_ctr.hpp"
 #include "app/popups/p_prestige_confirm_ctr.hpp"
+#include "app/popups/p_quest_ctr.hpp"
 #include "app/popups/p_rename_ctr.hpp"
 #include "app/popups/p_review_popup.hpp"
 #include "app/popups/p_rewards_m_ctr.hpp"
@@ -60,6 +61,8 @@ class CommonPopups {
   // The daily gift and the power boosters.
   PDailyGiftCtr& dailyGift() { return *dailyGift_; }
   PPowerBoosterCtr& powerBooster() { return *powerBooster_; }
+  // The quests of the battle page.
+  PQuestCtr& quest() { return *quest_; }
 
  private:
   std::unique_ptr<PChangeLogCtr> changeLog_;
@@ -81,6 +84,8 @@ class CommonPopups {
   // The daily gift and the power boosters.
   std::unique_ptr<PDailyGiftCtr> dailyGift_;
   std::unique_ptr<PPowerBoosterCtr> powerBooster_;
+  // The quests of the battle page.
+  std::unique_ptr<PQuestCtr> quest_;
   lanehold::Subscription nameChanged_;
 };
 

@@ -300,7 +300,6 @@ void Quests::BoxGemManagers::SetReset(bool forceReset) {
 void Quests::BoxGemManagers::SetResetQuestList(bool forceReset) {
   TheQuests().BoxQuest.SetCreateNewListQuest();
   SetReset(forceReset);
-  RefreshPopup();
 }
 
 bool Quests::BoxGemManagers::CheckIsFullPoint() const {
@@ -355,13 +354,17 @@ bool Quests::BoxGemManagers::SetResetWithVideo() {
     _isWaitingAd = false;
     return false;
   }
+  RefreshPopup();
   return true;
 }
 
 void Quests::BoxGemManagers::AdHandle(bool check) {
-  const bool waited = std::exchange(_isWaitingAd, false);
-  if (!waited || !check) return;
-  DelayCallClaim();
+  if (!std::exchange(_isWaitingAd, false)) return;
+  if (check) {
+    DelayCallClaim();
+  } else {
+    RefreshPopup();
+  }
 }
 
 void Quests::BoxGemManagers::DelayCallClaim() {

@@ -388,7 +388,7 @@ void BoxLefts::ButtonQuests::BtClick() {
   auto& quest = _page->data().QuestManager;
   if (quest.IsUnlock) {
     _page->questPopupRequested.Emit();
-    quest.IsShowRedNoti = false;
+    quest.CheckShowRedNoti(true);
     _page->_boxTop._boxLeft.SetUi();
   } else {
     ShowNotice(DTCtr::GC().BattlePage.Quest.PassStageToUnlock);

@@ -1,10 +1,11 @@
 // What the shell listens to: the game start builds and lays out the pages, the rules' changes
 // redraw the widgets they concern, a currency change redraws its counter, an opened tab
-// bursts, the Battle page's leaderboard button opens the leaderboard. The top bar's counters
-// are where flying pickups land.
+// bursts; the Battle page's leaderboard, quest and boosters buttons and the gift button open
+// their popups. The top bar's counters are where flying pickups land.
 #include "app/popups/p_daily_gift_ctr.hpp"
 #include "app/popups/p_leaderboard_ctr.hpp"
 #include "app/popups/p_power_booster_ctr.hpp"
+#include "app/popups/p_quest_ctr.hpp"
 #include "app/shell/g_ctr.hpp"
 #include "app/shell/game.hpp"
 #include "ui/pages/battle_pages.hpp"
@@ -45,6 +46,9 @@ void UiCtr::Wire() {
   subscriptions_.push_back(
       _uiBottom->PageManager_().BattlePage_().powerBoosterPopupRequested.Subscribe(
           [] { PPowerBoosterCtr::Show(true); }));
+  // The Battle page's quest button opens the quests.
+  subscriptions_.push_back(_uiBottom->PageManager_().BattlePage_().questPopupRequested.Subscribe(
+      [] { PQuestCtr::Show(true); }));
   if (GCtr::ins == nullptr) return;
   GCtr& g = *GCtr::ins;
   subscriptions_.push_back(g.uiStarting.Subscribe([] { UiCtr::Ini(); }));
