@@ -161,6 +161,8 @@ class BattlePages : public PageOrigin {
         void SetClaim();
         bool IsCanClaim() const;
         bool IsTaskComplete() const;
+        // The kind its configuration quest names; a value outside QuestType, which no event
+        // matches, when the quest or its name is gone from the configuration.
         QuestType GetQuestType() const;
         int GetTimes() const;
         int GetGem() const;
