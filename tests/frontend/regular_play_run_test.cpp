@@ -64,8 +64,7 @@ TEST(RegularPlayRun, BoostersQuestsAndDailyGiftsInThirtyMinutesOfANewGame) {
   ASSERT_TRUE(test::FinishBoot(game));
   ClientDatas::GameDatas& gd = DTCtr::GD();
   // The first start was a day ago less five minutes: the gift opens at 23:50.
-  gd.Statistical.TimeStart =
-      FScript::GetCurrentTime() - kTicksPerDay + 5 * kTicksPerMinute;
+  gd.Statistical.TimeStart = FScript::GetCurrentTime() - kTicksPerDay + 5 * kTicksPerMinute;
 
   const auto& config = DTCtr::GC().BattlePage;
   LockWatch boosters(gd.BattlePage.PowerBoosterManager.IsUnlock,
