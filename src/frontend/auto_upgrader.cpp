@@ -171,7 +171,7 @@ void AutoUpgrader::AskBoosters() {
 void AutoUpgrader::ClaimQuests() {
   auto& quests = DTCtr::GD().BattlePage.QuestManager;
   if (!quests.IsUnlock) return;
-  bool allClaimed = true;
+  int claimed = 0;
   for (int i = 0; i < GroupPageDatas::BattlePages::QuestManagers::BoxQuestManagers::kQuestCount;
        ++i) {
     auto* quest = quests.BoxQuest.GetQuest(i);
@@ -180,9 +180,10 @@ void AutoUpgrader::ClaimQuests() {
       quest->SetClaim();
       ++counts_.questsClaimed;
     }
-    allClaimed = allClaimed && quest->IsClaim;
+    claimed += quest->IsClaim ? 1 : 0;
   }
-  if (allClaimed && quests.BoxGem.SetResetWithVideo()) ++counts_.questListsReplaced;
+  if (claimed >= kQuestsBeforeReplacing && quests.BoxGem.SetResetWithVideo())
+    ++counts_.questListsReplaced;
 }
 
 void AutoUpgrader::PlaceTroops() {

@@ -14,8 +14,8 @@ namespace lanehold {
 // - asks for a free summon while one is stored (through the advert network, as the button
 //   does);
 // - takes the daily gift once one waits;
-// - claims every finished quest, and once all five are claimed replaces the list through
-//   its advert (once per period);
+// - claims every finished quest, and once kQuestsBeforeReplacing of the five are claimed
+//   replaces the list through its advert (once per period), the rest being the slow ones;
 // - switches on every power booster that is not running through its advert, one at a time,
 //   as the popup's buttons do;
 // - fills the empty open troop slots with the strongest troops not serving, and swaps a
@@ -35,6 +35,8 @@ class AutoUpgrader {
   // threshold), or once the run has stalled: this many defeats on the level it stands on.
   static constexpr float kWorthGain = 0.5f;
   static constexpr int kStallDefeats = 3;
+  // Claimed quests of a list after which the list is replaced.
+  static constexpr int kQuestsBeforeReplacing = 3;
 
   struct Counts {
     int battleUpgrades = 0;
