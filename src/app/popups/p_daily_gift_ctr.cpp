@@ -1,8 +1,5 @@
 #include "app/popups/p_daily_gift_ctr.hpp"
 
-#include <fmt/format.h>
-
-#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -10,12 +7,12 @@
 #include "progression/commons.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
+#include "progression/lab/lab_pages.hpp"
 #include "progression/progression_events.hpp"
 #include "ui/style/icon_painter.hpp"
 #include "ui/style/ui_style.hpp"
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
-#include "util/game_string_tables.hpp"
 #include "util/table_text_format.hpp"
 
 namespace lanehold {
@@ -34,24 +31,6 @@ constexpr Vector2 kButtonSize{420, 130};
 constexpr float kButtonY = kBoxSize.y / 2 - 60 - kButtonSize.y / 2;
 constexpr lanehold::Color kClaimedColor = UiStyle::Hex(0x8ef58a);
 constexpr const char* kTxNextFallback = "Next gift in {0}";
-
-void SetIcon(Widget& w, IconId icon) {
-  w.paint = [icon](lanehold::DrawList& list, const lanehold::DrawRect& r, float alpha) {
-    PaintIcon(list, icon, r, alpha);
-  };
-}
-
-std::string TwoDigits(int64_t n) {
-  return fmt::format("{:02}", n);
-}
-
-// Hours, minutes and seconds, two digits each.
-std::string TimeText(int64_t seconds) {
-  seconds = std::max<int64_t>(0, seconds);
-  return fmt::format(fmt::runtime(GameStringTables::strCommons["{0}:{1}:{2}s"]),
-                     TwoDigits(seconds / 3600), TwoDigits(seconds / 60 % 60),
-                     TwoDigits(seconds % 60));
-}
 
 }  // namespace
 
@@ -124,8 +103,9 @@ void PDailyGiftCtr::SetUi() {
   if (!canClaim) {
     const int64_t ticks = gift.GetTimeNextClaim() - FScript::GetCurrentTime();
     const int64_t seconds = (ticks + lanehold::kTicksPerSecond - 1) / lanehold::kTicksPerSecond;
-    _txTimeNext->text = lanehold::FormatTableText(Tx("DAILY_GIFT_NEXT", kTxNextFallback),
-                                                  kTxNextFallback, TimeText(seconds));
+    _txTimeNext->text =
+        lanehold::FormatTableText(Tx("DAILY_GIFT_NEXT", kTxNextFallback), kTxNextFallback,
+                                  GroupPageDatas::TimerText(seconds));
   }
 }
 

@@ -54,12 +54,6 @@ constexpr RowLook kRows[PPowerBoosterCtr::kRowCount] = {
     {IconId::Gold, "tx64", "Gold x{0}", UiStyle::kGold},
 };
 
-void SetIcon(Widget& w, IconId icon) {
-  w.paint = [icon](lanehold::DrawList& list, const lanehold::DrawRect& r, float alpha) {
-    PaintIcon(list, icon, r, alpha);
-  };
-}
-
 template <class... T>
 std::string Common(std::string_view key, const T&... args) {
   return fmt::format(fmt::runtime(std::string(GameStringTables::strCommons[key])), args...);

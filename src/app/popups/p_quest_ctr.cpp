@@ -47,12 +47,6 @@ Quests* Data() {
   return DTCtr::ins != nullptr ? &DTCtr::GD().BattlePage.QuestManager : nullptr;
 }
 
-void SetIcon(Widget& w, IconId icon) {
-  w.paint = [icon](lanehold::DrawList& list, const lanehold::DrawRect& r, float alpha) {
-    PaintIcon(list, icon, r, alpha);
-  };
-}
-
 // A bar's fill as wide as `fraction` of the bar, from its left end.
 void SetBar(Widget& value, Vector2 full, float fraction) {
   const float f = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 1.0f;
@@ -214,7 +208,7 @@ void PQuestCtr::SetUiChest() {
 void PQuestCtr::SetUiTime() {
   const Quests* quests = Data();
   if (quests == nullptr) return;
-  _txTime->text = GroupPageDatas::LabTimeText(quests->BoxGem.GetSecondsLeft());
+  _txTime->text = GroupPageDatas::TimerText(quests->BoxGem.GetSecondsLeft());
 }
 
 void PQuestCtr::SetUiItem(int row) {

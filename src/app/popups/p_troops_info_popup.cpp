@@ -34,12 +34,6 @@ std::string Common(std::string_view key, const T&... args) {
   return fmt::format(fmt::runtime(std::string(GameStringTables::strCommons[key])), args...);
 }
 
-void SetIcon(Widget& w, IconId icon) {
-  w.paint = [icon](lanehold::DrawList& list, const lanehold::DrawRect& r, float alpha) {
-    PaintIcon(list, icon, r, alpha);
-  };
-}
-
 }  // namespace
 
 PTroopsInfoPopup::PTroopsInfoPopup(lanehold::Engine& engine, Widget& parent, PTroopsInfoCtr& ctr)

@@ -64,7 +64,7 @@ std::string TwoDigits(int64_t n) {
 
 }  // namespace
 
-std::string LabTimeText(int64_t seconds) {
+std::string TimerText(int64_t seconds) {
   seconds = std::max<int64_t>(0, seconds);
   return fmt::format(fmt::runtime(GameStringTables::strCommons["{0}:{1}:{2}s"]),
                      TwoDigits(seconds / 3600), TwoDigits(seconds / 60 % 60),
@@ -122,7 +122,7 @@ std::string Cards::GetValueNextUi() const {
 }
 
 std::string Cards::GetTimetUi() const {
-  return LabTimeText(GetTime());
+  return TimerText(GetTime());
 }
 
 int Cards::GetTime() const {

@@ -17,9 +17,10 @@ namespace lanehold {
 
 namespace GroupPageDatas {
 
-// A research time (a length or what is left of one) as the lab shows it: hours, minutes and
-// seconds, two digits each, in the common "{0}:{1}:{2}s" format; below 0 counts as 0.
-std::string LabTimeText(int64_t seconds);
+// A time (a research length, what is left of a countdown) as the timers show it: hours,
+// minutes and seconds, two digits each, in the common "{0}:{1}:{2}s" format; below 0 counts
+// as 0.
+std::string TimerText(int64_t seconds);
 
 // The lab page: the research cards and the timed research slots. The records reach their
 // tuning through DTCtr::GC().LabPage at each use, so a replaced configuration never leaves a

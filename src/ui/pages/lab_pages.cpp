@@ -449,7 +449,7 @@ void SlotUi::SetUiTime() {
   const int full = card->GetTime();
   SetBar(*_valueTime, _szBar,
          full > 0 ? static_cast<float>(static_cast<double>(remaining) / full) : 0.0f);
-  _txTime->text = GroupPageDatas::LabTimeText(remaining);
+  _txTime->text = GroupPageDatas::TimerText(remaining);
   SetUiReduceButtons(slot);
 }
 

@@ -28,12 +28,6 @@ lanehold::Color Faded(lanehold::Color c, float alpha) {
   return c;
 }
 
-void SetIcon(lanehold::Widget& w, IconId icon) {
-  w.paint = [icon](lanehold::DrawList& list, const lanehold::DrawRect& rect, float alpha) {
-    PaintIcon(list, icon, rect, alpha);
-  };
-}
-
 lanehold::Widget& Label(lanehold::Widget& parent, std::string name, lanehold::Vector2 pos,
                         lanehold::Vector2 size, float fontSize, lanehold::TextAlign align) {
   lanehold::Widget& w = parent.Add(std::move(name), pos, size);

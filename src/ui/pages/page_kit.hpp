@@ -23,8 +23,6 @@ std::string LocalizedWith(std::string_view key, std::string_view fallback, int a
 // `c` with its opacity multiplied by `alpha`.
 lanehold::Color Faded(lanehold::Color c, float alpha);
 
-// The widget shows the icon, fitted into its rectangle.
-void SetIcon(lanehold::Widget& w, IconId icon);
 // A text in the common colour with the common outline.
 lanehold::Widget& Label(lanehold::Widget& parent, std::string name, lanehold::Vector2 pos,
                         lanehold::Vector2 size, float fontSize,

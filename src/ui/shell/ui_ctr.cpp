@@ -580,7 +580,7 @@ void UiCtr::Build() {
     box.fill = UiStyle::kPanel;
     box.cornerRadius = 36;
     Widget& iconW = box.Add("Icon", {-110, 0}, {64, 64});
-    GroupPageUis::SetIcon(iconW, icon);
+    SetIcon(iconW, icon);
     Widget& label = box.Add("Text", {30, 0}, {200, 60});
     label.fontSize = UiStyle::kTextLarge;
     label.bold = true;
@@ -627,11 +627,11 @@ void UiCtr::Build() {
   }
   stage._btGoToBoss = &stage._boxWave->Add("GoToBoss", {185, 0}, {48, 48});
   stage._btGoToBoss->raycastTarget = true;
-  GroupPageUis::SetIcon(*stage._btGoToBoss, IconId::Star);
+  SetIcon(*stage._btGoToBoss, IconId::Star);
 
   top._btSetting = &top._box->Add("Setting", {canvas.x / 2 - 70, -38}, {96, 96});
   top._btSetting->raycastTarget = true;
-  GroupPageUis::SetIcon(*top._btSetting, IconId::Settings);
+  SetIcon(*top._btSetting, IconId::Settings);
 
   // The daily gift sits under the settings button, whatever page is open.
   GroupPageUis::Commons& common = _uiCommon->_common;
@@ -645,9 +645,9 @@ void UiCtr::Build() {
     PaintIcon(list, IconId::DailyGift, {r.x + 17, r.y + 17, r.w - 34, r.h - 34}, alpha);
   };
   Widget& giftDot = giftBt.Add("RedNoti", {36, -36}, {30, 30});
-  GroupPageUis::SetIcon(giftDot, IconId::RedDot);
+  SetIcon(giftDot, IconId::RedDot);
   Widget& giftLock = gift._box->Add("Locked", {}, {80, 80});
-  GroupPageUis::SetIcon(giftLock, IconId::Lock);
+  SetIcon(giftLock, IconId::Lock);
   giftBt.SetActive(false);
 
   top._btHiden = &root_->Add("BtHiden", {}, {160, 110});
@@ -713,17 +713,17 @@ void UiCtr::Build() {
     bt.SetOrder(UiStyle::kOrderBottomBar + 1);
     Widget& boxIcon = bt.Add("BoxIcon", {}, {tabW, kBottomBarHeight});
     Widget& icon = boxIcon.Add("Icon", {0, -18}, {92, 92});
-    GroupPageUis::SetIcon(icon, kTabIcons[static_cast<size_t>(i)]);
+    SetIcon(icon, kTabIcons[static_cast<size_t>(i)]);
     Widget& name = boxIcon.Add("Name", {0, 50}, {tabW - 10, 40});
     name.text = kTabNames[static_cast<size_t>(i)];
     name.fontSize = UiStyle::kTextSmall;
     name.bold = true;
     name.textOutline = UiStyle::kTextOutline;
     Widget& dot = boxIcon.Add("RedNoti", {52, -60}, {32, 32});
-    GroupPageUis::SetIcon(dot, IconId::RedDot);
+    SetIcon(dot, IconId::RedDot);
     Widget& locked = bt.Add("Locked", {}, {tabW, kBottomBarHeight});
     Widget& lockIcon = locked.Add("Icon", {0, -12}, {76, 76});
-    GroupPageUis::SetIcon(lockIcon, IconId::Lock);
+    SetIcon(lockIcon, IconId::Lock);
     Widget& lockName = locked.Add("Name", {0, 50}, {tabW - 10, 40});
     lockName.text = kTabNames[static_cast<size_t>(i)];
     lockName.fontSize = UiStyle::kTextSmall;

@@ -507,4 +507,10 @@ void PaintIcon(DrawList& list, IconId icon, const DrawRect& rect, float alpha) {
   }
 }
 
+void SetIcon(lanehold::Widget& w, IconId icon) {
+  w.paint = [icon](lanehold::DrawList& list, const lanehold::DrawRect& rect, float alpha) {
+    PaintIcon(list, icon, rect, alpha);
+  };
+}
+
 }  // namespace lanehold

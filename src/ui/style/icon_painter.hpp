@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/draw_list.hpp"
+#include "engine/widget.hpp"
 
 namespace lanehold {
 
@@ -44,5 +45,8 @@ enum class IconId {
 
 void PaintIcon(lanehold::DrawList& list, IconId icon, const lanehold::DrawRect& rect,
                float alpha = 1);
+
+// The widget shows the icon, fitted into its rectangle.
+void SetIcon(lanehold::Widget& w, IconId icon);
 
 }  // namespace lanehold

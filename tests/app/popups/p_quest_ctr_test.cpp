@@ -65,16 +65,16 @@ TEST_F(PQuestCtrTest, ShowsTheFiveQuestsOfTheListAndThePeriodTime) {
   // A fresh period: close to three hours left, shown as hours, minutes and seconds.
   const int64_t left = data().BoxGem.GetSecondsLeft();
   EXPECT_GT(left, 3 * 3600 - 60);
-  EXPECT_EQ(popup().TimeText().text, GroupPageDatas::LabTimeText(left));
+  EXPECT_EQ(popup().TimeText().text, GroupPageDatas::TimerText(left));
   // The period's task keeps the time current, to the second, while the popup is open.
   game->driver()->RunRealSeconds(2.1);
   const int64_t now = data().BoxGem.GetSecondsLeft();
   ASSERT_LT(now, left);
   const std::string& shown = popup().TimeText().text;
-  EXPECT_TRUE(shown == GroupPageDatas::LabTimeText(now) ||
-              shown == GroupPageDatas::LabTimeText(now + 1))
+  EXPECT_TRUE(shown == GroupPageDatas::TimerText(now) ||
+              shown == GroupPageDatas::TimerText(now + 1))
       << shown;
-  EXPECT_NE(shown, GroupPageDatas::LabTimeText(left));
+  EXPECT_NE(shown, GroupPageDatas::TimerText(left));
 }
 
 TEST_F(PQuestCtrTest, AClaimPaysMarksTheRowAndCountsOnTheChest) {
