@@ -26,6 +26,11 @@ CivilDate DateFromTicks(int64_t ticks);
 inline int64_t DayNumber(int64_t ticks) {
   return ticks >= 0 ? ticks / kTicksPerDay : -((-ticks + kTicksPerDay - 1) / kTicksPerDay);
 }
+// The whole seconds a span of ticks takes, a started second counted as whole; none for a span
+// of 0 or less.
+inline int64_t SecondsRoundedUp(int64_t ticks) {
+  return ticks > 0 ? (ticks + kTicksPerSecond - 1) / kTicksPerSecond : 0;
+}
 // "dd/MM/yyyy".
 std::string FormatDate(int64_t ticks);
 

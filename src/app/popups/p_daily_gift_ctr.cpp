@@ -101,8 +101,8 @@ void PDailyGiftCtr::SetUi() {
   _obClaimed->SetActive(!canClaim);
   _txTimeNext->SetActive(!canClaim);
   if (!canClaim) {
-    const int64_t ticks = gift.GetTimeNextClaim() - FScript::GetCurrentTime();
-    const int64_t seconds = (ticks + lanehold::kTicksPerSecond - 1) / lanehold::kTicksPerSecond;
+    const int64_t seconds =
+        lanehold::SecondsRoundedUp(gift.GetTimeNextClaim() - FScript::GetCurrentTime());
     _txTimeNext->text =
         lanehold::FormatTableText(Tx("DAILY_GIFT_NEXT", kTxNextFallback), kTxNextFallback,
                                   GroupPageDatas::TimerText(seconds));

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +12,7 @@
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
 #include "progression/progression_events.hpp"
+#include "ui/style/bar_fill.hpp"
 #include "ui/style/icon_painter.hpp"
 #include "ui/style/ui_style.hpp"
 #include "util/f_script.hpp"
@@ -79,15 +79,6 @@ void Badge(Widget& panel, IconId icon, float diameter = 128) {
   SetIcon(badge.Add("_icon", {0, 0}, {diameter * 0.72f, diameter * 0.72f}), icon);
 }
 
-Widget& Label(Widget& parent, std::string name, Vector2 pos, Vector2 sz, float fontSize,
-              lanehold::TextAlign align = lanehold::TextAlign::Left) {
-  Widget& w = parent.Add(std::move(name), pos, sz);
-  w.fontSize = fontSize;
-  w.textColor = UiStyle::kText;
-  w.textAlign = align;
-  return w;
-}
-
 Boosters& TheBoosters() {
   return DTCtr::GD().BattlePage.PowerBoosterManager;
 }
@@ -106,10 +97,12 @@ void PPowerBoosterCtr::Items::Ini(PPowerBoosterCtr& popup, int id, Widget& box) 
   const RowLook& look = kRows[id];
   Badge(box, look.icon);
 
-  _txValue = &Label(box, "_txValue", {kTextX, -55}, {kTextWidth, 64}, UiStyle::kTextLarge);
+  _txValue = &popup.AddText(box, "_txValue", {kTextX, -55}, {kTextWidth, 64}, UiStyle::kTextLarge,
+                            lanehold::TextAlign::Left);
   _txValue->bold = true;
   _txValue->textOutline = UiStyle::kTextOutline;
-  _txStatus = &Label(box, "_txStatus", {kTextX, 35}, {kTextWidth, 56}, UiStyle::kTextNormal);
+  _txStatus = &popup.AddText(box, "_txStatus", {kTextX, 35}, {kTextWidth, 56}, UiStyle::kTextNormal,
+                             lanehold::TextAlign::Left);
   _txStatus->bold = true;
 
   _boxTime = &box.Add("_boxTime", {kTextX, 20}, kTimeBar);
@@ -118,7 +111,8 @@ void PPowerBoosterCtr::Items::Ini(PPowerBoosterCtr& popup, int id, Widget& box) 
   _valueTime = &_boxTime->Add("_valueTime", {0, 0}, kTimeBar);
   _valueTime->fill = look.barColor;
   _valueTime->cornerRadius = kTimeBar.y / 2;
-  _txTime = &Label(box, "_txTime", {kTextX, 72}, {kTextWidth, 46}, UiStyle::kTextNormal);
+  _txTime = &popup.AddText(box, "_txTime", {kTextX, 72}, {kTextWidth, 46}, UiStyle::kTextNormal,
+                           lanehold::TextAlign::Left);
   _txTime->textColor = UiStyle::kTextDim;
 
   const float buttonX = kPanelWidth / 2 - 30 - kActiveButton.x / 2;
@@ -129,14 +123,14 @@ void PPowerBoosterCtr::Items::Ini(PPowerBoosterCtr& popup, int id, Widget& box) 
   _btActive->onClick = [this] {
     if (_popup->IsBoxInteractive()) BtActive();
   };
-  _txActive = &Label(*_btActive, "_txActive", {0, -36}, {kActiveButton.x - 24, 60},
-                     UiStyle::kTextLarge, lanehold::TextAlign::Center);
+  _txActive = &popup.AddText(*_btActive, "_txActive", {0, -36}, {kActiveButton.x - 24, 60},
+                             UiStyle::kTextLarge, lanehold::TextAlign::Center);
   _txActive->bold = true;
   _txActive->textOutline = UiStyle::kTextOutline;
   _iconAd = &_btActive->Add("_iconAd", {-62, 40}, {64, 48});
   SetIcon(*_iconAd, IconId::Advert);
-  _txActiveMinutes = &Label(*_btActive, "_txActiveMinutes", {0, 40}, {120, 54},
-                            UiStyle::kTextNormal, lanehold::TextAlign::Center);
+  _txActiveMinutes = &popup.AddText(*_btActive, "_txActiveMinutes", {0, 40}, {120, 54},
+                                    UiStyle::kTextNormal, lanehold::TextAlign::Center);
   _txActiveMinutes->bold = true;
   _txActiveMinutes->textOutline = UiStyle::kTextOutline;
 
@@ -186,9 +180,7 @@ void PPowerBoosterCtr::Items::SetUi() {
 void PPowerBoosterCtr::Items::SetUiTime() {
   if (!_popup->_isShow || DTCtr::ins == nullptr || !_boxTime->activeSelf()) return;
   Boosters::Items& booster = Booster();
-  const float fill = std::clamp(booster.GetTimeBarFill(), 0.0f, 1.0f);
-  _valueTime->size.x = kTimeBar.x * fill;
-  _valueTime->SetPosition({(_valueTime->size.x - kTimeBar.x) / 2, 0});
+  SetBar(*_valueTime, kTimeBar, booster.GetTimeBarFill());
   const int64_t seconds = booster.GetSecondsToFull();
   _txTime->text = Common("{0}:{1}s", TwoDigits(seconds / 60), TwoDigits(seconds % 60));
 }
@@ -216,28 +208,29 @@ PPowerBoosterCtr::PPowerBoosterCtr(lanehold::Engine& engine, Widget& parent)
   const float speedY = kFirstRowY + 2 * (kRowHeight + kRowGap) + kRowHeight / 2 + kRowGap + 60;
   Widget& speed = Panel(*_box, "_boxGameSpeed", speedY, 120);
   Badge(speed, IconId::GameSpeed, 96);
-  Widget& speedCaption =
-      Label(speed, "_txCaption", {kTextX, -20}, {kTextWidth, 54}, UiStyle::kTextLarge);
+  Widget& speedCaption = AddText(speed, "_txCaption", {kTextX, -20}, {kTextWidth, 54},
+                                 UiStyle::kTextLarge, lanehold::TextAlign::Left);
   speedCaption.text = Tx("tx171", "Game Speed");
   speedCaption.bold = true;
-  Widget& speedHint = Label(speed, "_txHint", {kTextX, 30}, {kTextWidth, 40}, UiStyle::kTextSmall);
+  Widget& speedHint = AddText(speed, "_txHint", {kTextX, 30}, {kTextWidth, 40}, UiStyle::kTextSmall,
+                              lanehold::TextAlign::Left);
   speedHint.text = Tx("BOOSTER_SPEED_HINT", "Faster with all three boosters");
   speedHint.textColor = UiStyle::kTextDim;
-  _txGameSpeed = &Label(speed, "_txGameSpeed", {kPanelWidth / 2 - 30 - kActiveButton.x / 2, 0},
-                        {kActiveButton.x, 60}, UiStyle::kTextLarge, lanehold::TextAlign::Center);
+  _txGameSpeed = &AddText(speed, "_txGameSpeed", {kPanelWidth / 2 - 30 - kActiveButton.x / 2, 0},
+                          {kActiveButton.x, 60}, UiStyle::kTextLarge, lanehold::TextAlign::Center);
   _txGameSpeed->bold = true;
 
   const float packY = speedY + 60 + kRowGap + kRowHeight / 2;
   Widget& pack = Panel(*_box, "_boxPack", packY, kRowHeight);
   Badge(pack, IconId::PowerBooster);
-  Widget& packTitle =
-      Label(pack, "_txPackTitle", {kTextX, -40}, {kTextWidth, 60}, UiStyle::kTextLarge);
+  Widget& packTitle = AddText(pack, "_txPackTitle", {kTextX, -40}, {kTextWidth, 60},
+                              UiStyle::kTextLarge, lanehold::TextAlign::Left);
   packTitle.text = Tx("BOOSTER_PACK_TITLE", "Booster pack");
   packTitle.bold = true;
   packTitle.textColor = UiStyle::kGold;
   packTitle.textOutline = UiStyle::kTextOutline;
-  Widget& packText =
-      Label(pack, "_txPackText", {kTextX, 30}, {kTextWidth, 46}, UiStyle::kTextSmall);
+  Widget& packText = AddText(pack, "_txPackText", {kTextX, 30}, {kTextWidth, 46},
+                             UiStyle::kTextSmall, lanehold::TextAlign::Left);
   packText.text = Tx("BOOSTER_PACK_TEXT", "All three boosters for good");
   packText.textColor = UiStyle::kTextDim;
   const float packButtonX = kPanelWidth / 2 - 30 - kActiveButton.x / 2;
@@ -250,8 +243,8 @@ PPowerBoosterCtr::PPowerBoosterCtr(lanehold::Engine& engine, Widget& parent)
   _obOwned->fill = UiStyle::kPanel;
   _obOwned->cornerRadius = 55;
   SetIcon(_obOwned->Add("_iconTick", {-70, 0}, {52, 52}), IconId::Tick);
-  Widget& owned = Label(*_obOwned, "_txOwned", {30, 0}, {150, 60}, UiStyle::kTextLarge,
-                        lanehold::TextAlign::Center);
+  Widget& owned = AddText(*_obOwned, "_txOwned", {30, 0}, {150, 60}, UiStyle::kTextLarge,
+                          lanehold::TextAlign::Center);
   owned.text = Tx("BOOSTER_PACK_OWNED", "Owned");
   owned.bold = true;
   owned.textColor = kActiveColor;

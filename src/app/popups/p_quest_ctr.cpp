@@ -1,7 +1,5 @@
 #include "app/popups/p_quest_ctr.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 #include "app/audio/audio_ctr.hpp"
@@ -12,6 +10,7 @@
 #include "progression/lab/lab_pages.hpp"
 #include "progression/progression_events.hpp"
 #include "progression/rewarded_adverts.hpp"
+#include "ui/style/bar_fill.hpp"
 #include "ui/style/icon_painter.hpp"
 #include "ui/style/ui_style.hpp"
 #include "util/f_script.hpp"
@@ -48,13 +47,6 @@ Quests* Data() {
 }
 
 // A bar's fill as wide as `fraction` of the bar, from its left end.
-void SetBar(Widget& value, Vector2 full, float fraction) {
-  const float f = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 1.0f;
-  value.size = {full.x * f, full.y};
-  value.SetPosition({-full.x / 2 + value.size.x / 2, 0});
-  value.SetActive(f > 0);
-}
-
 std::string GemText(int gems) {
   return "+" + FScript::FormatNumber(gems);
 }

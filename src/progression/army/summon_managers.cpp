@@ -275,8 +275,7 @@ std::string Summon::GetUiTimes() const {
 
 int64_t Summon::GetSecondsToNextUse() {
   if (Time.CheckIsFullTimes()) return 0;
-  const int64_t ticks = std::max<int64_t>(Time.GetTimeOut(false), 0);
-  return (ticks + lanehold::kTicksPerSecond - 1) / lanehold::kTicksPerSecond;
+  return lanehold::SecondsRoundedUp(Time.GetTimeOut(false));
 }
 
 std::string Summon::GetUiTimeLeft() {

@@ -103,8 +103,7 @@ void Boosters::Items::OnUseRefilled() {
 
 int64_t Boosters::Items::GetSecondsToFull() {
   if (Time.CheckIsFullTimes()) return 0;
-  const int64_t ticks = std::max<int64_t>(Time.GetTimeOut(true), 0);
-  return (ticks + lanehold::kTicksPerSecond - 1) / lanehold::kTicksPerSecond;
+  return lanehold::SecondsRoundedUp(Time.GetTimeOut(true));
 }
 
 float Boosters::Items::GetTimeBarFill() {

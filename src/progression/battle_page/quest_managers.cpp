@@ -343,8 +343,7 @@ bool Quests::BoxGemManagers::SetUiTime() {
 }
 
 int64_t Quests::BoxGemManagers::GetSecondsLeft() const {
-  const int64_t ticks = Time.GetTimeOut();
-  return (ticks + lanehold::kTicksPerSecond - 1) / lanehold::kTicksPerSecond;
+  return lanehold::SecondsRoundedUp(Time.GetTimeOut());
 }
 
 bool Quests::BoxGemManagers::SetResetWithVideo() {

@@ -1,7 +1,5 @@
 #include "ui/pages/page_kit.hpp"
 
-#include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "app/audio/audio_ctr.hpp"
@@ -45,13 +43,6 @@ lanehold::Widget& Button(lanehold::Widget& parent, std::string name, lanehold::V
   w.cornerRadius = UiStyle::kCorner;
   w.raycastTarget = true;
   return w;
-}
-
-void SetBar(lanehold::Widget& value, lanehold::Vector2 full, float fraction) {
-  const float f = std::isfinite(fraction) ? std::clamp(fraction, 0.0f, 1.0f) : 1.0f;
-  value.size = {full.x * f, full.y};
-  value.SetPosition({-full.x / 2 + value.size.x / 2, 0});
-  value.SetActive(f > 0);
 }
 
 void StylePanel(lanehold::Widget& panel) {

@@ -6,6 +6,7 @@
 #include "engine/color.hpp"
 #include "engine/vector.hpp"
 #include "engine/widget.hpp"
+#include "ui/style/bar_fill.hpp"
 #include "ui/style/icon_painter.hpp"
 
 namespace lanehold {
@@ -30,9 +31,6 @@ lanehold::Widget& Label(lanehold::Widget& parent, std::string name, lanehold::Ve
 // A rounded pressable panel of the colour.
 lanehold::Widget& Button(lanehold::Widget& parent, std::string name, lanehold::Vector2 pos,
                          lanehold::Vector2 size, lanehold::Color fill);
-// Sets a bar's fill to `fraction` of `full` wide, from the left of its track; hidden at 0, and
-// full for a fraction that is not a number.
-void SetBar(lanehold::Widget& value, lanehold::Vector2 full, float fraction);
 // The page's panel look; it takes the touches over it, so nothing under the page reacts.
 void StylePanel(lanehold::Widget& panel);
 // The sound of a pressed button.
