@@ -382,7 +382,7 @@ TEST_F(GameDatasTest, MembersAreWrittenInDeclarationOrder) {
             (V{"IsUnlock", "LeaderboardManager", "QuestManager", "PvpManager",
                "PowerBoosterManager", "GameSpeedManager", "StageManager", "UpgradeManager"}));
   EXPECT_EQ(Keys(j["StorePage"]), (V{"IsUnlock", "StarterPack", "MasterPack", "LegendaryPack",
-                                     "TroopSlotPack", "DailyGemPack", "FreeGem"}));
+                                     "TroopSlotPack", "DailyGemPack", "FreeGem", "OrderIds"}));
   EXPECT_EQ(Keys(j["PrestigePage"]), (V{"IsUnlock", "Level", "Income"}));
   for (const char* page : {"ArmyPage", "LabPage"}) EXPECT_EQ(Keys(j[page]).front(), "IsUnlock");
   EXPECT_EQ(Keys(j["BattlePage"]["PowerBoosterManager"]),

@@ -1,12 +1,119 @@
 #include "progression/store/store_pages.hpp"
 
+#include <algorithm>
+#include <utility>
+
 #include "progression/config/game_configs.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/progression_events.hpp"
+#include "progression/task_scheduler.hpp"
 
 namespace lanehold {
 
 namespace GroupPageDatas {
+
+// --- One-time packs ---
+
+void StorePages::Packs::SetUnlock(int) {}
+
+void StorePages::Packs::SetRestore(int) {}
+
+float StorePages::Packs::GetValueGoldIncome() const {
+  return IsUnlock ? GoldIncome : 1.0f;
+}
+
+// --- The daily gem pack ---
+
+StorePages::DailyGemPacks::DailyGemPacks() : _task([this] { return SetUiTime(); }) {}
+
+StorePages::DailyGemPacks::~DailyGemPacks() {
+  if (_isOwner) {
+    TaskScheduler::RemoveTask(&_task);
+    TaskScheduler::RemoveTimerOwner(this);
+  }
+}
+
+StorePages::DailyGemPacks::DailyGemPacks(DailyGemPacks&& other) noexcept : DailyGemPacks() {
+  *this = std::move(other);
+}
+
+StorePages::DailyGemPacks& StorePages::DailyGemPacks::operator=(DailyGemPacks&& other) noexcept {
+  IsUnlock = other.IsUnlock;
+  Time = other.Time;
+  GemReward = other.GemReward;
+  IsShowNoti = other.IsShowNoti;
+  IsShowNoti1 = other.IsShowNoti1;
+  return *this;
+}
+
+void StorePages::DailyGemPacks::Bind() {
+  if (_isOwner || !TaskScheduler::ins) return;
+  _isOwner = true;
+  TaskScheduler::AddTimerOwner(TimerOwnerKind::DailyGemPack, this);
+}
+
+void StorePages::DailyGemPacks::BtClickAction() {}
+void StorePages::DailyGemPacks::SetUnlock() {}
+void StorePages::DailyGemPacks::SetRestore() {}
+void StorePages::DailyGemPacks::SetClaim() {}
+bool StorePages::DailyGemPacks::GetIsCanClaim() const {
+  return false;
+}
+void StorePages::DailyGemPacks::SetAddMoreGemReward() {}
+int64_t StorePages::DailyGemPacks::GetSecondsLeft() const {
+  return 0;
+}
+void StorePages::DailyGemPacks::SetupTime() {}
+void StorePages::DailyGemPacks::SetUpdateTime() {}
+bool StorePages::DailyGemPacks::SetUiTime() {
+  return false;
+}
+
+// --- The free gems ---
+
+StorePages::FreeGems::FreeGems() : _task([this] { return SetUiTime(); }) {}
+
+StorePages::FreeGems::~FreeGems() {
+  if (_isOwner) {
+    TaskScheduler::RemoveTask(&_task);
+    TaskScheduler::RemoveTimerOwner(this);
+  }
+}
+
+StorePages::FreeGems::FreeGems(FreeGems&& other) noexcept : FreeGems() {
+  *this = std::move(other);
+}
+
+StorePages::FreeGems& StorePages::FreeGems::operator=(FreeGems&& other) noexcept {
+  Time = other.Time;
+  IsShowNoti = other.IsShowNoti;
+  return *this;
+}
+
+void StorePages::FreeGems::Bind() {
+  if (_isOwner || !TaskScheduler::ins) return;
+  _isOwner = true;
+  TaskScheduler::AddTimerOwner(TimerOwnerKind::FreeGems, this);
+}
+
+void StorePages::FreeGems::BtClickAction() {}
+void StorePages::FreeGems::AdHandle(bool) {}
+void StorePages::FreeGems::SetClaim() {}
+bool StorePages::FreeGems::GetIsCanClaim() const {
+  return false;
+}
+int64_t StorePages::FreeGems::GetSecondsLeft() const {
+  return 0;
+}
+void StorePages::FreeGems::SetupTime() {}
+void StorePages::FreeGems::SetUpdateTime() {}
+bool StorePages::FreeGems::SetUiTime() {
+  return false;
+}
+
+// --- The page ---
+
+void StorePages::Ini() {}
 
 const UnlockConditions_0* StorePages::GetUnlockConditions() const {
   return &DTCtr::GC().StorePage.PassStageToUnlock;
@@ -21,6 +128,25 @@ void StorePages::CheckShowRedNoti(bool isBtClick) {
   if (isBtClick) _isShowRedNoti = false;
   lanehold::ProgressionEvents::Refresh(lanehold::UiRefresh::TabNotice,
                                        static_cast<int>(lanehold::PageTab::Store));
+}
+
+void StorePages::SetBuyGem(int gem) {
+  if (gem > 0) lanehold::ProgressionEvents::GemPaidOut(gem);
+}
+
+void StorePages::GrantProduct(StoreProduct) {}
+
+void StorePages::RestoreProduct(StoreProduct) {}
+
+bool StorePages::IsOwned(StoreProduct) const {
+  return false;
+}
+
+bool StorePages::TakeOrder(const std::string& orderId) {
+  if (std::find(OrderIds.begin(), OrderIds.end(), orderId) != OrderIds.end()) return false;
+  OrderIds.push_back(orderId);
+  if (OrderIds.size() > kMaxOrderIds) OrderIds.erase(OrderIds.begin());
+  return true;
 }
 
 void StorePages::CallBackWhenUnclok() {

@@ -1,14 +1,23 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "progression/page_origin.hpp"
+#include "progression/store/store_products.hpp"
+#include "progression/timer_owner.hpp"
 #include "progression/timerun_info.hpp"
+#include "progression/timetask_info.hpp"
 #include "state/json_fields.hpp"
 
 namespace lanehold {
 
 namespace GroupPageDatas {
 
-// The store page: one-time packs, the daily gem pack and the advert-paid free gems.
+// The store page: one-time packs, the daily gem pack and the advert-paid free gems. The
+// money products are granted here once their purchase succeeded (the purchase itself belongs
+// to the store service above the rules).
 class StorePages : public PageOrigin {
  public:
   // A one-time pack.
@@ -16,19 +25,29 @@ class StorePages : public PageOrigin {
    public:
     // Owned.
     bool IsUnlock = false;
-    // Gold income multiplier while owned.
+    // Gold income multiplier while owned; rewritten at every start (StorePages::Ini).
     float GoldIncome = 0;
-    // Gems paid once when the pack becomes owned.
+    // Gems paid once when the pack becomes owned; rewritten at every start.
     int GemReward = 0;
+
+    // Owns the pack, pays its gems and force-opens the troop slot idTroopSlotUnlock (none for
+    // -1); the store page redraws. Nothing when owned already.
+    void SetUnlock(int idTroopSlotUnlock);
+    // Owns the pack and opens its slot without paying its gems (a restored purchase).
+    void SetRestore(int idTroopSlotUnlock);
+    // GoldIncome while owned, else 1.
+    float GetValueGoldIncome() const;
 
     LH_JSON_FIELDS(Packs, IsUnlock, GoldIncome, GemReward)
   };
 
-  // A pack that, once owned, pays gems once a day.
-  class DailyGemPacks {
+  // A pack that, once owned, pays gems once a day. Once bound (Ini) it is a timer owner of
+  // the clock controller; it takes itself and its task off before it dies. A moved-to pack
+  // is unbound until its own Ini.
+  class DailyGemPacks : public TimerOwner {
    public:
     bool IsUnlock = false;
-    // Time until the next daily claim.
+    // Time until the next daily claim; one day long.
     TIMERUN_INFO Time;
     // Gems paid per daily claim.
     int GemReward = 30;
@@ -38,16 +57,91 @@ class StorePages : public PageOrigin {
     // Gems each add-on adds to GemReward.
     int _gemMore = 5;
 
+    DailyGemPacks();
+    ~DailyGemPacks() override;
+    DailyGemPacks(const DailyGemPacks&) = delete;
+    DailyGemPacks& operator=(const DailyGemPacks&) = delete;
+    // Takes the stored values; the binding stays with the source.
+    DailyGemPacks(DailyGemPacks&& other) noexcept;
+    DailyGemPacks& operator=(DailyGemPacks&& other) noexcept;
+
+    // Joins the clock controller (once).
+    void Bind();
+    // The press on the pack once it is owned: today's claim (the purchase owns it first).
+    void BtClickAction();
+    // Owns the pack and pays the first day at once. Nothing when owned.
+    void SetUnlock();
+    // Owns the pack without a payment (a restored purchase); a claim waits at once.
+    void SetRestore();
+    // Pays GemReward and starts the day; nothing unless a claim is possible.
+    void SetClaim();
+    // Owned, and the day's deadline has passed (read from the deadline itself, so a frozen
+    // clock cannot open a claim early).
+    bool GetIsCanClaim() const;
+    // An add-on: pays _gemMore at once when today's gems were taken, and raises GemReward by
+    // _gemMore in every case.
+    void SetAddMoreGemReward();
+    // Seconds until the next claim; 0 when one is possible or the pack is not owned.
+    int64_t GetSecondsLeft() const;
+    // The countdown: its setup at every clock start, its per-second task while it runs (and
+    // the pack is owned), and the task's step (true while the countdown runs).
+    void SetupTime();
+    void SetUpdateTime();
+    bool SetUiTime();
+
+    void FirstSetupTimer() override { SetupTime(); }
+    void RegisterTask() override { SetUpdateTime(); }
+
     LH_JSON_FIELDS(DailyGemPacks, IsUnlock, Time, GemReward, IsShowNoti, IsShowNoti1)
+
+   private:
+    TIMETASK_INFO _task;
+    bool _isOwner = false;
   };
 
-  // Free gems for a rewarded advert, with a cool-down.
-  class FreeGems {
+  // Free gems for a rewarded advert, with a ten-minute cool-down. A timer owner like the
+  // daily pack.
+  class FreeGems : public TimerOwner {
    public:
     TIMERUN_INFO Time;
     bool IsShowNoti = true;
 
+    // Gems of one claim.
+    int _gem = 15;
+
+    FreeGems();
+    ~FreeGems() override;
+    FreeGems(const FreeGems&) = delete;
+    FreeGems& operator=(const FreeGems&) = delete;
+    FreeGems(FreeGems&& other) noexcept;
+    FreeGems& operator=(FreeGems&& other) noexcept;
+
+    void Bind();
+    // Asks for the rewarded advert of the free gems (with the warning when none is ready);
+    // nothing while the cool-down runs or an advert is awaited.
+    void BtClickAction();
+    // The advert's outcome: true claims 0.5 s of real time later; false releases the wait.
+    void AdHandle(bool check);
+    // Pays the gems, starts the cool-down, lowers the notice and counts the quest.
+    void SetClaim();
+    // The cool-down has ended (read from its deadline).
+    bool GetIsCanClaim() const;
+    bool GetIsWaitingAd() const { return _isWaitingAd; }
+    // Seconds left of the cool-down; 0 when the gems can be claimed.
+    int64_t GetSecondsLeft() const;
+    void SetupTime();
+    void SetUpdateTime();
+    bool SetUiTime();
+
+    void FirstSetupTimer() override { SetupTime(); }
+    void RegisterTask() override { SetUpdateTime(); }
+
     LH_JSON_FIELDS(FreeGems, Time, IsShowNoti)
+
+   private:
+    TIMETASK_INFO _task;
+    bool _isOwner = false;
+    bool _isWaitingAd = false;
   };
 
   Packs StarterPack;
@@ -56,18 +150,38 @@ class StorePages : public PageOrigin {
   Packs TroopSlotPack;
   DailyGemPacks DailyGemPack;
   FreeGems FreeGem;
+  // The purchase orders already granted, oldest first (at most kMaxOrderIds), so that an
+  // order reported twice grants once.
+  std::vector<std::string> OrderIds;
 
+  static constexpr size_t kMaxOrderIds = 200;
+
+  // Writes the packs' constants and binds the two countdowns.
+  void Ini() override;
   const UnlockConditions_0* GetUnlockConditions() const override;
   // While open: the dot shows when the free gems or the owned daily pack can be claimed; a
   // visit of the page lowers it.
   void CheckShowRedNoti(bool isBtClick) override;
+
+  // Pays gems as flying gems from the battle camera to the gem counter.
+  static void SetBuyGem(int gem);
+
+  // The grant of a bought product, as its button's operation: a pack's SetUnlock, the power
+  // booster pack's SetBuy, the daily pack's SetUnlock, a gem pack's gems, the add-on.
+  void GrantProduct(StoreProduct product);
+  // A one-time product owned on the store account comes back without its gems.
+  void RestoreProduct(StoreProduct product);
+  // A one-time product is owned (false for the others).
+  bool IsOwned(StoreProduct product) const;
+  // Records an order; false when it was recorded before (and must not grant again).
+  bool TakeOrder(const std::string& orderId);
 
  protected:
   void CallBackWhenUnclok() override;
 
  public:
   LH_JSON_FIELDS(StorePages, IsUnlock, StarterPack, MasterPack, LegendaryPack, TroopSlotPack,
-                 DailyGemPack, FreeGem)
+                 DailyGemPack, FreeGem, OrderIds)
 };
 
 }  // namespace GroupPageDatas
