@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <tuple>
 
 #include "progression/game_datas.hpp"
 
@@ -22,6 +23,14 @@ inline ClientDatas::GameDatas MakePlayedGameDatas() {
   gd.StorePage.IsUnlock = true;
   gd.BattlePage.IsUnlock = true;
   gd.StorePage.DailyGemPack.Time.timeTick = 639'000'000'000'000'000LL;
+  // Every start writes the packs' constants, so a played save carries them.
+  for (auto [pack, income, gems] : {std::tuple{&gd.StorePage.StarterPack, 2.0f, 200},
+                                    std::tuple{&gd.StorePage.MasterPack, 3.0f, 400},
+                                    std::tuple{&gd.StorePage.LegendaryPack, 4.0f, 1000},
+                                    std::tuple{&gd.StorePage.TroopSlotPack, 0.0f, 200}}) {
+    pack->GoldIncome = income;
+    pack->GemReward = gems;
+  }
   auto& troops = gd.ArmyPage.ArmyTroopsManager;
   for (int i = 0; i < 30; ++i) {
     auto t = std::make_unique<ArmyPages::ArmyTroopsManagers::ArmyTroops>();

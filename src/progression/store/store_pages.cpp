@@ -5,6 +5,7 @@
 
 #include "progression/config/game_configs.hpp"
 #include "progression/dt_ctr.hpp"
+#include "progression/game_datas.hpp"
 #include "progression/progression_events.hpp"
 #include "progression/task_scheduler.hpp"
 
@@ -14,9 +15,35 @@ namespace GroupPageDatas {
 
 // --- One-time packs ---
 
-void StorePages::Packs::SetUnlock(int) {}
+namespace {
 
-void StorePages::Packs::SetRestore(int) {}
+// The store page redraws all its widgets.
+void RefreshStorePage() {
+  lanehold::ProgressionEvents::Refresh(lanehold::UiRefresh::StorePage);
+}
+
+void ForceUnlockTroopSlot(int idTroopSlotUnlock) {
+  if (idTroopSlotUnlock > 0) {
+    DTCtr::GD().ArmyPage.ArmyTroopsManager.SlotManager.SetUnlockSlot(idTroopSlotUnlock, true);
+  }
+}
+
+}  // namespace
+
+void StorePages::Packs::SetUnlock(int idTroopSlotUnlock) {
+  if (IsUnlock) return;
+  IsUnlock = true;
+  SetBuyGem(GemReward);
+  ForceUnlockTroopSlot(idTroopSlotUnlock);
+  RefreshStorePage();
+}
+
+void StorePages::Packs::SetRestore(int idTroopSlotUnlock) {
+  if (IsUnlock) return;
+  IsUnlock = true;
+  ForceUnlockTroopSlot(idTroopSlotUnlock);
+  RefreshStorePage();
+}
 
 float StorePages::Packs::GetValueGoldIncome() const {
   return IsUnlock ? GoldIncome : 1.0f;
@@ -63,7 +90,9 @@ void StorePages::DailyGemPacks::SetAddMoreGemReward() {}
 int64_t StorePages::DailyGemPacks::GetSecondsLeft() const {
   return 0;
 }
-void StorePages::DailyGemPacks::SetupTime() {}
+void StorePages::DailyGemPacks::SetupTime() {
+  Time.FirstSetup(1, TIMERUN_TYPE::AddDays);
+}
 void StorePages::DailyGemPacks::SetUpdateTime() {}
 bool StorePages::DailyGemPacks::SetUiTime() {
   return false;
@@ -113,7 +142,18 @@ bool StorePages::FreeGems::SetUiTime() {
 
 // --- The page ---
 
-void StorePages::Ini() {}
+void StorePages::Ini() {
+  StarterPack.GoldIncome = 2;
+  StarterPack.GemReward = 200;
+  MasterPack.GoldIncome = 3;
+  MasterPack.GemReward = 400;
+  LegendaryPack.GoldIncome = 4;
+  LegendaryPack.GemReward = 1000;
+  TroopSlotPack.GoldIncome = 0;
+  TroopSlotPack.GemReward = 200;
+  DailyGemPack.Bind();
+  FreeGem.Bind();
+}
 
 const UnlockConditions_0* StorePages::GetUnlockConditions() const {
   return &DTCtr::GC().StorePage.PassStageToUnlock;

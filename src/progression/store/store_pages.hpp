@@ -155,6 +155,9 @@ class StorePages : public PageOrigin {
   std::vector<std::string> OrderIds;
 
   static constexpr size_t kMaxOrderIds = 200;
+  // The troop slots (counted from 0) the Legendary and the troop slot packs force open.
+  static constexpr int kLegendarySlot = 9;
+  static constexpr int kTroopSlotPackSlot = 10;
 
   // Writes the packs' constants and binds the two countdowns.
   void Ini() override;
