@@ -274,7 +274,9 @@ int Run(int argc, char** argv) {
       std::cout << "rewards: " << report.autoPlayer.dailyGifts << " daily gifts, "
                 << report.autoPlayer.boostersAsked << " booster adverts asked, "
                 << report.autoPlayer.questsClaimed << " quests claimed, "
-                << report.autoPlayer.questListsReplaced << " quest lists replaced\n";
+                << report.autoPlayer.questListsReplaced << " quest lists replaced, "
+                << report.autoPlayer.freeGemsAsked << " free gem adverts asked, "
+                << report.autoPlayer.dailyGemsClaimed << " daily gem claims\n";
       for (const auto& p : report.prestiges) {
         std::cout << "prestige to level " << p.level << " at " << p.gameSeconds / 60
                   << " game min: stage " << p.bestStage << ", " << p.defeatsOnLevel

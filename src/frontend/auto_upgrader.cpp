@@ -114,6 +114,7 @@ int AutoUpgrader::AfterFrame(double gameTime) {
   CheckPrestige(gameTime);
   AskFreeSummon();
   ClaimDailyGift();
+  TakeStoreGems();
   AskBoosters();
   ClaimQuests();
   PlaceTroops();
@@ -155,6 +156,19 @@ void AutoUpgrader::ClaimDailyGift() {
   if (!gift.IsUnlock || !gift.CheckIsCanClaim()) return;
   gift.SetClaim();
   ++counts_.dailyGifts;
+}
+
+void AutoUpgrader::TakeStoreGems() {
+  auto& store = DTCtr::GD().StorePage;
+  if (!store.IsUnlock) return;
+  if (store.DailyGemPack.GetIsCanClaim()) {
+    store.DailyGemPack.BtClickAction();
+    ++counts_.dailyGemsClaimed;
+  }
+  if (store.FreeGem.GetIsCanClaim() && !store.FreeGem.GetIsWaitingAd()) {
+    store.FreeGem.BtClickAction();
+    if (store.FreeGem.GetIsWaitingAd()) ++counts_.freeGemsAsked;
+  }
 }
 
 void AutoUpgrader::AskBoosters() {

@@ -14,6 +14,8 @@ namespace lanehold {
 // - asks for a free summon while one is stored (through the advert network, as the button
 //   does);
 // - takes the daily gift once one waits;
+// - takes the store's free gems through their advert whenever their cool-down has ended, and
+//   the daily gems of an owned daily pack; it buys nothing for money;
 // - claims every finished quest, and once kQuestsBeforeReplacing of the five are claimed
 //   replaces the list through its advert (once per period), the rest being the slow ones;
 // - switches on every power booster that is not running through its advert, one at a time,
@@ -53,6 +55,8 @@ class AutoUpgrader {
     int boostersAsked = 0;
     int questsClaimed = 0;
     int questListsReplaced = 0;
+    int freeGemsAsked = 0;
+    int dailyGemsClaimed = 0;
   };
 
   // One prestige: when (the game time given to AfterFrame), the run position traded, the
@@ -84,6 +88,7 @@ class AutoUpgrader {
   void CheckPrestige(double gameTime);
   void AskFreeSummon();
   void ClaimDailyGift();
+  void TakeStoreGems();
   void AskBoosters();
   void ClaimQuests();
   void PlaceTroops();

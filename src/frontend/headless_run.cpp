@@ -215,10 +215,9 @@ nlohmann::ordered_json LabJson(const HeadlessRunReport& report) {
 
 nlohmann::ordered_json RewardsJson(const HeadlessRunReport& report) {
   const AutoUpgrader::Counts& c = report.autoPlayer;
-  return {{"dailyGifts", c.dailyGifts},
-          {"boostersAsked", c.boostersAsked},
-          {"questsClaimed", c.questsClaimed},
-          {"questListsReplaced", c.questListsReplaced}};
+  return {{"dailyGifts", c.dailyGifts},       {"boostersAsked", c.boostersAsked},
+          {"questsClaimed", c.questsClaimed}, {"questListsReplaced", c.questListsReplaced},
+          {"freeGemsAsked", c.freeGemsAsked}, {"dailyGemsClaimed", c.dailyGemsClaimed}};
 }
 
 nlohmann::ordered_json PrestigeJson(const HeadlessRunReport& report) {
