@@ -34,8 +34,8 @@ enum class TimerOwnerKind {
 
 // A timer owner with one per-second task, living inside a record. Once bound it is known to
 // the clock controller and takes itself and its task off before it dies. Moving a record
-// moves its stored values only: the moved-to owner is unbound until its own Bind, and the
-// source keeps its binding.
+// moves its values but not the binding: the moved-to owner is unbound until its own Bind,
+// and the source keeps its binding.
 class TimerTaskOwner : public TimerOwner {
  public:
   ~TimerTaskOwner() override;
@@ -50,7 +50,7 @@ class TimerTaskOwner : public TimerOwner {
   // Joins the clock controller under its kind (once; nothing while there is none, so a later
   // Bind joins it).
   void BindAs(TimerOwnerKind kind);
-  // Lists the task for the per-second tick (once).
+  // Lists the task for the per-second tick (once; only while bound).
   void AddTask();
   // The task's step: true while the timer runs.
   virtual bool RunTask() = 0;
