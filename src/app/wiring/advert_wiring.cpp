@@ -28,6 +28,10 @@ void Game::WireAdverts() {
   wiring_.push_back(RewardedAdverts::Handle(RewardedAdverts::kLabSpeedUp, [](bool check) {
     if (DTCtr::ins) DTCtr::GD().LabPage.SlotManager.AdHandle(check);
   }));
+  // The store's free gems.
+  wiring_.push_back(RewardedAdverts::Handle(RewardedAdverts::kFreeGems, [](bool check) {
+    if (DTCtr::ins) DTCtr::GD().StorePage.FreeGem.AdHandle(check);
+  }));
   // The free summon shares its kind with the rewards popup; it only answers the advert it
   // asked for itself.
   wiring_.push_back(RewardedAdverts::Handle(RewardedAdverts::kFreeSummon, [](bool check) {

@@ -1,7 +1,7 @@
 // The local notifications: the channel at every start, the reminders (a research done, the
-// free summons refilled, the next daily gift) scheduled when the app leaves and cancelled when
-// it comes back, the permission asked once a research (the game's first long timer) has
-// started and requested when the player allows it.
+// free summons refilled, the next daily gift, the store's free and daily gems) scheduled when the
+// app leaves and cancelled when it comes back, the permission asked once a research (the game's
+// first long timer) has started and requested when the player allows it.
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -69,6 +69,28 @@ std::optional<NotiReminder> DailyGiftReminder() {
                       LocalizationCtr::GetText("NOTI_GIFT_TEXT"), gift.GetTimeNextClaim()};
 }
 
+// The intent data of the store's two reminders.
+constexpr const char* kFreeGemReminderId = "free_gems";
+constexpr const char* kDailyGemReminderId = "daily_gems";
+
+// When the free gems' cool-down ends, while the Store page is open and the cool-down runs.
+std::optional<NotiReminder> FreeGemReminder() {
+  if (!DTCtr::ins || !FScript::ins) return std::nullopt;
+  const auto& store = DTCtr::GD().StorePage;
+  if (!store.IsUnlock || store.FreeGem.GetIsCanClaim()) return std::nullopt;
+  return NotiReminder{kFreeGemReminderId, LocalizationCtr::GetText("NOTI_FREEGEM_TITLE"),
+                      LocalizationCtr::GetText("NOTI_FREEGEM_TEXT"), store.FreeGem.Time.timeTick};
+}
+
+// When the owned daily gem pack's day ends, while today's gems are taken.
+std::optional<NotiReminder> DailyGemReminder() {
+  if (!DTCtr::ins || !FScript::ins) return std::nullopt;
+  const auto& daily = DTCtr::GD().StorePage.DailyGemPack;
+  if (!daily.IsUnlock || daily.GetIsCanClaim()) return std::nullopt;
+  return NotiReminder{kDailyGemReminderId, LocalizationCtr::GetText("NOTI_DAILYGEM_TITLE"),
+                      LocalizationCtr::GetText("NOTI_DAILYGEM_TEXT"), daily.Time.timeTick};
+}
+
 }  // namespace
 
 void Game::WireNotifications() {
@@ -80,6 +102,9 @@ void Game::WireNotifications() {
   wiring_.push_back(notiCtr_->RegisterReminder(ResearchReminder));
   wiring_.push_back(notiCtr_->RegisterReminder(FreeSummonReminder));
   wiring_.push_back(notiCtr_->RegisterReminder(DailyGiftReminder));
+  // The store's reminders.
+  wiring_.push_back(notiCtr_->RegisterReminder(FreeGemReminder));
+  wiring_.push_back(notiCtr_->RegisterReminder(DailyGemReminder));
 
   // A research just started is the first timer worth a reminder: then, once per run while
   // the permission is off, the player is asked. Researches running at the start do not

@@ -35,7 +35,7 @@ float BattlePages::GetIncome() const {
   income *= PowerBoosterManager.Gold.GetValue();
   for (const StorePages::Packs* pack :
        {&gd.StorePage.StarterPack, &gd.StorePage.MasterPack, &gd.StorePage.LegendaryPack}) {
-    if (pack->IsUnlock) income *= pack->GoldIncome;
+    income *= pack->GetValueGoldIncome();
   }
   return income;
 }

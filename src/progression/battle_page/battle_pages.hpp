@@ -13,7 +13,6 @@
 #include "progression/timer_owner.hpp"
 #include "progression/timerun2_info.hpp"
 #include "progression/timerun_info.hpp"
-#include "progression/timetask_info.hpp"
 #include "state/json_fields.hpp"
 
 namespace lanehold {
@@ -49,7 +48,7 @@ class BattlePages : public PageOrigin {
     // The gem chest bar filled by claimed quests, and the quest period. Once bound (Ini) it
     // is a timer owner of the clock controller; it takes itself and its task off before it
     // dies. A moved-to box is unbound until its own Ini.
-    class BoxGemManagers : public TimerOwner {
+    class BoxGemManagers : public TimerTaskOwner {
      public:
       // Claims counted towards the current milestone.
       int PointCurrent = 0;
@@ -63,16 +62,8 @@ class BattlePages : public PageOrigin {
       // Number of milestones.
       int _maxPointIndex = 4;
 
-      BoxGemManagers();
-      ~BoxGemManagers() override;
-      BoxGemManagers(const BoxGemManagers&) = delete;
-      BoxGemManagers& operator=(const BoxGemManagers&) = delete;
-      // Takes the stored values; the binding stays with the source.
-      BoxGemManagers(BoxGemManagers&& other) noexcept;
-      BoxGemManagers& operator=(BoxGemManagers&& other) noexcept;
-
       // Joins the clock controller (once).
-      void Bind();
+      void Bind() { BindAs(TimerOwnerKind::QuestGemBox); }
       // One claimed quest: a point towards the current milestone; a full milestone pays its
       // gems, and after the last one the bar stays full. Nothing once at the end.
       void SetAddPoint();
@@ -125,9 +116,8 @@ class BattlePages : public PageOrigin {
      private:
       // A full period from now.
       void StartPeriod();
+      bool RunTask() override { return SetUiTime(); }
 
-      TIMETASK_INFO _task;
-      bool _isOwner = false;
       bool _isWaitingAd = false;
     };
 
@@ -231,9 +221,8 @@ class BattlePages : public PageOrigin {
   class PowerBoosterManagers {
    public:
     // One booster: a stock of uses whose every use runs the booster for the configured
-    // minutes. Once bound (Ini) it is a timer owner of the clock controller; it takes itself
-    // and its task off before it dies. A moved-to booster is unbound until its own Ini.
-    class Items : public TimerOwner {
+    // minutes. Once bound (Ini) it is a timer owner of the clock controller.
+    class Items : public TimerTaskOwner {
      public:
       // The booster runs while this use counter is not full.
       TIMERUN2_INFO Time;
@@ -241,16 +230,8 @@ class BattlePages : public PageOrigin {
       // Its factor, copied from the configuration at start.
       float _valueBase = 0;
 
-      Items();
-      ~Items() override;
-      Items(const Items&) = delete;
-      Items& operator=(const Items&) = delete;
-      // Takes the stored values; the binding stays with the source.
-      Items(Items&& other) noexcept;
-      Items& operator=(Items&& other) noexcept;
-
       // Joins the clock controller under its kind (once).
-      void Bind(TimerOwnerKind kind);
+      void Bind(TimerOwnerKind kind) { BindAs(kind); }
       // Sets the factor.
       void Ini(float vl) { _valueBase = vl; }
       // Takes a stored use, which runs the booster for another configured span, and selects
@@ -281,9 +262,7 @@ class BattlePages : public PageOrigin {
      private:
       // A refilled use: the notice rises and the fastest allowed speed is selected.
       static void OnUseRefilled();
-
-      TIMETASK_INFO _task;
-      bool _isOwner = false;
+      bool RunTask() override { return SetUiTime(); }
     };
 
     bool IsUnlock = false;

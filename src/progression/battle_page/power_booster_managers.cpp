@@ -7,7 +7,6 @@
 #include "progression/game_datas.hpp"
 #include "progression/progression_events.hpp"
 #include "progression/rewarded_adverts.hpp"
-#include "progression/task_scheduler.hpp"
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
 
@@ -37,32 +36,6 @@ void SelectFastestSpeed() {
 
 // --- One booster ---
 
-Boosters::Items::Items() : _task([this] { return SetUiTime(); }) {}
-
-Boosters::Items::~Items() {
-  if (_isOwner) {
-    TaskScheduler::RemoveTask(&_task);
-    TaskScheduler::RemoveTimerOwner(this);
-  }
-}
-
-Boosters::Items::Items(Items&& other) noexcept : Items() {
-  *this = std::move(other);
-}
-
-Boosters::Items& Boosters::Items::operator=(Items&& other) noexcept {
-  Time = other.Time;
-  _valueBase = other._valueBase;
-  return *this;
-}
-
-void Boosters::Items::Bind(TimerOwnerKind kind) {
-  // Without a clock controller there is nothing to join; a later Ini joins it.
-  if (_isOwner || !TaskScheduler::ins) return;
-  _isOwner = true;
-  TaskScheduler::AddTimerOwner(kind, this);
-}
-
 void Boosters::Items::SetAtive() {
   if (!CheckIsCanSetActive()) return;
   Time.Amortize();
@@ -85,7 +58,7 @@ void Boosters::Items::SetupTime() {
 }
 
 void Boosters::Items::SetUpdateTime() {
-  if (!Time.CheckIsFullTimes()) TaskScheduler::AddTask(&_task);
+  if (!Time.CheckIsFullTimes()) AddTask();
 }
 
 bool Boosters::Items::SetUiTime() {

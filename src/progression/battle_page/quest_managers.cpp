@@ -13,7 +13,6 @@
 #include "progression/game_datas.hpp"
 #include "progression/progression_events.hpp"
 #include "progression/rewarded_adverts.hpp"
-#include "progression/task_scheduler.hpp"
 #include "util/date_time.hpp"
 #include "util/f_script.hpp"
 #include "util/log.hpp"
@@ -231,34 +230,6 @@ Quests::BoxQuestManagers::Items* Quests::BoxQuestManagers::GetQuest(int id) cons
 
 // --- The chest bar and the period ---
 
-Quests::BoxGemManagers::BoxGemManagers() : _task([this] { return SetUiTime(); }) {}
-
-Quests::BoxGemManagers::~BoxGemManagers() {
-  if (_isOwner) {
-    TaskScheduler::RemoveTask(&_task);
-    TaskScheduler::RemoveTimerOwner(this);
-  }
-}
-
-Quests::BoxGemManagers::BoxGemManagers(BoxGemManagers&& other) noexcept : BoxGemManagers() {
-  *this = std::move(other);
-}
-
-Quests::BoxGemManagers& Quests::BoxGemManagers::operator=(BoxGemManagers&& other) noexcept {
-  PointCurrent = other.PointCurrent;
-  PointIndex = other.PointIndex;
-  IsCanResetWhithVideo = other.IsCanResetWhithVideo;
-  Time = other.Time;
-  return *this;
-}
-
-void Quests::BoxGemManagers::Bind() {
-  // Without a clock controller there is nothing to join; a later Ini joins it.
-  if (_isOwner || !TaskScheduler::ins) return;
-  _isOwner = true;
-  TaskScheduler::AddTimerOwner(TimerOwnerKind::QuestGemBox, this);
-}
-
 void Quests::BoxGemManagers::SetAddPoint() {
   if (CheckIsEnd()) return;
   PointCurrent += 1;
@@ -325,7 +296,7 @@ void Quests::BoxGemManagers::SetUpdateTime() {
   // The real deadline decides: a frozen clock reads every countdown as not running, and that
   // must not end the period.
   if (Time.GetTimeOut() > 0) {
-    TaskScheduler::AddTask(&_task);
+    AddTask();
   } else {
     SetUiTime();
   }

@@ -1,13 +1,17 @@
 #include "progression/store/store_pages.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
+#include "platform/haptics.hpp"
 #include "progression/config/game_configs.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
 #include "progression/progression_events.hpp"
-#include "progression/task_scheduler.hpp"
+#include "progression/rewarded_adverts.hpp"
+#include "util/date_time.hpp"
+#include "util/f_script.hpp"
 
 namespace lanehold {
 
@@ -49,95 +53,152 @@ float StorePages::Packs::GetValueGoldIncome() const {
   return IsUnlock ? GoldIncome : 1.0f;
 }
 
+// --- The countdowns ---
+
+namespace {
+
+StorePages& TheStore() {
+  return DTCtr::GD().StorePage;
+}
+
+// A countdown's last second: the store's notice is recomputed, the page redraws and the
+// phone vibrates once (the haptics follow the vibration setting).
+void OnCountdownEnded() {
+  if (DTCtr::ins) TheStore().CheckShowRedNoti(false);
+  RefreshStorePage();
+  FScript::CallVibrate(static_cast<uint8_t>(HapticKind::Vibrate), 1);
+}
+
+bool HasEnded(const TIMERUN_INFO& time) {
+  return time.GetTimeOut() <= 0;
+}
+
+}  // namespace
+
 // --- The daily gem pack ---
 
-StorePages::DailyGemPacks::DailyGemPacks() : _task([this] { return SetUiTime(); }) {}
-
-StorePages::DailyGemPacks::~DailyGemPacks() {
-  if (_isOwner) {
-    TaskScheduler::RemoveTask(&_task);
-    TaskScheduler::RemoveTimerOwner(this);
-  }
+void StorePages::DailyGemPacks::BtClickAction() {
+  if (IsUnlock) SetClaim();
 }
 
-StorePages::DailyGemPacks::DailyGemPacks(DailyGemPacks&& other) noexcept : DailyGemPacks() {
-  *this = std::move(other);
+void StorePages::DailyGemPacks::SetUnlock() {
+  if (IsUnlock) return;
+  IsUnlock = true;
+  SetClaim();
 }
 
-StorePages::DailyGemPacks& StorePages::DailyGemPacks::operator=(DailyGemPacks&& other) noexcept {
-  IsUnlock = other.IsUnlock;
-  Time = other.Time;
-  GemReward = other.GemReward;
-  IsShowNoti = other.IsShowNoti;
-  IsShowNoti1 = other.IsShowNoti1;
-  return *this;
+void StorePages::DailyGemPacks::SetRestore() {
+  if (IsUnlock) return;
+  IsUnlock = true;
+  if (DTCtr::ins) TheStore().CheckShowRedNoti(false);
+  RefreshStorePage();
 }
 
-void StorePages::DailyGemPacks::Bind() {
-  if (_isOwner || !TaskScheduler::ins) return;
-  _isOwner = true;
-  TaskScheduler::AddTimerOwner(TimerOwnerKind::DailyGemPack, this);
+void StorePages::DailyGemPacks::SetClaim() {
+  if (!GetIsCanClaim()) return;
+  SetBuyGem(GemReward);
+  // Set up here as well: a claim may come before the clock's own setup ran, and a countdown
+  // without its length would end at once.
+  SetupTime();
+  Time.SetAddAndStartTime();
+  if (DTCtr::ins) TheStore().CheckShowRedNoti(false);
+  RefreshStorePage();
 }
 
-void StorePages::DailyGemPacks::BtClickAction() {}
-void StorePages::DailyGemPacks::SetUnlock() {}
-void StorePages::DailyGemPacks::SetRestore() {}
-void StorePages::DailyGemPacks::SetClaim() {}
 bool StorePages::DailyGemPacks::GetIsCanClaim() const {
-  return false;
+  return IsUnlock && HasEnded(Time);
 }
-void StorePages::DailyGemPacks::SetAddMoreGemReward() {}
+
+void StorePages::DailyGemPacks::SetAddMoreGemReward() {
+  // Today's gems were taken: the add-on's share of today is paid at once.
+  if (IsUnlock && !HasEnded(Time)) SetBuyGem(_gemMore);
+  GemReward += _gemMore;
+  RefreshStorePage();
+}
+
 int64_t StorePages::DailyGemPacks::GetSecondsLeft() const {
-  return 0;
+  return IsUnlock ? lanehold::SecondsRoundedUp(Time.GetTimeOut()) : 0;
 }
+
 void StorePages::DailyGemPacks::SetupTime() {
   Time.FirstSetup(1, TIMERUN_TYPE::AddDays);
 }
-void StorePages::DailyGemPacks::SetUpdateTime() {}
+
+void StorePages::DailyGemPacks::SetUpdateTime() {
+  if (IsUnlock && !HasEnded(Time)) AddTask();
+}
+
 bool StorePages::DailyGemPacks::SetUiTime() {
-  return false;
+  const bool running = IsUnlock && !HasEnded(Time);
+  if (running) {
+    RefreshStorePage();
+  } else {
+    OnCountdownEnded();
+  }
+  return running;
 }
 
 // --- The free gems ---
 
-StorePages::FreeGems::FreeGems() : _task([this] { return SetUiTime(); }) {}
-
-StorePages::FreeGems::~FreeGems() {
-  if (_isOwner) {
-    TaskScheduler::RemoveTask(&_task);
-    TaskScheduler::RemoveTimerOwner(this);
+void StorePages::FreeGems::BtClickAction() {
+  if (!GetIsCanClaim() || GetIsWaitingAd()) return;
+  _isWaitingAd = true;
+  // The advert controller warns the player itself when no advert is ready.
+  if (!lanehold::RewardedAdverts::Request(lanehold::RewardedAdverts::kFreeGems)) {
+    _isWaitingAd = false;
   }
+  RefreshStorePage();
 }
 
-StorePages::FreeGems::FreeGems(FreeGems&& other) noexcept : FreeGems() {
-  *this = std::move(other);
+void StorePages::FreeGems::AdHandle(bool check) {
+  if (!std::exchange(_isWaitingAd, false)) return;
+  if (check && !_isClaimPending) {
+    _isClaimPending = true;
+    // Looked up again when the delay ends: a load may replace the game data meanwhile.
+    FScript::DelayRealSeconds(kClaimDelay, [] {
+      if (!DTCtr::ins) return;
+      FreeGems& freeGem = TheStore().FreeGem;
+      freeGem._isClaimPending = false;
+      freeGem.SetClaim();
+    });
+  }
+  RefreshStorePage();
 }
 
-StorePages::FreeGems& StorePages::FreeGems::operator=(FreeGems&& other) noexcept {
-  Time = other.Time;
-  IsShowNoti = other.IsShowNoti;
-  return *this;
+void StorePages::FreeGems::SetClaim() {
+  if (!GetIsCanClaim()) return;
+  SetBuyGem(_gem);
+  SetupTime();
+  Time.SetAddAndStartTime();
+  if (DTCtr::ins) TheStore().CheckShowRedNoti(false);
+  lanehold::ProgressionEvents::QuestProgress(QuestType::ClaimFreeGem);
+  RefreshStorePage();
 }
 
-void StorePages::FreeGems::Bind() {
-  if (_isOwner || !TaskScheduler::ins) return;
-  _isOwner = true;
-  TaskScheduler::AddTimerOwner(TimerOwnerKind::FreeGems, this);
-}
-
-void StorePages::FreeGems::BtClickAction() {}
-void StorePages::FreeGems::AdHandle(bool) {}
-void StorePages::FreeGems::SetClaim() {}
 bool StorePages::FreeGems::GetIsCanClaim() const {
-  return false;
+  return HasEnded(Time);
 }
+
 int64_t StorePages::FreeGems::GetSecondsLeft() const {
-  return 0;
+  return lanehold::SecondsRoundedUp(Time.GetTimeOut());
 }
-void StorePages::FreeGems::SetupTime() {}
-void StorePages::FreeGems::SetUpdateTime() {}
+
+void StorePages::FreeGems::SetupTime() {
+  Time.FirstSetup(kCoolDownMinutes, TIMERUN_TYPE::AddMinutes);
+}
+
+void StorePages::FreeGems::SetUpdateTime() {
+  if (!HasEnded(Time)) AddTask();
+}
+
 bool StorePages::FreeGems::SetUiTime() {
-  return false;
+  const bool running = !HasEnded(Time);
+  if (running) {
+    RefreshStorePage();
+  } else {
+    OnCountdownEnded();
+  }
+  return running;
 }
 
 // --- The page ---
@@ -162,9 +223,8 @@ const UnlockConditions_0* StorePages::GetUnlockConditions() const {
 void StorePages::CheckShowRedNoti(bool isBtClick) {
   if (!IsUnlock) return;
   // Recomputed from the timers every time, so an unlock with nothing to claim shows no dot.
-  const bool freeGemReady = !FreeGem.Time.CheckRunTime();
-  const bool dailyReady = DailyGemPack.IsUnlock && !DailyGemPack.Time.CheckRunTime();
-  _isShowRedNoti = freeGemReady || dailyReady;
+  // The real deadlines decide: a frozen clock reads every countdown as ended.
+  _isShowRedNoti = FreeGem.GetIsCanClaim() || DailyGemPack.GetIsCanClaim();
   if (isBtClick) _isShowRedNoti = false;
   lanehold::ProgressionEvents::Refresh(lanehold::UiRefresh::TabNotice,
                                        static_cast<int>(lanehold::PageTab::Store));
@@ -174,11 +234,85 @@ void StorePages::SetBuyGem(int gem) {
   if (gem > 0) lanehold::ProgressionEvents::GemPaidOut(gem);
 }
 
-void StorePages::GrantProduct(StoreProduct) {}
+void StorePages::GrantProduct(StoreProduct product) {
+  switch (product) {
+    case StoreProduct::StarterPack:
+      StarterPack.SetUnlock(-1);
+      break;
+    case StoreProduct::MasterPack:
+      MasterPack.SetUnlock(-1);
+      break;
+    case StoreProduct::LegendaryPack:
+      LegendaryPack.SetUnlock(kLegendarySlot);
+      break;
+    case StoreProduct::TroopSlotPack:
+      TroopSlotPack.SetUnlock(kTroopSlotPackSlot);
+      break;
+    case StoreProduct::PowerBoosterPack:
+      DTCtr::GD().BattlePage.PowerBoosterManager.SetBuy();
+      break;
+    case StoreProduct::DailyGemPack:
+      DailyGemPack.SetUnlock();
+      break;
+    case StoreProduct::GemPack1:
+      SetBuyGem(kGemPack1Gems);
+      break;
+    case StoreProduct::GemPack2:
+      SetBuyGem(kGemPack2Gems);
+      break;
+    case StoreProduct::AddMoreDailyGem:
+      DailyGemPack.SetAddMoreGemReward();
+      break;
+  }
+}
 
-void StorePages::RestoreProduct(StoreProduct) {}
+void StorePages::RestoreProduct(StoreProduct product) {
+  switch (product) {
+    case StoreProduct::StarterPack:
+      StarterPack.SetRestore(-1);
+      break;
+    case StoreProduct::MasterPack:
+      MasterPack.SetRestore(-1);
+      break;
+    case StoreProduct::LegendaryPack:
+      LegendaryPack.SetRestore(kLegendarySlot);
+      break;
+    case StoreProduct::TroopSlotPack:
+      TroopSlotPack.SetRestore(kTroopSlotPackSlot);
+      break;
+    case StoreProduct::PowerBoosterPack:
+      // The permanent boosters pay no gems: their grant is their restore.
+      DTCtr::GD().BattlePage.PowerBoosterManager.SetBuy();
+      break;
+    case StoreProduct::DailyGemPack:
+      DailyGemPack.SetRestore();
+      break;
+    case StoreProduct::GemPack1:
+    case StoreProduct::GemPack2:
+    case StoreProduct::AddMoreDailyGem:
+      break;
+  }
+}
 
-bool StorePages::IsOwned(StoreProduct) const {
+bool StorePages::IsOwned(StoreProduct product) const {
+  switch (product) {
+    case StoreProduct::StarterPack:
+      return StarterPack.IsUnlock;
+    case StoreProduct::MasterPack:
+      return MasterPack.IsUnlock;
+    case StoreProduct::LegendaryPack:
+      return LegendaryPack.IsUnlock;
+    case StoreProduct::TroopSlotPack:
+      return TroopSlotPack.IsUnlock;
+    case StoreProduct::PowerBoosterPack:
+      return DTCtr::GD().BattlePage.PowerBoosterManager.IsOwned;
+    case StoreProduct::DailyGemPack:
+      return DailyGemPack.IsUnlock;
+    case StoreProduct::GemPack1:
+    case StoreProduct::GemPack2:
+    case StoreProduct::AddMoreDailyGem:
+      return false;
+  }
   return false;
 }
 

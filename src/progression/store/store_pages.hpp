@@ -8,7 +8,6 @@
 #include "progression/store/store_products.hpp"
 #include "progression/timer_owner.hpp"
 #include "progression/timerun_info.hpp"
-#include "progression/timetask_info.hpp"
 #include "state/json_fields.hpp"
 
 namespace lanehold {
@@ -42,9 +41,8 @@ class StorePages : public PageOrigin {
   };
 
   // A pack that, once owned, pays gems once a day. Once bound (Ini) it is a timer owner of
-  // the clock controller; it takes itself and its task off before it dies. A moved-to pack
-  // is unbound until its own Ini.
-  class DailyGemPacks : public TimerOwner {
+  // the clock controller.
+  class DailyGemPacks : public TimerTaskOwner {
    public:
     bool IsUnlock = false;
     // Time until the next daily claim; one day long.
@@ -57,16 +55,8 @@ class StorePages : public PageOrigin {
     // Gems each add-on adds to GemReward.
     int _gemMore = 5;
 
-    DailyGemPacks();
-    ~DailyGemPacks() override;
-    DailyGemPacks(const DailyGemPacks&) = delete;
-    DailyGemPacks& operator=(const DailyGemPacks&) = delete;
-    // Takes the stored values; the binding stays with the source.
-    DailyGemPacks(DailyGemPacks&& other) noexcept;
-    DailyGemPacks& operator=(DailyGemPacks&& other) noexcept;
-
     // Joins the clock controller (once).
-    void Bind();
+    void Bind() { BindAs(TimerOwnerKind::DailyGemPack); }
     // The press on the pack once it is owned: today's claim (the purchase owns it first).
     void BtClickAction();
     // Owns the pack and pays the first day at once. Nothing when owned.
@@ -95,13 +85,12 @@ class StorePages : public PageOrigin {
     LH_JSON_FIELDS(DailyGemPacks, IsUnlock, Time, GemReward, IsShowNoti, IsShowNoti1)
 
    private:
-    TIMETASK_INFO _task;
-    bool _isOwner = false;
+    bool RunTask() override { return SetUiTime(); }
   };
 
   // Free gems for a rewarded advert, with a ten-minute cool-down. A timer owner like the
   // daily pack.
-  class FreeGems : public TimerOwner {
+  class FreeGems : public TimerTaskOwner {
    public:
     TIMERUN_INFO Time;
     bool IsShowNoti = true;
@@ -109,24 +98,20 @@ class StorePages : public PageOrigin {
     // Gems of one claim.
     int _gem = 15;
 
-    FreeGems();
-    ~FreeGems() override;
-    FreeGems(const FreeGems&) = delete;
-    FreeGems& operator=(const FreeGems&) = delete;
-    FreeGems(FreeGems&& other) noexcept;
-    FreeGems& operator=(FreeGems&& other) noexcept;
-
-    void Bind();
+    void Bind() { BindAs(TimerOwnerKind::FreeGems); }
     // Asks for the rewarded advert of the free gems (with the warning when none is ready);
-    // nothing while the cool-down runs or an advert is awaited.
+    // nothing while the cool-down runs or an advert or its reward is awaited.
     void BtClickAction();
-    // The advert's outcome: true claims 0.5 s of real time later; false releases the wait.
+    // The advert's outcome: true claims kClaimDelay s of real time later; false releases the
+    // wait.
     void AdHandle(bool check);
-    // Pays the gems, starts the cool-down, lowers the notice and counts the quest.
+    // Pays the gems, starts the cool-down, lowers the notice and counts the quest; nothing
+    // while the cool-down runs.
     void SetClaim();
     // The cool-down has ended (read from its deadline).
     bool GetIsCanClaim() const;
-    bool GetIsWaitingAd() const { return _isWaitingAd; }
+    // An advert was asked for and its reward has not been paid yet.
+    bool GetIsWaitingAd() const { return _isWaitingAd || _isClaimPending; }
     // Seconds left of the cool-down; 0 when the gems can be claimed.
     int64_t GetSecondsLeft() const;
     void SetupTime();
@@ -136,12 +121,19 @@ class StorePages : public PageOrigin {
     void FirstSetupTimer() override { SetupTime(); }
     void RegisterTask() override { SetUpdateTime(); }
 
+    // Real seconds between the advert's reward and the claim.
+    static constexpr float kClaimDelay = 0.5f;
+    // Minutes of the cool-down.
+    static constexpr int kCoolDownMinutes = 10;
+
     LH_JSON_FIELDS(FreeGems, Time, IsShowNoti)
 
    private:
-    TIMETASK_INFO _task;
-    bool _isOwner = false;
+    bool RunTask() override { return SetUiTime(); }
+
     bool _isWaitingAd = false;
+    // The advert paid; the claim runs when the delay ends.
+    bool _isClaimPending = false;
   };
 
   Packs StarterPack;
@@ -158,6 +150,9 @@ class StorePages : public PageOrigin {
   // The troop slots (counted from 0) the Legendary and the troop slot packs force open.
   static constexpr int kLegendarySlot = 9;
   static constexpr int kTroopSlotPackSlot = 10;
+  // Gems of the two gem packs.
+  static constexpr int kGemPack1Gems = 500;
+  static constexpr int kGemPack2Gems = 5000;
 
   // Writes the packs' constants and binds the two countdowns.
   void Ini() override;

@@ -241,6 +241,39 @@ TEST_F(NotificationFiles, TheNextDailyGiftIsRemindedOnceTodaysIsTaken) {
   Return();
 }
 
+TEST_F(NotificationFiles, TheStoresRemindersFollowItsCountdowns) {
+  Permit();
+  auto& store = DTCtr::GD().StorePage;
+  using Reminder = std::pair<std::string, int64_t>;
+  const auto storeReminders = [this] {
+    std::vector<Reminder> found;
+    for (const auto& n : rec().scheduled) {
+      if (n.intentData == "free_gems" || n.intentData == "daily_gems") {
+        found.emplace_back(n.title, n.fireTime);
+      }
+    }
+    return found;
+  };
+  // The free gems' cool-down runs while the page is still closed: nothing to remind of.
+  ASSERT_FALSE(store.IsUnlock);
+  store.FreeGem.SetClaim();
+  ASSERT_FALSE(store.FreeGem.GetIsCanClaim());
+  Leave();
+  EXPECT_TRUE(storeReminders().empty());
+  Return();
+
+  // Open, with the cool-down running and today's daily gems taken: both ends are reminded.
+  store.CheckSetUnlock(true);
+  store.GrantProduct(StoreProduct::DailyGemPack);
+  ASSERT_FALSE(store.DailyGemPack.GetIsCanClaim());
+  Leave();
+  EXPECT_EQ(
+      storeReminders(),
+      (std::vector<Reminder>{{"Free gems ready", DeviceTime(store.FreeGem.Time.timeTick)},
+                             {"Daily gems ready", DeviceTime(store.DailyGemPack.Time.timeTick)}}));
+  Return();
+}
+
 TEST_F(NotificationFiles, TheLaunchNotificationIsHandledOncePerLaunch) {
   struct Case {
     const char* intent;
