@@ -174,12 +174,83 @@ void StorePages::SetBuyGem(int gem) {
   if (gem > 0) lanehold::ProgressionEvents::GemPaidOut(gem);
 }
 
-void StorePages::GrantProduct(StoreProduct) {}
+// --- Grants of bought products ---
 
-void StorePages::RestoreProduct(StoreProduct) {}
+void StorePages::GrantProduct(StoreProduct product) {
+  switch (product) {
+    case StoreProduct::StarterPack:
+      StarterPack.SetUnlock(-1);
+      break;
+    case StoreProduct::MasterPack:
+      MasterPack.SetUnlock(-1);
+      break;
+    case StoreProduct::LegendaryPack:
+      LegendaryPack.SetUnlock(kLegendarySlot);
+      break;
+    case StoreProduct::TroopSlotPack:
+      TroopSlotPack.SetUnlock(kTroopSlotPackSlot);
+      break;
+    case StoreProduct::PowerBoosterPack:
+      DTCtr::GD().BattlePage.PowerBoosterManager.SetBuy();
+      break;
+    case StoreProduct::DailyGemPack:
+      DailyGemPack.SetUnlock();
+      break;
+    case StoreProduct::GemPack1:
+      SetBuyGem(500);
+      break;
+    case StoreProduct::GemPack2:
+      SetBuyGem(5000);
+      break;
+    case StoreProduct::AddMoreDailyGem:
+      DailyGemPack.SetAddMoreGemReward();
+      break;
+  }
+}
 
-bool StorePages::IsOwned(StoreProduct) const {
-  return false;
+void StorePages::RestoreProduct(StoreProduct product) {
+  switch (product) {
+    case StoreProduct::StarterPack:
+      StarterPack.SetRestore(-1);
+      break;
+    case StoreProduct::MasterPack:
+      MasterPack.SetRestore(-1);
+      break;
+    case StoreProduct::LegendaryPack:
+      LegendaryPack.SetRestore(kLegendarySlot);
+      break;
+    case StoreProduct::TroopSlotPack:
+      TroopSlotPack.SetRestore(kTroopSlotPackSlot);
+      break;
+    case StoreProduct::PowerBoosterPack:
+      // Owning the boosters pays nothing, so a restore is the purchase's own grant.
+      DTCtr::GD().BattlePage.PowerBoosterManager.SetBuy();
+      break;
+    case StoreProduct::DailyGemPack:
+      DailyGemPack.SetRestore();
+      break;
+    default:
+      break;
+  }
+}
+
+bool StorePages::IsOwned(StoreProduct product) const {
+  switch (product) {
+    case StoreProduct::StarterPack:
+      return StarterPack.IsUnlock;
+    case StoreProduct::MasterPack:
+      return MasterPack.IsUnlock;
+    case StoreProduct::LegendaryPack:
+      return LegendaryPack.IsUnlock;
+    case StoreProduct::TroopSlotPack:
+      return TroopSlotPack.IsUnlock;
+    case StoreProduct::PowerBoosterPack:
+      return DTCtr::GD().BattlePage.PowerBoosterManager.IsOwned;
+    case StoreProduct::DailyGemPack:
+      return DailyGemPack.IsUnlock;
+    default:
+      return false;
+  }
 }
 
 bool StorePages::TakeOrder(const std::string& orderId) {
