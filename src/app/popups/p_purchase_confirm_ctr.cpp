@@ -26,8 +26,7 @@ PPurchaseConfirmCtr::PPurchaseConfirmCtr(lanehold::Engine& engine, Widget& paren
   Widget& card = _box->Add("_productCard", {0, kTop + 300}, {800, 250});
   card.fill = UiStyle::kPanelLight;
   card.cornerRadius = UiStyle::kCorner;
-  Widget& icon = card.Add("_icon", {-300, 0}, {150, 150});
-  SetIcon(icon, IconId::TabStore);
+  _icon = &card.Add("_icon", {-300, 0}, {150, 150});
   _txName = &AddText(card, "_txName", {90, -48}, {560, 70}, UiStyle::kTextLarge,
                      lanehold::TextAlign::Left);
   _txName->bold = true;
@@ -96,6 +95,10 @@ void PPurchaseConfirmCtr::Show(StoreProduct product, const std::string& price) {
 }
 
 void PPurchaseConfirmCtr::CallBackWhenShow() {
+  const bool gems = _product == StoreProduct::GemPack1 || _product == StoreProduct::GemPack2 ||
+                    _product == StoreProduct::DailyGemPack ||
+                    _product == StoreProduct::AddMoreDailyGem;
+  SetIcon(*_icon, gems ? IconId::Gem : IconId::TabStore);
   _txName->text = ProductName(_product);
   _txPrice->text = _price;
 }

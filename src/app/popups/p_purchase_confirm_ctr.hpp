@@ -49,6 +49,8 @@ class PPurchaseConfirmCtr final : public POPUP {
   bool _isAsking = false;
   // A question waits for the previous one to finish closing.
   bool _isShowPending = false;
+  // The product's picture: a gem for the gem products, the store's bag for the packs.
+  lanehold::Widget* _icon = nullptr;
   lanehold::Widget* _txName = nullptr;
   lanehold::Widget* _txPrice = nullptr;
   lanehold::Widget* _btConfirm = nullptr;
