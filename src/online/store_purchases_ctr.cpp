@@ -33,7 +33,6 @@ StorePurchasesCtr::StorePurchasesCtr(PurchaseService& service, Catalogue catalog
 }
 
 StorePurchasesCtr::~StorePurchasesCtr() {
-  *alive_ = nullptr;
   if (ins == this) ins = nullptr;
 }
 
@@ -48,7 +47,7 @@ bool StorePurchasesCtr::Buy(StoreProduct product) {
       self.catalogue_[static_cast<size_t>(product)],
       [alive = std::weak_ptr(self.alive_), product, purchase](const PurchaseResult& r) {
         const auto token = alive.lock();
-        if (token && *token) (*token)->OnResult(product, purchase, r);
+        if (token) (*token)->OnResult(product, purchase, r);
       });
   return true;
 }
@@ -93,7 +92,7 @@ void StorePurchasesCtr::Restore() {
   ins->service_.Restore(
       [alive = std::weak_ptr(ins->alive_)](const std::vector<std::string>& owned) {
         const auto token = alive.lock();
-        if (token && *token) (*token)->OnRestored(owned);
+        if (token) (*token)->OnRestored(owned);
       });
 }
 

@@ -53,7 +53,7 @@ class StorePurchasesCtr {
   Catalogue catalogue_;
   bool pending_ = false;
   int purchases_ = 0;
-  // The service's answers check it, so one arriving after this is gone does nothing.
+  // The service's answers hold it weakly, so one arriving after this is gone does nothing.
   std::shared_ptr<StorePurchasesCtr*> alive_;
 };
 
