@@ -93,6 +93,17 @@ void AddOptions(CLI::App& app, CommandLine& line) {
           return std::string(e.what());
         }
       });
+  // Purchases: the simulated store's account and how it answers.
+  app.add_option("--store-account", line.game.storeAccountFile,
+                 "File of the simulated store's account, which keeps the one-time packs bought "
+                 "(default: the settings' purchases.accountFile, else for a window "
+                 "lanehold-store/account.json next to the default data folder; headless runs "
+                 "keep it in memory)")
+      ->type_name("FILE");
+  app.add_option("--purchase-answer", line.game.purchaseAnswer,
+                 "How the simulated store answers a purchase: ask (the confirmation popup, the "
+                 "default), confirm, cancel or fail")
+      ->check(CLI::IsMember({"ask", "confirm", "cancel", "fail"}));
   app.add_option("--link", line.game.link, "The link the game is opened with");
   app.add_flag("--auto-upgrade", line.run.autoUpgrade,
                "Play as a simple player would: upgrades, summons, troops in slots, towers, "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "engine/signal.hpp"
@@ -36,15 +37,24 @@ class StorePurchasesCtr {
   // Asks the store for the owned one-time products and restores those the game data lacks.
   static void Restore();
 
-  // A purchase ended (the product and how), after its grant.
+  // A purchase ended (the product and how), after its grant. A repeated report of an order
+  // already granted ends nothing and is not told.
   Signal<StoreProduct, PurchaseOutcome> purchaseEnded;
 
+  // The quick notice of a failed purchase.
+  static constexpr int kNoticePurchaseFailed = 11;
+
  private:
-  void OnResult(StoreProduct product, const PurchaseResult& result);
+  // `purchase` numbers the Buy that asked.
+  void OnResult(StoreProduct product, int purchase, const PurchaseResult& result);
+  void OnRestored(const std::vector<std::string>& ownedProductIds);
 
   PurchaseService& service_;
   Catalogue catalogue_;
   bool pending_ = false;
+  int purchases_ = 0;
+  // The service's answers hold it weakly, so one arriving after this is gone does nothing.
+  std::shared_ptr<StorePurchasesCtr*> alive_;
 };
 
 }  // namespace lanehold

@@ -1,5 +1,6 @@
 #include "state/build_settings.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -121,6 +122,61 @@ void AdvertsSettings::ApplyOverride(std::string_view text) {
   *this = result;
 }
 
+namespace {
+
+// The products in the order of their keys.
+constexpr std::pair<std::string_view, PurchaseProductSettings PurchasesSettings::*>
+    kPurchaseProducts[] = {
+        {"starterPack", &PurchasesSettings::starterPack},
+        {"masterPack", &PurchasesSettings::masterPack},
+        {"legendaryPack", &PurchasesSettings::legendaryPack},
+        {"troopSlotPack", &PurchasesSettings::troopSlotPack},
+        {"powerBoosterPack", &PurchasesSettings::powerBoosterPack},
+        {"dailyGemPack", &PurchasesSettings::dailyGemPack},
+        {"gemPack1", &PurchasesSettings::gemPack1},
+        {"gemPack2", &PurchasesSettings::gemPack2},
+        {"addMoreDailyGem", &PurchasesSettings::addMoreDailyGem},
+};
+
+}  // namespace
+
+const PurchaseProductSettings* PurchasesSettings::Find(std::string_view key) const {
+  for (const auto& [name, member] : kPurchaseProducts) {
+    if (name == key) return &(this->*member);
+  }
+  return nullptr;
+}
+
+void PurchasesSettings::Check() const {
+  std::vector<std::string_view> ids;
+  for (const auto& [name, member] : kPurchaseProducts) {
+    const PurchaseProductSettings& product = this->*member;
+    const std::string what = "purchases." + std::string(name);
+    bool idShaped = !product.id.empty() && product.id.size() <= 64;
+    for (const char c : product.id) {
+      const auto u = static_cast<unsigned char>(c);
+      const bool allowed = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') ||
+                           (u >= '0' && u <= '9') || c == '.' || c == '_' || c == '-';
+      if (!allowed) idShaped = false;
+    }
+    if (!idShaped) {
+      throw BuildSettingsError(what + ".id must be 1 to 64 letters, digits, '.', '_' or '-'");
+    }
+    if (std::find(ids.begin(), ids.end(), product.id) != ids.end()) {
+      throw BuildSettingsError(what + ".id \"" + product.id + "\" is the id of another product");
+    }
+    ids.push_back(product.id);
+    bool priceShaped = !product.price.empty() && product.price.size() <= 16;
+    for (const char c : product.price) {
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) priceShaped = false;
+    }
+    if (!priceShaped) {
+      throw BuildSettingsError(what + ".price must be 1 to 16 printable characters");
+    }
+  }
+  CheckRange(failRate, 1, "purchases.failRate");
+}
+
 SaveKey BuildSettings::GetSaveKey() const {
   CheckLength(saveKey, 32, "saveKey");
   CheckLength(saveIv, 16, "saveIv");
@@ -154,6 +210,7 @@ BuildSettings ParseBuildSettings(std::string_view text, std::string_view source,
   try {
     settings.GetSaveKey();
     settings.adverts.Check();
+    settings.purchases.Check();
   } catch (const BuildSettingsError& e) {
     throw BuildSettingsError(src + ": " + e.what());
   }

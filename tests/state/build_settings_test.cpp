@@ -105,6 +105,42 @@ TEST(BuildSettings, AdvertSettingsOfTheWrongShapeNameTheSetting) {
   }
 }
 
+TEST(BuildSettings, StoreProductsOfTheWrongShapeNameTheSetting) {
+  const std::string head =
+      R"({"saveKey": "0123456789abcdefghijklmnopqrstuv", "saveIv": "IV-of-16-chars..", )";
+  const auto parse = [&head](const std::string& purchases) {
+    return ParseBuildSettings(head + R"("purchases": )" + purchases + "}", "settings.json",
+                              Env({}));
+  };
+  const auto given = parse(R"({"gemPack1": {"id": "shop.gems-500", "price": "0,99 €"}})");
+  EXPECT_EQ(given.purchases.Find("gemPack1")->id, "shop.gems-500");
+  EXPECT_EQ(given.purchases.Find("gemPack1")->price, "0,99 €");
+  // Products the file leaves out keep their defaults.
+  EXPECT_EQ(given.purchases.Find("starterPack")->id, "lanehold.starter_pack");
+  EXPECT_EQ(given.purchases.Find("starterPack")->price, "$1.99");
+  EXPECT_EQ(given.purchases.Find("noSuchPack"), nullptr);
+
+  struct Case {
+    const char* purchases;
+    const char* mentions;
+  };
+  for (const Case& c : {
+           Case{R"({"masterPack": {"id": ""}})", "purchases.masterPack.id"},
+           Case{R"({"masterPack": {"id": "a b"}})", "purchases.masterPack.id"},
+           Case{R"({"gemPack2": {"id": "lanehold.gems_500"}})", "purchases.gemPack2.id"},
+           Case{R"({"troopSlotPack": {"price": ""}})", "purchases.troopSlotPack.price"},
+           Case{R"({"troopSlotPack": {"price": "$1\n"}})", "purchases.troopSlotPack.price"},
+           Case{R"({"failRate": 1.5})", "purchases.failRate"},
+       }) {
+    try {
+      parse(c.purchases);
+      ADD_FAILURE() << "accepted " << c.purchases;
+    } catch (const BuildSettingsError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.mentions), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(BuildSettings, TheAdvertFailureOverrideSetsRatesOrIsRefusedWhole) {
   lanehold::AdvertsSettings rates;
   rates.ApplyOverride("load=0.3,show=0.1,nofill=0.2,early=0.5");

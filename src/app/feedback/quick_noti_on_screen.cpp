@@ -16,8 +16,10 @@ QuickNotiOnScreen* QuickNotiOnScreen::ins = nullptr;
 
 namespace {
 
-constexpr std::array<std::string_view, 11> kNoticeIds = {
-    "tx46", "tx47", "tx48", "tx35", "tx68", "tx69", "tx80", "tx146", "tx147", "tx86", "tx91"};
+constexpr std::array<std::string_view, 12> kNoticeIds = {
+    "tx46", "tx47", "tx48", "tx35", "tx68", "tx69", "tx80", "tx146", "tx147", "tx86", "tx91",
+    // The store: a purchase failed.
+    "PURCHASE_FAILED"};
 constexpr std::array<std::string_view, 5> kNoticeColours = {"#FFFFFF", "#FFB904", "#FF1400",
                                                             "#93FF00", "#00FDFF"};
 

@@ -24,7 +24,9 @@ CommonPopups::CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
       // The daily gift, the power boosters and the quests of the battle page.
       dailyGift_(std::make_unique<PDailyGiftCtr>(engine, uiRoot)),
       powerBooster_(std::make_unique<PPowerBoosterCtr>(engine, uiRoot)),
-      quest_(std::make_unique<PQuestCtr>(engine, uiRoot)) {
+      quest_(std::make_unique<PQuestCtr>(engine, uiRoot)),
+      // The store's question before a payment.
+      purchaseConfirm_(std::make_unique<PPurchaseConfirmCtr>(engine, uiRoot)) {
   // The online services' popups.
   leaderboard_ = std::make_unique<PLeaderboardCtr>(engine, uiRoot);
   if (PReviewCtr::ins != nullptr) {

@@ -12,6 +12,7 @@
 #include "app/popups/p_leaderboard_ctr.hpp"
 #include "app/popups/p_power_booster_ctr.hpp"
 #include "app/popups/p_prestige_confirm_ctr.hpp"
+#include "app/popups/p_purchase_confirm_ctr.hpp"
 #include "app/popups/p_quest_ctr.hpp"
 #include "app/popups/p_rename_ctr.hpp"
 #include "app/popups/p_review_popup.hpp"
@@ -63,6 +64,8 @@ class CommonPopups {
   PPowerBoosterCtr& powerBooster() { return *powerBooster_; }
   // The quests of the battle page.
   PQuestCtr& quest() { return *quest_; }
+  // The store's question before a payment.
+  PPurchaseConfirmCtr& purchaseConfirm() { return *purchaseConfirm_; }
 
  private:
   std::unique_ptr<PChangeLogCtr> changeLog_;
@@ -86,6 +89,8 @@ class CommonPopups {
   std::unique_ptr<PPowerBoosterCtr> powerBooster_;
   // The quests of the battle page.
   std::unique_ptr<PQuestCtr> quest_;
+  // The store's question before a payment.
+  std::unique_ptr<PPurchaseConfirmCtr> purchaseConfirm_;
   lanehold::Subscription nameChanged_;
 };
 

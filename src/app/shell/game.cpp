@@ -10,6 +10,7 @@
 #include "platform/headless/recording_haptics.hpp"
 #include "platform/headless/recording_link_opener.hpp"
 #include "platform/headless/silent_audio_device.hpp"
+#include "platform/system/data_dir.hpp"
 #include "platform/system/device_id.hpp"
 #include "platform/system/no_haptics.hpp"
 #include "progression/config/game_configs_loader.hpp"
@@ -33,6 +34,31 @@ std::unique_ptr<Service> GivenOrRecording(std::unique_ptr<Service> given, Record
   auto made = std::make_unique<Recording>();
   recording = made.get();
   return made;
+}
+
+// The store's products as the settings give them.
+StorePurchasesCtr::Catalogue MakeCatalogue(const PurchasesSettings& settings) {
+  StorePurchasesCtr::Catalogue catalogue;
+  for (const StoreProduct product : kStoreProducts) {
+    const PurchaseProductSettings* given = settings.Find(StoreProductKey(product));
+    PurchaseProduct& entry = catalogue[static_cast<size_t>(product)];
+    if (given != nullptr) {
+      entry.id = given->id;
+      entry.price = given->price;
+    }
+    entry.oneTime = IsOneTimeProduct(product);
+  }
+  return catalogue;
+}
+
+// The store account's file: the option, the setting, else the per-user one of a window.
+std::filesystem::path StoreAccountFile(const GameSetup& setup, const PurchasesSettings& settings) {
+  if (!setup.storeAccountFile.empty()) return setup.storeAccountFile;
+  if (!settings.accountFile.empty()) return settings.accountFile;
+  if (setup.headless) return {};
+  const std::filesystem::path dataDir = DefaultDataDir();
+  if (dataDir.empty()) return {};
+  return dataDir.parent_path() / "lanehold-store" / "account.json";
 }
 
 }  // namespace
@@ -138,6 +164,25 @@ Game::Game(const GameSetup& setup, GameServices services)
     playfab_ = std::make_unique<PlayfabCtr>(engine_, *backend_, deviceId, setup.backendOptions);
   }
 
+  // Purchases through the simulated store.
+  {
+    SimulatedPurchaseService::Options options;
+    options.accountFile = StoreAccountFile(setup, settings.purchases);
+    const auto answer = SimulatedPurchaseService::ParseAutoAnswer(
+        setup.purchaseAnswer.empty() ? std::string_view("ask") : setup.purchaseAnswer);
+    if (!answer) {
+      throw BuildSettingsError("purchase answer \"" + setup.purchaseAnswer +
+                               "\" must be ask, confirm, cancel or fail");
+    }
+    options.autoAnswer = *answer;
+    options.failRate = settings.purchases.failRate;
+    options.seed = setup.seed;
+    catalogue_ = MakeCatalogue(settings.purchases);
+    simulatedPurchases_ = std::make_unique<SimulatedPurchaseService>(
+        engine_, options, [](const std::string& message) { log::Error(message); });
+    storePurchases_ = std::make_unique<StorePurchasesCtr>(*simulatedPurchases_, catalogue_);
+  }
+
   // Review prompt and deep links.
   linkOpener_ = GivenOrRecording(std::move(services.linkOpener), recordingLinks_);
   appReview_ = std::make_unique<AppReviewCtr>(engine_);
@@ -206,6 +251,7 @@ Game::Game(const GameSetup& setup, GameServices services)
   WireAdverts();
   WireNotifications();
   WireArmy();
+  WirePurchases();
   if (lctr_) WireBoot();
   WireSettings();
 }

@@ -42,6 +42,7 @@
 #include "online/playfab_ctr.hpp"
 #include "online/plugin_managers_ctr.hpp"
 #include "online/process_deep_link_mngr.hpp"
+#include "online/store_purchases_ctr.hpp"
 #include "platform/advert_network.hpp"
 #include "platform/analytics_service.hpp"
 #include "platform/app_events.hpp"
@@ -61,6 +62,7 @@
 #include "platform/headless/recording_link_opener.hpp"
 #include "platform/headless/recording_notifications.hpp"
 #include "platform/headless/simulated_advert_network.hpp"
+#include "platform/headless/simulated_purchase_service.hpp"
 #include "platform/input_events.hpp"
 #include "platform/link_opener.hpp"
 #include "platform/monotonic_clock.hpp"
@@ -123,6 +125,14 @@ struct GameSetup {
   // question to the player in the consent popup. Analytics record nothing until the player
   // has agreed; without a boot nobody asks, and a set answer counts as given.
   std::optional<bool> consentAnswer = true;
+
+  // Purchases (the simulated store): the file of the store account, outside the data folder
+  // so that a new install restores what it owns; empty takes the settings' accountFile, and
+  // without one a window uses the per-user file next to the default data folder while a
+  // headless run keeps the account in memory. `purchaseAnswer` answers every purchase by
+  // itself ("confirm", "cancel" or "fail"); empty or "ask" opens the confirmation popup.
+  std::filesystem::path storeAccountFile;
+  std::string purchaseAnswer;
 };
 
 // The platform services that differ between a window and a headless run. Null members get
@@ -204,6 +214,9 @@ class Game {
   ProgressionEvents& progressionEvents() { return progressionEvents_; }
   // Null when the game has no backend.
   BackendClient* backend() { return backend_.get(); }
+  // Purchases: the simulated store behind them and the controller that grants them.
+  SimulatedPurchaseService& simulatedPurchases() { return *simulatedPurchases_; }
+  StorePurchasesCtr& storePurchases() { return *storePurchases_; }
 
   // --- The screen ---
   // The input the platform collected since the last frame.
@@ -240,6 +253,7 @@ class Game {
   void WireSettings();
   void WireNotifications();
   void WireArmy();
+  void WirePurchases();
 
   std::unique_ptr<DeviceClock> deviceClock_;
   ManualDeviceClock* manualDevice_ = nullptr;
@@ -285,6 +299,10 @@ class Game {
   std::unique_ptr<AppReviewCtr> appReview_;
   std::unique_ptr<PReviewCtr> review_;
   std::unique_ptr<ProcessDeepLinkMngr> deepLinks_;
+  // Purchases: the store outlives the controller.
+  StorePurchasesCtr::Catalogue catalogue_;
+  std::unique_ptr<SimulatedPurchaseService> simulatedPurchases_;
+  std::unique_ptr<StorePurchasesCtr> storePurchases_;
   // Local notifications: the service outlives its manager, the manager its facade.
   std::unique_ptr<NotificationService> notifications_;
   RecordingNotifications* recordingNotifications_ = nullptr;

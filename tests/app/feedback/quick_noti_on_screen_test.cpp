@@ -88,7 +88,7 @@ TEST_F(QuickNotiOnScreenTest, RisesAndGoesAwayInRealTime) {
 }
 
 TEST_F(QuickNotiOnScreenTest, UnknownNoticeOrColourShowsNothing) {
-  QuickNotiOnScreen::Show(11, 0);
+  QuickNotiOnScreen::Show(12, 0);
   QuickNotiOnScreen::Show(-1, 0);
   QuickNotiOnScreen::Show(0, 5);
   for (const auto& info : noti->Boxes()) EXPECT_FALSE(info._box->activeSelf());
