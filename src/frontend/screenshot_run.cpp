@@ -9,6 +9,7 @@
 
 #include "app/popups/popup.hpp"
 #include "app/shell/game.hpp"
+#include "battle/fly_stickman_ctr.hpp"
 #include "engine/draw_list.hpp"
 #include "frontend/frontend_fonts.hpp"
 #include "frontend/headless_run.hpp"
@@ -100,6 +101,7 @@ void RenderScreenshot(const FrontendOptions& options, const std::filesystem::pat
       game.driver()->Step(kSettleFrames);
       settled += kSettleFrames;
     }
+    if (options.startFlight && FlyStickmanCtr::ins != nullptr) FlyStickmanCtr::ins->SetStartFly();
     const int left = options.frames - frames - settled;
     if (left > 0) game.driver()->Step(left);
     if (tab != 2) {

@@ -24,7 +24,9 @@ CommonPopups::CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
       // The daily gift, the power boosters and the quests of the battle page.
       dailyGift_(std::make_unique<PDailyGiftCtr>(engine, uiRoot)),
       powerBooster_(std::make_unique<PPowerBoosterCtr>(engine, uiRoot)),
-      quest_(std::make_unique<PQuestCtr>(engine, uiRoot)) {
+      quest_(std::make_unique<PQuestCtr>(engine, uiRoot)),
+      // The flying bonus's offer.
+      flyStickman_(std::make_unique<PFlyStickmanCtr>(engine, uiRoot)) {
   // The online services' popups.
   leaderboard_ = std::make_unique<PLeaderboardCtr>(engine, uiRoot);
   if (PReviewCtr::ins != nullptr) {

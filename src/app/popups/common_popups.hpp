@@ -8,6 +8,7 @@
 #include "app/popups/p_consent_ctr.hpp"
 #include "app/popups/p_ctr.hpp"
 #include "app/popups/p_daily_gift_ctr.hpp"
+#include "app/popups/p_fly_stickman_ctr.hpp"
 #include "app/popups/p_game_info_ctr.hpp"
 #include "app/popups/p_leaderboard_ctr.hpp"
 #include "app/popups/p_power_booster_ctr.hpp"
@@ -63,6 +64,8 @@ class CommonPopups {
   PPowerBoosterCtr& powerBooster() { return *powerBooster_; }
   // The quests of the battle page.
   PQuestCtr& quest() { return *quest_; }
+  // The flying bonus's offer.
+  PFlyStickmanCtr& flyStickman() { return *flyStickman_; }
 
  private:
   std::unique_ptr<PChangeLogCtr> changeLog_;
@@ -86,6 +89,8 @@ class CommonPopups {
   std::unique_ptr<PPowerBoosterCtr> powerBooster_;
   // The quests of the battle page.
   std::unique_ptr<PQuestCtr> quest_;
+  // The flying bonus's offer.
+  std::unique_ptr<PFlyStickmanCtr> flyStickman_;
   lanehold::Subscription nameChanged_;
 };
 

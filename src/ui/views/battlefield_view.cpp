@@ -9,6 +9,7 @@
 #include "battle/battlefield_layout.hpp"
 #include "battle/common_assets.hpp"
 #include "battle/effects/fx_die.hpp"
+#include "battle/fly_stickman_ctr.hpp"
 #include "battle/main_games_ctr.hpp"
 #include "battle/pool_managers_ctr.hpp"
 #include "battle/projectiles/arrow_origins.hpp"
@@ -19,6 +20,7 @@
 #include "battle/wall_towers/wall_mangers.hpp"
 #include "ui/style/icon_painter.hpp"
 #include "ui/style/ui_style.hpp"
+#include "util/f_script.hpp"
 
 namespace lanehold {
 
@@ -40,6 +42,18 @@ static_assert(BattlefieldView::kOrderHealth + BattlefieldView::kHealthLimit + 1 
 constexpr uint64_t kBackdropLayerKey = 0xBA771EF1E1Dull;
 constexpr float kReferencePixelsPerUnit = 90;
 constexpr float kHealthTextSize = 28;
+
+// The flying bonus, in the figure's units (its root at the basket's foot): the carried icon
+// at the basket's front, the value text over the balloon, and the press area around both,
+// never smaller than a fingertip on the canvas.
+constexpr float kFlyIconSize = 0.42f;
+constexpr float kFlyIconForward = 0.16f;
+constexpr float kFlyIconHeight = 0.42f;
+constexpr float kFlyTextHeight = 1.85f;
+constexpr float kFlyPressCentre = 0.85f;
+constexpr float kFlyPressWidth = 1.1f;
+constexpr float kFlyPressHeight = 2.0f;
+constexpr float kFlyPressMin = 120;
 
 // A light band on the top of a health bar gives it some depth.
 constexpr Color kBarLight{1, 1, 1, 0.18f};
@@ -164,6 +178,7 @@ void BattlefieldView::Draw(DrawList& list, const ViewCamera& camera) {
     DrawOrbs(list, camera);
     DrawDeaths(list, camera);
     DrawCrystalGold(list, camera);
+    DrawFlyStickman(list, camera);
   }
   list.SetOrder(savedOrder);
 }
@@ -582,6 +597,61 @@ void BattlefieldView::DrawCrystalGold(DrawList& list, const ViewCamera& camera) 
   list.Text(text, {c.x - 45 * pop, c.y - size * 0.7f, 200 * pop, size * 1.4f}, size,
             WithAlpha(UiStyle::kGold, alpha), TextAlign::Left, true,
             WithAlpha(UiStyle::kTextOutline, alpha));
+}
+
+void BattlefieldView::DrawFlyStickman(DrawList& list, const ViewCamera& camera) {
+  const FlyStickmanCtr* fly = FlyStickmanCtr::ins;
+  if (fly == nullptr || !fly->Stickman().activeInHierarchy()) return;
+  list.SetOrder(kOrderFlyer);
+  figures_.Paint(list, camera, fly->Skeleton(), fly->CharNode());
+  // Once claimed it flies off empty-handed.
+  if (fly->IsClaim()) return;
+  const Vector3 root = fly->Stickman().position();
+  const float k = fly->Stickman().lossyScale().y * camera.PixelsPerUnit();
+  const bool gem = fly->GetCurrency() == Currency::Gem;
+  // The reward rides at the front of the basket.
+  const Vector2 basket = camera.WorldToCanvas({root.x, root.y});
+  const float icon = kFlyIconSize * k;
+  const float front = kFlyIconForward * k * fly->GetFace();
+  PaintIcon(list, gem ? IconId::Gem : IconId::Gold,
+            {basket.x + front - icon / 2, basket.y - kFlyIconHeight * k - icon / 2, icon, icon});
+  if (fly->GetValueReward() != flyValue_) {
+    flyValue_ = fly->GetValueReward();
+    flyText_ = FScript::FormatNumber(flyValue_, 3, -1);
+  }
+  const float size = UiStyle::kTextNormal;
+  const float top = basket.y - kFlyTextHeight * k;
+  list.Text(flyText_, {basket.x - 200, top - size * 0.7f, 400, size * 1.4f}, size,
+            gem ? UiStyle::kGem : UiStyle::kGold, TextAlign::Center, true, UiStyle::kTextOutline);
+}
+
+void BattlefieldView::TakePresses(Engine& engine, Widget& uiRoot, const ViewCamera& camera) {
+  pressCamera_ = &camera;
+  flyPress_ = std::make_unique<Widget>(engine, "FlyStickman", &uiRoot);
+  flyPress_->raycastTarget = true;
+  // Below the whole interface: a page, the top bar or a popup over the figure takes the press.
+  flyPress_->SetOrder(kOrderFlyer);
+  flyPress_->onClick = [] { FlyStickmanCtr::BtClick(); };
+  flyPress_->SetActive(false);
+  placePress_ = engine.AddPhaseHook(Engine::Phase::Late, [this] { PlaceFlyStickmanPress(); });
+}
+
+void BattlefieldView::PlaceFlyStickmanPress() {
+  const FlyStickmanCtr* fly = FlyStickmanCtr::ins;
+  const bool tappable = fly != nullptr && fly->Stickman().activeInHierarchy() && fly->IsFly() &&
+                        !fly->IsClaim() && !fly->IsPause();
+  if (tappable != flyPress_->activeSelf()) flyPress_->SetActive(tappable);
+  if (!tappable) return;
+  const ViewCamera& camera = *pressCamera_;
+  const Vector3 root = fly->Stickman().position();
+  const float scale = fly->Stickman().lossyScale().y;
+  const float k = scale * camera.PixelsPerUnit();
+  const Vector2 c = camera.WorldToCanvas({root.x, root.y + kFlyPressCentre * scale});
+  const Widget* parent = flyPress_->parent();
+  const Vector2 origin = parent != nullptr ? parent->CanvasCentre() : Vector2{};
+  flyPress_->SetPosition({c.x - origin.x, c.y - origin.y});
+  flyPress_->size = {std::max(kFlyPressMin, kFlyPressWidth * k),
+                     std::max(kFlyPressMin, kFlyPressHeight * k)};
 }
 
 void BattlefieldView::DrawStun(DrawList& list, const ViewCamera& camera, Vector3 at, double time) {
