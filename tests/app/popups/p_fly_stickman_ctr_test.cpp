@@ -5,9 +5,11 @@
 #include <cmath>
 #include <string>
 
+#include "app/feedback/ob_flys_ctr.hpp"
 #include "app/popups/common_popups.hpp"
 #include "app/popups/popup.hpp"
 #include "app/shell/game.hpp"
+#include "battle/battle_events.hpp"
 #include "battle/fly_stickman_ctr.hpp"
 #include "battle/main_games_ctr.hpp"
 #include "common/test_game_setup.hpp"
@@ -105,6 +107,13 @@ TEST_F(FlyStickmanGameTest, AWatchedAdvertPaysIntoThePurseAndAClosedOnePaysNothi
     SCOPED_TRACE(std::string(c.currency == Currency::Gem ? "gems" : "gold") +
                  (c.watched ? " watched" : " closed early"));
     game.simulatedAdverts().rates().closedEarly = c.watched ? 0 : 1;
+    // The battle goes on meanwhile: what its enemies drop is counted apart.
+    obFlysCtr::LandAll();
+    double dropped[2] = {0, 0};
+    Subscription drops = BattleEvents::ins->drop.Subscribe(
+        [&dropped](Currency currency, double q, Vector3) {
+          dropped[currency == Currency::Gem ? 1 : 0] += q;
+        });
     const double gold = DTCtr::GD().Gold.GoldValue;
     const double gems = DTCtr::GD().Gem.GemValue;
     StartFlightCarrying(c.currency);
@@ -116,11 +125,15 @@ TEST_F(FlyStickmanGameTest, AWatchedAdvertPaysIntoThePurseAndAClosedOnePaysNothi
     Tap(popup.YesButton());
     // The advert, the delay of its reward and the pickups' flight.
     game.driver()->RunRealSeconds(12);
+    obFlysCtr::LandAll();
+    drops = {};
     EXPECT_FALSE(popup.IsOpen());
     EXPECT_FALSE(PFlyStickmanCtr::_lockClick);
     const double paid = c.watched ? 12 : 0;
-    EXPECT_DOUBLE_EQ(DTCtr::GD().Gold.GoldValue - gold, c.currency == Currency::Gold ? paid : 0);
-    EXPECT_DOUBLE_EQ(DTCtr::GD().Gem.GemValue - gems, c.currency == Currency::Gem ? paid : 0);
+    EXPECT_DOUBLE_EQ(DTCtr::GD().Gold.GoldValue - gold - dropped[0],
+                     c.currency == Currency::Gold ? paid : 0);
+    EXPECT_DOUBLE_EQ(DTCtr::GD().Gem.GemValue - gems - dropped[1],
+                     c.currency == Currency::Gem ? paid : 0);
     if (c.watched) {
       // Dashed off at speed 10 and waiting for the next flight.
       EXPECT_FALSE(Fly().IsFly());
