@@ -18,7 +18,10 @@ bool PFlyStickmanCtr::_lockClick = false;
 
 namespace {
 
-constexpr Vector2 kBoxSize{900, 860};
+constexpr Vector2 kBoxSize{900, 760};
+constexpr float kIconSize = 140;
+constexpr float kIconGap = 20;
+constexpr float kValueSize = UiStyle::kTextTitle + 12;
 constexpr float kTop = -kBoxSize.y / 2;
 constexpr Vector2 kButtonSize{360, 140};
 
@@ -27,19 +30,18 @@ constexpr Vector2 kButtonSize{360, 140};
 PFlyStickmanCtr::PFlyStickmanCtr(lanehold::Engine& engine, Widget& parent)
     : POPUP(engine, "PFlyStickmanCtr", parent, kBoxSize) {
   AddTitle(Tx("FLY_TITLE", "Flying bonus"));
-  Widget& caption = AddText(*_box, "_txCaption", {0, kTop + 190}, {780, 100}, UiStyle::kTextNormal);
+  Widget& caption = AddText(*_box, "_txCaption", {0, kTop + 180}, {780, 100}, UiStyle::kTextNormal);
   caption.text = Tx("FLY_CAPTION", "Watch a video to take what the flyer carries!");
   caption.textColor = UiStyle::kTextDim;
 
-  Widget& row = _box->Add("_rewardRow", {0, kTop + 390}, {640, 190});
+  Widget& row = _box->Add("_rewardRow", {0, kTop + 385}, {640, 190});
   row.fill = UiStyle::kPanelLight;
   row.cornerRadius = UiStyle::kCorner;
-  _iconResource = &row.Add("_iconResource", {-170, 0}, {140, 140});
+  _iconResource = &row.Add("_iconResource", {-170, 0}, {kIconSize, kIconSize});
   _iconResource->paint = [this](DrawList& list, const DrawRect& r, float alpha) {
     PaintIcon(list, icon_, r, alpha);
   };
-  _txValue = &AddText(row, "_txValue", {70, 0}, {380, 150}, UiStyle::kTextTitle + 12,
-                      lanehold::TextAlign::Left);
+  _txValue = &AddText(row, "_txValue", {70, 0}, {380, 150}, kValueSize, lanehold::TextAlign::Left);
   _txValue->bold = true;
   _txValue->textOutline = UiStyle::kTextOutline;
 
@@ -90,6 +92,12 @@ void PFlyStickmanCtr::SetUi() {
   PFlyStickmanCtr& p = *ins;
   p._txValue->text = FScript::FormatNumber(p.value_, 3, -1);
   p._txValue->textColor = p.icon_ == IconId::Gem ? UiStyle::kGem : UiStyle::kGold;
+  // The icon and the value centred together in their row.
+  const float textWidth = static_cast<float>(p._txValue->text.size()) * kValueSize * 0.62f;
+  const float left = -(kIconSize + kIconGap + textWidth) / 2;
+  p._iconResource->SetPosition({left + kIconSize / 2, 0});
+  p._txValue->size.x = textWidth + 40;
+  p._txValue->SetPosition({left + kIconSize + kIconGap + p._txValue->size.x / 2, 0});
 }
 
 void PFlyStickmanCtr::BtYes() {

@@ -43,16 +43,16 @@ constexpr uint64_t kBackdropLayerKey = 0xBA771EF1E1Dull;
 constexpr float kReferencePixelsPerUnit = 90;
 constexpr float kHealthTextSize = 28;
 
-// The flying bonus, in the figure's units (its root at the basket's foot): the carried icon
-// at the basket's front, the value text over the balloon, and the press area around both,
+// The flying bonus, in the figure's units (its root under the basket): the carried reward
+// hanging from the basket's bottom, and the press area around the figure and the reward,
 // never smaller than a fingertip on the canvas.
-constexpr float kFlyIconSize = 0.42f;
-constexpr float kFlyIconForward = 0.16f;
-constexpr float kFlyIconHeight = 0.42f;
-constexpr float kFlyTextHeight = 1.85f;
-constexpr float kFlyPressCentre = 0.85f;
-constexpr float kFlyPressWidth = 1.1f;
-constexpr float kFlyPressHeight = 2.0f;
+constexpr float kFlyBasketBottom = 0.25f;
+constexpr float kFlyCord = 0.12f;
+constexpr float kFlyIconSize = 0.5f;
+constexpr Color kFlyCordColor{0.35f, 0.23f, 0.10f, 1};
+constexpr float kFlyPressCentre = 0.7f;
+constexpr float kFlyPressWidth = 1.3f;
+constexpr float kFlyPressHeight = 2.3f;
 constexpr float kFlyPressMin = 120;
 
 // A light band on the top of a health bar gives it some depth.
@@ -609,20 +609,23 @@ void BattlefieldView::DrawFlyStickman(DrawList& list, const ViewCamera& camera) 
   const Vector3 root = fly->Stickman().position();
   const float k = fly->Stickman().lossyScale().y * camera.PixelsPerUnit();
   const bool gem = fly->GetCurrency() == Currency::Gem;
-  // The reward rides at the front of the basket.
-  const Vector2 basket = camera.WorldToCanvas({root.x, root.y});
-  const float icon = kFlyIconSize * k;
-  const float front = kFlyIconForward * k * fly->GetFace();
-  PaintIcon(list, gem ? IconId::Gem : IconId::Gold,
-            {basket.x + front - icon / 2, basket.y - kFlyIconHeight * k - icon / 2, icon, icon});
   if (fly->GetValueReward() != flyValue_) {
     flyValue_ = fly->GetValueReward();
     flyText_ = FScript::FormatNumber(flyValue_, 3, -1);
   }
+  // The reward hangs under the basket on a short cord: its icon with the value beside it.
+  const Vector2 basket = camera.WorldToCanvas({root.x, root.y + kFlyBasketBottom});
+  const float icon = kFlyIconSize * k;
   const float size = UiStyle::kTextNormal;
-  const float top = basket.y - kFlyTextHeight * k;
-  list.Text(flyText_, {basket.x - 200, top - size * 0.7f, 400, size * 1.4f}, size,
-            gem ? UiStyle::kGem : UiStyle::kGold, TextAlign::Center, true, UiStyle::kTextOutline);
+  const float textWidth = static_cast<float>(flyText_.size()) * size * 0.62f;
+  const float rowWidth = icon + 6 + textWidth;
+  const float cy = basket.y + kFlyCord * k + icon / 2;
+  const float left = basket.x - rowWidth / 2;
+  list.Line({basket.x, basket.y}, {left + icon / 2, cy - icon / 2}, std::max(2.0f, 0.02f * k),
+            kFlyCordColor);
+  PaintIcon(list, gem ? IconId::Gem : IconId::Gold, {left, cy - icon / 2, icon, icon});
+  list.Text(flyText_, {left + icon + 6, cy - size * 0.7f, textWidth + 40, size * 1.4f}, size,
+            gem ? UiStyle::kGem : UiStyle::kGold, TextAlign::Left, true, UiStyle::kTextOutline);
 }
 
 void BattlefieldView::TakePresses(Engine& engine, Widget& uiRoot, const ViewCamera& camera) {
