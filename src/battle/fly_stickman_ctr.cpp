@@ -70,8 +70,8 @@ void FlyStickmanCtr::SetValueReward() {
     _valueReward = kGemReward;
     return;
   }
-  const double best = DTCtr::ins != nullptr ? DTCtr::GD().BattlePage.UpgradeManager.BestGoldUpgade
-                                            : 0.0;
+  const double best =
+      DTCtr::ins != nullptr ? DTCtr::GD().BattlePage.UpgradeManager.BestGoldUpgade : 0.0;
   _valueReward = best > 0 ? best * kGoldPerBestUpgrade : kGoldWithoutUpgrade;
 }
 

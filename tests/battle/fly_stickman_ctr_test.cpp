@@ -14,10 +14,13 @@ namespace {
 
 struct FlyStickmanTest : BattleFixture {
   FlyStickmanTest() {
-    listening.push_back(BattleEvents::ins->flyerTapped.Subscribe(
-        [this](Currency c, double v) { taps.push_back({c, v, {}}); }));
-    listening.push_back(BattleEvents::ins->flyerClaimed.Subscribe(
-        [this](Currency c, double v, Vector3 from) { claims.push_back({c, v, from}); }));
+    listening.push_back(BattleEvents::ins->flyerTapped.Subscribe([this](Currency c, double v) {
+      taps.push_back({c, v, {}});
+    }));
+    listening.push_back(
+        BattleEvents::ins->flyerClaimed.Subscribe([this](Currency c, double v, Vector3 from) {
+          claims.push_back({c, v, from});
+        }));
   }
 
   static FlyStickmanCtr& Fly() { return MainGamesCtr::GetFlyStickman(); }
@@ -102,7 +105,8 @@ TEST_F(FlyStickmanTest, AFlightCrossesTheRouteToItsLastWaypointThenHidesAndSched
   ASSERT_FALSE(Fly().IsFly()) << "the flight never ended";
   EXPECT_EQ(maxIndex, static_cast<int>(route.size()) - 1);
   const Vector2 end = route.back();
-  EXPECT_LT(std::hypot(last.x - end.x, last.y - end.y), std::sqrt(FlyStickmanCtr::kReachedSq) + 0.1);
+  EXPECT_LT(std::hypot(last.x - end.x, last.y - end.y),
+            std::sqrt(FlyStickmanCtr::kReachedSq) + 0.1);
   // The route runs leftwards: the figure faces left.
   EXPECT_EQ(Fly().GetFace(), -1);
   EXPECT_FALSE(Fly().Stickman().activeSelf());

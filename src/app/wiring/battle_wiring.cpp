@@ -29,15 +29,14 @@ void Game::WireBattle() {
     AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Normal);
     PFlyStickmanCtr::Show(true, currency == Currency::Gem ? IconId::Gem : IconId::Gold, value);
   }));
-  wiring_.push_back(
-      events.flyerClaimed.Subscribe([](Currency currency, double value, Vector3 from) {
-        if (currency == Currency::Gem) {
-          GCtr::SetCreateGemsOnScreen(true, value, from, {}, true, OrderLayerType::CreateFromPopup);
-        } else {
-          GCtr::SetCreateGoldsOnScreen(true, value, from, {}, true,
-                                       OrderLayerType::CreateFromPopup);
-        }
-      }));
+  wiring_.push_back(events.flyerClaimed.Subscribe([](Currency currency, double value,
+                                                     Vector3 from) {
+    if (currency == Currency::Gem) {
+      GCtr::SetCreateGemsOnScreen(true, value, from, {}, true, OrderLayerType::CreateFromPopup);
+    } else {
+      GCtr::SetCreateGoldsOnScreen(true, value, from, {}, true, OrderLayerType::CreateFromPopup);
+    }
+  }));
   // A prestige: the pickups of the old run go with it.
   wiring_.push_back(progressionEvents_.runReset.Subscribe([] { obFlysCtr::ClearRun(); }));
 }

@@ -50,6 +50,7 @@ constexpr float kFlyBasketBottom = 0.25f;
 constexpr float kFlyCord = 0.12f;
 constexpr float kFlyIconSize = 0.5f;
 constexpr Color kFlyCordColor{0.35f, 0.23f, 0.10f, 1};
+constexpr Color kFlyDashColor{1, 1, 1, 0.55f};
 constexpr float kFlyPressCentre = 0.7f;
 constexpr float kFlyPressWidth = 1.3f;
 constexpr float kFlyPressHeight = 2.3f;
@@ -603,11 +604,21 @@ void BattlefieldView::DrawFlyStickman(DrawList& list, const ViewCamera& camera) 
   const FlyStickmanCtr* fly = FlyStickmanCtr::ins;
   if (fly == nullptr || !fly->Stickman().activeInHierarchy()) return;
   list.SetOrder(kOrderFlyer);
-  figures_.Paint(list, camera, fly->Skeleton(), fly->CharNode());
-  // Once claimed it flies off empty-handed.
-  if (fly->IsClaim()) return;
   const Vector3 root = fly->Stickman().position();
-  const float k = fly->Stickman().lossyScale().y * camera.PixelsPerUnit();
+  const float scale = fly->Stickman().lossyScale().y;
+  const Vector2 end = fly->GetRoute().back();
+  const float dx = root.x - end.x, dy = root.y - end.y;
+  const float dist = std::hypot(dx, dy);
+  if (fly->IsClaim() && dist > 0.01f) {
+    // Claimed, it dashes off empty-handed with streaks of air behind it.
+    for (const float h : {1.2f, 0.4f}) {
+      DrawTrail(list, camera, {root.x, root.y + h * scale}, {dx / dist, dy / dist}, 1.6f * scale,
+                (h > 1 ? 0.5f : 0.25f) * scale, kFlyDashColor);
+    }
+  }
+  figures_.Paint(list, camera, fly->Skeleton(), fly->CharNode());
+  if (fly->IsClaim()) return;
+  const float k = scale * camera.PixelsPerUnit();
   const bool gem = fly->GetCurrency() == Currency::Gem;
   if (fly->GetValueReward() != flyValue_) {
     flyValue_ = fly->GetValueReward();

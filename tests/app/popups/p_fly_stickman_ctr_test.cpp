@@ -102,16 +102,16 @@ TEST_F(FlyStickmanGameTest, AWatchedAdvertPaysIntoThePurseAndAClosedOnePaysNothi
     Currency currency;
     bool watched;
   };
-  for (const Case c : {Case{Currency::Gold, true}, Case{Currency::Gem, true},
-                       Case{Currency::Gold, false}}) {
+  for (const Case c :
+       {Case{Currency::Gold, true}, Case{Currency::Gem, true}, Case{Currency::Gold, false}}) {
     SCOPED_TRACE(std::string(c.currency == Currency::Gem ? "gems" : "gold") +
                  (c.watched ? " watched" : " closed early"));
     game.simulatedAdverts().rates().closedEarly = c.watched ? 0 : 1;
     // The battle goes on meanwhile: what its enemies drop is counted apart.
     obFlysCtr::LandAll();
     double dropped[2] = {0, 0};
-    Subscription drops = BattleEvents::ins->drop.Subscribe(
-        [&dropped](Currency currency, double q, Vector3) {
+    Subscription drops =
+        BattleEvents::ins->drop.Subscribe([&dropped](Currency currency, double q, Vector3) {
           dropped[currency == Currency::Gem ? 1 : 0] += q;
         });
     const double gold = DTCtr::GD().Gold.GoldValue;
