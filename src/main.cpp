@@ -126,6 +126,8 @@ void AddOptions(CLI::App& app, CommandLine& line) {
   app.add_option("--click", line.front.clicks,
                  "Widget a --screenshot taps (by name) once the page shows; repeat for more")
       ->take_all();
+  app.add_flag("--start-flight", line.front.startFlight,
+               "Developer: a --screenshot starts a flight of the flying bonus before its frames");
   app.add_option("--quit-after", line.front.quitAfterSeconds,
                  "Close the window by itself after this many real seconds")
       ->check(CLI::Range(0.0, 86400.0));

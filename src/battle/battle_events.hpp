@@ -7,9 +7,10 @@
 
 namespace lanehold {
 
-// What happens in the battle that the layers above react to: the sounds it makes and the
-// rewards fallen enemies drop. The battle controller owns one and registers it as
-// BattleEvents::ins; without one the battle runs silently and drops pay nothing.
+// What happens in the battle that the layers above react to: the sounds it makes, the
+// rewards fallen enemies drop, and the flying bonus's tap and claim. The battle controller
+// owns one and registers it as BattleEvents::ins; without one the battle runs silently and
+// drops pay nothing.
 class BattleEvents {
  public:
   static inline BattleEvents* ins = nullptr;
@@ -19,6 +20,10 @@ class BattleEvents {
   // Gold or gems a fallen enemy dropped where it fell. They reach the purse when the pickups
   // that carry them land on their counter.
   Signal<Currency, double, Vector3> drop;
+  // The flying bonus: tapped, with the reward it carries (the offer opens); its reward
+  // claimed, flying from `from` (the camera's position) to the top bar.
+  Signal<Currency, double> flyerTapped;
+  Signal<Currency, double, Vector3> flyerClaimed;
 
   static void PlaySound(SoundId id, float volume) {
     if (ins) ins->sound.Emit(id, volume);

@@ -5,6 +5,7 @@
 #include "battle/battle_geometry.hpp"
 #include "battle/battlefield_layout.hpp"
 #include "battle/effects/fx_die.hpp"
+#include "battle/fly_stickman_ctr.hpp"
 #include "battle/pool_managers_ctr.hpp"
 #include "battle/projectiles/arrow_origins.hpp"
 #include "battle/projectiles/orb_commons_ctr.hpp"
@@ -235,6 +236,8 @@ MainGamesCtr::MainGamesCtr(lanehold::Engine& engine, lanehold::SkeletonLibrary& 
   _box.SetActive(false);
   for (const auto& polygon : layout.walkable) navSurface_.AddPolygon(polygon);
   _stage = std::make_unique<StageManagers>(engine, _box, layout, skeletons);
+  _flyStickman = std::make_unique<FlyStickmanCtr>(engine, _box, layout.flyingBonusRoute,
+                                                  skeletons.Get("flying_bonus"));
   _commonAsset.cm = {layout.camera.x, layout.camera.y};
   _commonAsset.cameraHeight = layout.camera.height;
   for (ArmyTroopsType type : lanehold::AllValues<ArmyTroopsType>())
@@ -282,6 +285,7 @@ void MainGamesCtr::ClearRun() {
       common->SetReset(name);
   }
   _stage->_spawnEnemiesManager.SetStopSpawn();
+  _flyStickman->SetClearFly();
 }
 
 MainGamesCtr::~MainGamesCtr() {
@@ -301,6 +305,7 @@ void MainGamesCtr::PlayBattle() {
   ins->started_ = true;
   DTCtr::GD().ArmyPage.ArmyTroopsManager.SlotManager.Ini();
   ins->_box.SetActive(true);
+  ins->_flyStickman->SetFinishFly();
   RestartBattle();
   lanehold::ProgressionEvents::Refresh(lanehold::UiRefresh::CommonWidgets);
   lanehold::ProgressionEvents::Refresh(lanehold::UiRefresh::BattleStart);
@@ -367,6 +372,7 @@ lanehold::Sequence MainGamesCtr::DelayToEndBattel(MainGamesCtr* self) {
   // The level starts again from its first wave, whatever the wave was doing.
   self->_isEndWave = false;
   self->endingBattle_ = false;
+  self->_flyStickman->SetClearFly();
   DTCtr::GD().ArmyPage.ArmyTroopsManager.SlotManager.ReloadArmy();
   RestartBattle();
 }

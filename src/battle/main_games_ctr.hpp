@@ -21,6 +21,7 @@
 namespace lanehold {
 
 struct BattlefieldLayout;
+class FlyStickmanCtr;
 class WallMangers;
 class TowerMangers;
 
@@ -130,6 +131,7 @@ class MainGamesCtr {
   static CommonAssets& GetCommonAssets() { return Self()._commonAsset; }
   static WallMangers& GetWall() { return *Self()._stage->_wallManager; }
   static TowerMangers& GetTowers() { return *Self()._stage->_towerManager; }
+  static FlyStickmanCtr& GetFlyStickman() { return *Self()._flyStickman; }
 
   // Units fight only while the game is started and not paused; the clock controller says
   // when that changes. A battle on its own (tests, tools) is always active.
@@ -181,6 +183,8 @@ class MainGamesCtr {
   CharManagers _charManager;
   // Built once the controller is registered: the wall and towers reach it as they are made.
   std::unique_ptr<StageManagers> _stage;
+  // The flying bonus over the battlefield; its first flight is scheduled by the first battle.
+  std::unique_ptr<FlyStickmanCtr> _flyStickman;
   lanehold::BattleEvents events_;
   std::vector<lanehold::Subscription> rules_;
   bool gameActive_ = true;

@@ -22,6 +22,9 @@ struct FrontendOptions {
   // Screenshot: widgets tapped one after another once the page shows, each followed by a
   // moment to settle (a popup opening, say), found by name (see FindActiveWidget).
   std::vector<std::string> clicks;
+  // Screenshot (a developer's aid): the flying bonus starts a flight once the game has
+  // started, so the picture can show it (and `--click FlyStickman` can tap it).
+  bool startFlight = false;
   // Window: close by itself after this many real seconds (0: never).
   double quitAfterSeconds = 0;
   // Window: frames per second at most (0: as the window settings file says, else the

@@ -9,6 +9,8 @@
 
 #include "app/popups/popup.hpp"
 #include "app/shell/game.hpp"
+#include "battle/fly_stickman_ctr.hpp"
+#include "battle/main_games_ctr.hpp"
 #include "engine/draw_list.hpp"
 #include "frontend/frontend_fonts.hpp"
 #include "frontend/headless_run.hpp"
@@ -99,6 +101,14 @@ void RenderScreenshot(const FrontendOptions& options, const std::filesystem::pat
     if (settled > 0) {
       game.driver()->Step(kSettleFrames);
       settled += kSettleFrames;
+    }
+    if (options.startFlight && FlyStickmanCtr::ins != nullptr) {
+      // After the battle's start, which schedules the first flight in its place.
+      for (int i = 0; i < kBootFrameLimit && !MainGamesCtr::ins->IsStarted(); ++i) {
+        game.driver()->Step(1);
+        ++settled;
+      }
+      FlyStickmanCtr::ins->SetStartFly();
     }
     const int left = options.frames - frames - settled;
     if (left > 0) game.driver()->Step(left);

@@ -26,7 +26,9 @@ CommonPopups::CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
       powerBooster_(std::make_unique<PPowerBoosterCtr>(engine, uiRoot)),
       quest_(std::make_unique<PQuestCtr>(engine, uiRoot)),
       // The store's question before a payment.
-      purchaseConfirm_(std::make_unique<PPurchaseConfirmCtr>(engine, uiRoot)) {
+      purchaseConfirm_(std::make_unique<PPurchaseConfirmCtr>(engine, uiRoot)),
+      // The flying bonus's offer.
+      flyStickman_(std::make_unique<PFlyStickmanCtr>(engine, uiRoot)) {
   // The online services' popups.
   leaderboard_ = std::make_unique<PLeaderboardCtr>(engine, uiRoot);
   if (PReviewCtr::ins != nullptr) {

@@ -8,6 +8,7 @@
 #include "app/popups/p_consent_ctr.hpp"
 #include "app/popups/p_ctr.hpp"
 #include "app/popups/p_daily_gift_ctr.hpp"
+#include "app/popups/p_fly_stickman_ctr.hpp"
 #include "app/popups/p_game_info_ctr.hpp"
 #include "app/popups/p_leaderboard_ctr.hpp"
 #include "app/popups/p_power_booster_ctr.hpp"
@@ -66,6 +67,8 @@ class CommonPopups {
   PQuestCtr& quest() { return *quest_; }
   // The store's question before a payment.
   PPurchaseConfirmCtr& purchaseConfirm() { return *purchaseConfirm_; }
+  // The flying bonus's offer.
+  PFlyStickmanCtr& flyStickman() { return *flyStickman_; }
 
  private:
   std::unique_ptr<PChangeLogCtr> changeLog_;
@@ -91,6 +94,8 @@ class CommonPopups {
   std::unique_ptr<PQuestCtr> quest_;
   // The store's question before a payment.
   std::unique_ptr<PPurchaseConfirmCtr> purchaseConfirm_;
+  // The flying bonus's offer.
+  std::unique_ptr<PFlyStickmanCtr> flyStickman_;
   lanehold::Subscription nameChanged_;
 };
 

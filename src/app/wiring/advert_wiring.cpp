@@ -2,6 +2,7 @@
 // muted; the overlay's look follows MCtr; each feature that pays through a rewarded advert
 // registers its handler for its reward kind.
 #include "app/audio/audio_ctr.hpp"
+#include "app/popups/p_fly_stickman_ctr.hpp"
 #include "app/popups/p_rewards_m_ctr.hpp"
 #include "app/shell/game.hpp"
 #include "app/shell/m_ctr.hpp"
@@ -37,6 +38,9 @@ void Game::WireAdverts() {
   wiring_.push_back(RewardedAdverts::Handle(RewardedAdverts::kFreeSummon, [](bool check) {
     if (DTCtr::ins) DTCtr::GD().ArmyPage.ArmyTroopsManager.SummonManager.AdHandle(check);
   }));
+  // The flying bonus's offer; it only answers the advert it asked for itself.
+  wiring_.push_back(RewardedAdverts::Handle(RewardedAdverts::kFlyingStickman,
+                                            [](bool check) { PFlyStickmanCtr::AdHandle(check); }));
   // The rewards popup doubles its reward through either of its kinds; its handler only
   // answers the advert it asked for itself.
   for (const int kind : {PRewardsMCtr::kAdKindBoxGiftPassWave, PRewardsMCtr::kAdKindBoxQuest}) {

@@ -20,7 +20,9 @@ GameView::GameView(Game& game)
       loading_(std::make_unique<LoadingScreenView>(game)),
       scroll_(std::make_unique<ScreenScrollCtr>(game.engine(), ui_->PagesArea(), game.input(),
                                                 game.camera().PixelsPerUnit())),
-      input_(game_.engine().AddPhaseHook(Engine::Phase::Input, [this] { HandleInput(); })) {}
+      input_(game_.engine().AddPhaseHook(Engine::Phase::Input, [this] { HandleInput(); })) {
+  battlefield_->TakePresses(game.engine(), game.uiRoot(), game.camera());
+}
 
 GameView::~GameView() = default;
 

@@ -9,6 +9,7 @@
 #include "battle/battlefield_layout.hpp"
 #include "battle/common_assets.hpp"
 #include "battle/effects/fx_die.hpp"
+#include "battle/fly_stickman_ctr.hpp"
 #include "battle/main_games_ctr.hpp"
 #include "battle/pool_managers_ctr.hpp"
 #include "battle/projectiles/arrow_origins.hpp"
@@ -19,6 +20,7 @@
 #include "battle/wall_towers/wall_mangers.hpp"
 #include "ui/style/icon_painter.hpp"
 #include "ui/style/ui_style.hpp"
+#include "util/f_script.hpp"
 
 namespace lanehold {
 
@@ -40,6 +42,19 @@ static_assert(BattlefieldView::kOrderHealth + BattlefieldView::kHealthLimit + 1 
 constexpr uint64_t kBackdropLayerKey = 0xBA771EF1E1Dull;
 constexpr float kReferencePixelsPerUnit = 90;
 constexpr float kHealthTextSize = 28;
+
+// The flying bonus, in the figure's units (its root under the basket): the carried reward
+// hanging from the basket's bottom, and the press area around the figure and the reward,
+// never smaller than a fingertip on the canvas.
+constexpr float kFlyBasketBottom = 0.25f;
+constexpr float kFlyCord = 0.12f;
+constexpr float kFlyIconSize = 0.5f;
+constexpr Color kFlyCordColor{0.35f, 0.23f, 0.10f, 1};
+constexpr Color kFlyDashColor{1, 1, 1, 0.55f};
+constexpr float kFlyPressCentre = 0.7f;
+constexpr float kFlyPressWidth = 1.3f;
+constexpr float kFlyPressHeight = 2.3f;
+constexpr float kFlyPressMin = 120;
 
 // A light band on the top of a health bar gives it some depth.
 constexpr Color kBarLight{1, 1, 1, 0.18f};
@@ -164,6 +179,7 @@ void BattlefieldView::Draw(DrawList& list, const ViewCamera& camera) {
     DrawOrbs(list, camera);
     DrawDeaths(list, camera);
     DrawCrystalGold(list, camera);
+    DrawFlyStickman(list, camera);
   }
   list.SetOrder(savedOrder);
 }
@@ -582,6 +598,74 @@ void BattlefieldView::DrawCrystalGold(DrawList& list, const ViewCamera& camera) 
   list.Text(text, {c.x - 45 * pop, c.y - size * 0.7f, 200 * pop, size * 1.4f}, size,
             WithAlpha(UiStyle::kGold, alpha), TextAlign::Left, true,
             WithAlpha(UiStyle::kTextOutline, alpha));
+}
+
+void BattlefieldView::DrawFlyStickman(DrawList& list, const ViewCamera& camera) {
+  const FlyStickmanCtr* fly = FlyStickmanCtr::ins;
+  if (fly == nullptr || !fly->Stickman().activeInHierarchy()) return;
+  list.SetOrder(kOrderFlyer);
+  const Vector3 root = fly->Stickman().position();
+  const float scale = fly->Stickman().lossyScale().y;
+  const Vector2 end = fly->GetRoute().back();
+  const float dx = root.x - end.x, dy = root.y - end.y;
+  const float dist = std::hypot(dx, dy);
+  if (fly->IsClaim() && dist > 0.01f) {
+    // Claimed, it dashes off empty-handed with streaks of air behind it.
+    for (const float h : {1.2f, 0.4f}) {
+      DrawTrail(list, camera, {root.x, root.y + h * scale}, {dx / dist, dy / dist}, 1.6f * scale,
+                (h > 1 ? 0.5f : 0.25f) * scale, kFlyDashColor);
+    }
+  }
+  figures_.Paint(list, camera, fly->Skeleton(), fly->CharNode());
+  if (fly->IsClaim()) return;
+  const float k = scale * camera.PixelsPerUnit();
+  const bool gem = fly->GetCurrency() == Currency::Gem;
+  if (fly->GetValueReward() != flyValue_) {
+    flyValue_ = fly->GetValueReward();
+    flyText_ = FScript::FormatNumber(flyValue_, 3, -1);
+  }
+  // The reward hangs under the basket on a short cord: its icon with the value beside it.
+  const Vector2 basket = camera.WorldToCanvas({root.x, root.y + kFlyBasketBottom});
+  const float icon = kFlyIconSize * k;
+  const float size = UiStyle::kTextNormal;
+  const float textWidth = static_cast<float>(flyText_.size()) * size * 0.62f;
+  const float rowWidth = icon + 6 + textWidth;
+  const float cy = basket.y + kFlyCord * k + icon / 2;
+  const float left = basket.x - rowWidth / 2;
+  list.Line({basket.x, basket.y}, {left + icon / 2, cy - icon / 2}, std::max(2.0f, 0.02f * k),
+            kFlyCordColor);
+  PaintIcon(list, gem ? IconId::Gem : IconId::Gold, {left, cy - icon / 2, icon, icon});
+  list.Text(flyText_, {left + icon + 6, cy - size * 0.7f, textWidth + 40, size * 1.4f}, size,
+            gem ? UiStyle::kGem : UiStyle::kGold, TextAlign::Left, true, UiStyle::kTextOutline);
+}
+
+void BattlefieldView::TakePresses(Engine& engine, Widget& uiRoot, const ViewCamera& camera) {
+  pressCamera_ = &camera;
+  flyPress_ = std::make_unique<Widget>(engine, "FlyStickman", &uiRoot);
+  flyPress_->raycastTarget = true;
+  // Below the whole interface: a page, the top bar or a popup over the figure takes the press.
+  flyPress_->SetOrder(kOrderFlyer);
+  flyPress_->onClick = [] { FlyStickmanCtr::BtClick(); };
+  flyPress_->SetActive(false);
+  placePress_ = engine.AddPhaseHook(Engine::Phase::Late, [this] { PlaceFlyStickmanPress(); });
+}
+
+void BattlefieldView::PlaceFlyStickmanPress() {
+  const FlyStickmanCtr* fly = FlyStickmanCtr::ins;
+  const bool tappable = fly != nullptr && fly->Stickman().activeInHierarchy() && fly->IsFly() &&
+                        !fly->IsClaim() && !fly->IsPause();
+  if (tappable != flyPress_->activeSelf()) flyPress_->SetActive(tappable);
+  if (!tappable) return;
+  const ViewCamera& camera = *pressCamera_;
+  const Vector3 root = fly->Stickman().position();
+  const float scale = fly->Stickman().lossyScale().y;
+  const float k = scale * camera.PixelsPerUnit();
+  const Vector2 c = camera.WorldToCanvas({root.x, root.y + kFlyPressCentre * scale});
+  const Widget* parent = flyPress_->parent();
+  const Vector2 origin = parent != nullptr ? parent->CanvasCentre() : Vector2{};
+  flyPress_->SetPosition({c.x - origin.x, c.y - origin.y});
+  flyPress_->size = {std::max(kFlyPressMin, kFlyPressWidth * k),
+                     std::max(kFlyPressMin, kFlyPressHeight * k)};
 }
 
 void BattlefieldView::DrawStun(DrawList& list, const ViewCamera& camera, Vector3 at, double time) {

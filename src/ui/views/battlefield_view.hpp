@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "engine/color.hpp"
 #include "engine/draw_list.hpp"
 #include "engine/engine.hpp"
+#include "engine/signal.hpp"
 #include "engine/view_camera.hpp"
+#include "engine/widget.hpp"
 #include "ui/style/figure_painter.hpp"
 #include "ui/views/scenery_painter.hpp"
 
@@ -48,6 +51,8 @@ class BattlefieldView {
   static constexpr int kOrderHealth = -5000;
   static constexpr int kHealthLimit = 2000;
   static constexpr int kOrderMarkers = -2000;
+  // The flying bonus crosses the sky above everything on the lane.
+  static constexpr int kOrderFlyer = -1800;
   static constexpr int kOrderPopups = -1500;
 
   // Health bar colours, all opaque: two hundred bars a frame, and a blended pixel costs
@@ -68,6 +73,14 @@ class BattlefieldView {
 
   // Appends the battlefield; nothing while no battle controller is registered.
   void Draw(DrawList& list, const ViewCamera& camera);
+
+  // Presses on the battlefield: the flying bonus takes taps through a press area named
+  // "FlyStickman" under `uiRoot`, below every widget of the interface, which follows the
+  // figure every frame on `camera` and shows only while the figure can be tapped. The
+  // engine, the root and the camera must outlive the view.
+  void TakePresses(Engine& engine, Widget& uiRoot, const ViewCamera& camera);
+  // The press area; null before TakePresses.
+  const Widget* FlyStickmanPress() const { return flyPress_.get(); }
 
   // The bar kept for a unit; null before the unit was first drawn.
   const BarValueCtr* FindBar(int instanceId) const;
@@ -117,6 +130,9 @@ class BattlefieldView {
   void DrawOrbs(DrawList& list, const ViewCamera& camera);
   void DrawDeaths(DrawList& list, const ViewCamera& camera);
   void DrawCrystalGold(DrawList& list, const ViewCamera& camera);
+  void DrawFlyStickman(DrawList& list, const ViewCamera& camera);
+  // The press area over the flying figure.
+  void PlaceFlyStickmanPress();
   void DrawStun(DrawList& list, const ViewCamera& camera, Vector3 at, double time);
   void DrawMarker(DrawList& list, const ViewCamera& camera, Vector3 at, const char* text,
                   Color color, float age);
@@ -140,6 +156,12 @@ class BattlefieldView {
   double crystalShowTime_ = -100;
   // Scratch vertices of trails.
   std::vector<DrawList::Vertex> trail_;
+  // The flying bonus's value text, formatted when the value changes.
+  double flyValue_ = -1;
+  std::string flyText_;
+  std::unique_ptr<Widget> flyPress_;
+  const ViewCamera* pressCamera_ = nullptr;
+  Subscription placePress_;
 };
 
 }  // namespace lanehold
