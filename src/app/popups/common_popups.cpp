@@ -25,6 +25,8 @@ CommonPopups::CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
       dailyGift_(std::make_unique<PDailyGiftCtr>(engine, uiRoot)),
       powerBooster_(std::make_unique<PPowerBoosterCtr>(engine, uiRoot)),
       quest_(std::make_unique<PQuestCtr>(engine, uiRoot)) {
+  // The store's quick offer of one pack.
+  quickPacks_ = std::make_unique<PQuichPacksCtr>(engine, uiRoot);
   // The online services' popups.
   leaderboard_ = std::make_unique<PLeaderboardCtr>(engine, uiRoot);
   if (PReviewCtr::ins != nullptr) {

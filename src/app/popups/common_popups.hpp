@@ -13,6 +13,7 @@
 #include "app/popups/p_power_booster_ctr.hpp"
 #include "app/popups/p_prestige_confirm_ctr.hpp"
 #include "app/popups/p_quest_ctr.hpp"
+#include "app/popups/p_quich_packs_ctr.hpp"
 #include "app/popups/p_rename_ctr.hpp"
 #include "app/popups/p_review_popup.hpp"
 #include "app/popups/p_rewards_m_ctr.hpp"
@@ -63,6 +64,8 @@ class CommonPopups {
   PPowerBoosterCtr& powerBooster() { return *powerBooster_; }
   // The quests of the battle page.
   PQuestCtr& quest() { return *quest_; }
+  // The store's quick offer of one pack.
+  PQuichPacksCtr& quickPacks() { return *quickPacks_; }
 
  private:
   std::unique_ptr<PChangeLogCtr> changeLog_;
@@ -86,6 +89,8 @@ class CommonPopups {
   std::unique_ptr<PPowerBoosterCtr> powerBooster_;
   // The quests of the battle page.
   std::unique_ptr<PQuestCtr> quest_;
+  // The store's quick offer of one pack.
+  std::unique_ptr<PQuichPacksCtr> quickPacks_;
   lanehold::Subscription nameChanged_;
 };
 

@@ -21,7 +21,7 @@
 #include "progression/store/store_pages.hpp"
 #include "ui/pages/army_pages.hpp"
 #include "ui/pages/battle_pages.hpp"
-#include "ui/pages/frame_pages.hpp"
+#include "ui/pages/store_pages.hpp"
 #include "ui/pages/lab_pages.hpp"
 #include "ui/pages/page_kit.hpp"
 #include "ui/pages/prestige_pages.hpp"
