@@ -102,8 +102,8 @@ Widget& OwnedMark(Widget& box) {
   Widget& mark = box.Add("ObOwned", {0, kButtonY}, kButton);
   mark.fill = UiStyle::kPanel;
   mark.cornerRadius = kButton.y / 2;
-  SetIcon(mark.Add("Tick", {-56, 0}, {44, 44}), IconId::Tick);
-  Widget& tx = Label(mark, "TxOwned", {24, 0}, {kButton.x - 110, kButton.y}, UiStyle::kTextNormal);
+  SetIcon(mark.Add("Tick", {-kButton.x / 2 + 50, 0}, {44, 44}), IconId::Tick);
+  Widget& tx = Label(mark, "TxOwned", {20, 0}, {kButton.x - 130, kButton.y}, UiStyle::kTextNormal);
   tx.text = Localized("STORE_OWNED", "Owned");
   tx.textColor = kOwnedColor;
   tx.bold = true;
@@ -420,9 +420,9 @@ void StorePages::Build(Widget& content) {
     int gems;
   } gemLooks[] = {
       {&_gemPack1, StoreProduct::GemPack1, "GemPack1", "BtStoreGemPack1", IconId::GemPile,
-       "STORE_GEM_PACK1", "Handful of gems", 500},
+       "STORE_GEM_PACK1", "Gem pouch", 500},
       {&_gemPack2, StoreProduct::GemPack2, "GemPack2", "BtStoreGemPack2", IconId::GemHeap,
-       "STORE_GEM_PACK2", "Heap of gems", 5000},
+       "STORE_GEM_PACK2", "Gem heap", 5000},
   };
   for (const auto& look : gemLooks) {
     Card c = BuildCard(content, look.name, look.picture, Localized(look.titleId, look.title),
