@@ -9,6 +9,7 @@
 
 #include "app/shell/g_ctr.hpp"
 #include "app/shell/game.hpp"
+#include "app/shell/localization_ctr.hpp"
 #include "online/store_purchases_ctr.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
@@ -66,13 +67,13 @@ std::string Gems(int gems) {
 // One offer's tile: picture, title, two lines of what it gives, and the button.
 struct Card {
   Widget* box;
+  Widget* title;
   Widget* line1;
   Widget* line2;
   Widget* button;
 };
 
-Card BuildCard(Widget& content, std::string name, IconId picture, std::string title,
-               std::string buttonName) {
+Card BuildCard(Widget& content, std::string name, IconId picture, std::string buttonName) {
   Widget& box = content.Add(std::move(name), {}, kTile);
   box.fill = UiStyle::kPanelLight;
   box.cornerRadius = UiStyle::kCorner;
@@ -81,7 +82,6 @@ Card BuildCard(Widget& content, std::string name, IconId picture, std::string ti
   frame.cornerRadius = kPicture.x / 2;
   SetIcon(frame.Add("Icon", {}, {kPicture.x * 0.78f, kPicture.y * 0.78f}), picture);
   Widget& tx = Label(box, "TxTitle", {0, -20}, {kTextWidth, 42}, UiStyle::kTextNormal);
-  tx.text = std::move(title);
   tx.bold = true;
   Widget& line1 = Label(box, "TxLine1", {0, 17}, {kTextWidth, 34}, UiStyle::kTextSmall);
   line1.textColor = UiStyle::kGem;
@@ -89,7 +89,7 @@ Card BuildCard(Widget& content, std::string name, IconId picture, std::string ti
   Widget& line2 = Label(box, "TxLine2", {0, 48}, {kTextWidth, 28}, UiStyle::kTextSmall - 4);
   line2.textColor = UiStyle::kTextDim;
   Widget& bt = Button(box, std::move(buttonName), {0, kButtonY}, kButton, UiStyle::kButton);
-  return {&box, &line1, &line2, &bt};
+  return {&box, &tx, &line1, &line2, &bt};
 }
 
 // The badge over a pack's picture (its income factor, say).
@@ -104,7 +104,6 @@ Widget& OwnedMark(Widget& box) {
   mark.cornerRadius = kButton.y / 2;
   SetIcon(mark.Add("Tick", {-kButton.x / 2 + 50, 0}, {44, 44}), IconId::Tick);
   Widget& tx = Label(mark, "TxOwned", {20, 0}, {kButton.x - 130, kButton.y}, UiStyle::kTextNormal);
-  tx.text = Localized("STORE_OWNED", "Owned");
   tx.textColor = kOwnedColor;
   tx.bold = true;
   return mark;
@@ -254,10 +253,10 @@ StorePages::Data& StorePages::data() const {
 }
 
 void StorePages::Build(Widget& content) {
-  const auto header = [&](std::string name, std::string text) -> Widget& {
+  const auto header = [&](std::string name, const char* id, const char* fallback) -> Widget& {
     Widget& tx = Label(content, std::move(name), {}, {kContentWidth - 40, kHeaderHeight - 6},
                        UiStyle::kTextNormal, lanehold::TextAlign::Left);
-    tx.text = std::move(text);
+    SetFixed(tx, id, fallback);
     tx.bold = true;
     tx.textColor = UiStyle::kGold;
     return tx;
@@ -281,21 +280,24 @@ void StorePages::Build(Widget& content) {
     offer._txPrice = &ButtonText(*offer._bt, "TxPrice", {}, kButton, UiStyle::kTextNormal);
   };
 
-  // Daily rewards.
-  Section daily{&header("TxDaily", Localized("STORE_DAILY_HEADER", "Daily gems")), {}};
+  // The gems: free ones first, then the two packs; the daily pack and its add-on; the
+  // one-time packs.
+  Section gems{&header("TxGems", "STORE_GEMS_HEADER", "Gems"), {}};
+  Section daily{&header("TxDaily", "STORE_DAILY_HEADER", "Daily gems"), {}};
+  Section packs{&header("TxPacks", "STORE_PACKS_HEADER", "Packs"), {}};
   {
-    Card c = BuildCard(content, "FreeGem", IconId::GemPile, Localized("STORE_FREE", "Free gems"),
-                       "BtStoreFreeGem");
+    Card c = BuildCard(content, "FreeGem", IconId::GemPile, "BtStoreFreeGem");
+    SetFixed(*c.title, "STORE_FREE", "Free gems");
     FreeGems& o = _freeGem;
     o._box = c.box;
     o._bt = c.button;
     o._txGem = c.line1;
-    c.line2->text = Localized("STORE_FREE_TEXT", "A video every 10 minutes");
+    SetFixed(*c.line2, "STORE_FREE_TEXT", "A video every 10 minutes");
     o._iconAd = &c.button->Add("IconAd", {-kButton.x / 2 + 44, 0}, {52, 40});
     SetIcon(*o._iconAd, IconId::Advert);
     o._obTxFree = &ButtonText(*c.button, "TxFree", {30, 0}, {kButton.x - 90, kButton.y},
                               UiStyle::kTextNormal);
-    o._obTxFree->text = Localized("STORE_FREE_BUTTON", "Free");
+    SetFixed(*o._obTxFree, "STORE_FREE_BUTTON", "Free");
     o._txTime = &ButtonText(*c.button, "TxTime", {30, 0}, {kButton.x - 90, kButton.y},
                             UiStyle::kTextNormal);
     o._callBack = [this] {
@@ -303,19 +305,19 @@ void StorePages::Build(Widget& content) {
       SetUi();
     };
     bind(o);
-    daily.offers.push_back(&o);
+    gems.offers.push_back(&o);
   }
   {
-    Card c = BuildCard(content, "DailyGemPack", IconId::DailyCalendar,
-                       Localized("STORE_DAILY", "Daily gem pack"), "BtStoreDailyGem");
+    Card c = BuildCard(content, "DailyGemPack", IconId::DailyCalendar, "BtStoreDailyGem");
+    SetFixed(*c.title, "STORE_DAILY", "Daily gem pack");
     DailyGemPacks& o = _dailyGemPack;
     o._box = c.box;
     o._bt = c.button;
     o._txGem = c.line1;
-    c.line2->text = Localized("STORE_DAILY_TEXT", "Claim once a day");
+    SetFixed(*c.line2, "STORE_DAILY_TEXT", "Claim once a day");
     price(o);
     o._obTxClaim = &ButtonText(*c.button, "TxClaim", {}, kButton, UiStyle::kTextNormal);
-    o._obTxClaim->text = Localized("STORE_CLAIM", "Claim");
+    SetFixed(*o._obTxClaim, "STORE_CLAIM", "Claim");
     o._txTime = &ButtonText(*c.button, "TxTime", {}, kButton, UiStyle::kTextNormal);
     o._product = StoreProduct::DailyGemPack;
     // Not owned, it is bought; owned, it pays today's gems.
@@ -331,14 +333,14 @@ void StorePages::Build(Widget& content) {
     daily.offers.push_back(&o);
   }
   {
-    Card c = BuildCard(content, "AddMoreDailyGem", IconId::DailyCalendar,
-                       Localized("STORE_ADDON", "Daily gems add-on"), "BtStoreAddMoreDailyGem");
+    Card c = BuildCard(content, "AddMoreDailyGem", IconId::DailyCalendar, "BtStoreAddMoreDailyGem");
+    SetFixed(*c.title, "STORE_ADDON", "Daily gems add-on");
     Badge(*c.box, IconId::GemPile);
     AddMoreDailyGemPacks& o = _addMoreDailyGem;
     o._box = c.box;
     o._bt = c.button;
     o._txGem = c.line1;
-    c.line2->text = Localized("STORE_ADDON_TEXT", "Raises every later day");
+    SetFixed(*c.line2, "STORE_ADDON_TEXT", "Raises every later day");
     price(o);
     money(o, StoreProduct::AddMoreDailyGem);
     bind(o);
@@ -346,7 +348,6 @@ void StorePages::Build(Widget& content) {
   }
 
   // One-time packs.
-  Section packs{&header("TxPacks", Localized("STORE_PACKS_HEADER", "Packs")), {}};
   struct PackLook {
     NonConsumablePacks* offer;
     Data::Packs Data::*member;
@@ -375,8 +376,8 @@ void StorePages::Build(Widget& content) {
        "Troop slot pack", "STORE_SLOT", "Troop slot 11"},
   };
   for (const PackLook& look : looks) {
-    Card c = BuildCard(content, look.name, look.picture, Localized(look.titleId, look.title),
-                       look.button);
+    Card c = BuildCard(content, look.name, look.picture, look.button);
+    SetFixed(*c.title, look.titleId, look.title);
     if (look.badge != look.picture) Badge(*c.box, look.badge);
     NonConsumablePacks& o = *look.offer;
     o._box = c.box;
@@ -388,27 +389,28 @@ void StorePages::Build(Widget& content) {
     o._effect = look.line;
     price(o);
     o._obTxClaimed = &OwnedMark(*c.box);
+    SetFixed(*o._obTxClaimed->Child(1), "STORE_OWNED", "Owned");
     money(o, look.product);
     bind(o);
     packs.offers.push_back(&o);
   }
   {
-    Card c = BuildCard(content, "PowerBoosterPack", IconId::PowerBooster,
-                       Localized("STORE_BOOSTER", "Power booster pack"), "BtStorePowerBooster");
+    Card c = BuildCard(content, "PowerBoosterPack", IconId::PowerBooster, "BtStorePowerBooster");
+    SetFixed(*c.title, "STORE_BOOSTER", "Power booster pack");
     PowerBoosterPacks& o = _powerBoosterPack;
     o._box = c.box;
     o._bt = c.button;
-    c.line1->text = Localized("STORE_BOOSTER_LINE", "All boosters forever");
-    c.line2->text = Localized("STORE_BOOSTER_TEXT", "Attack, health and gold");
+    SetFixed(*c.line1, "STORE_BOOSTER_LINE", "All boosters forever");
+    SetFixed(*c.line2, "STORE_BOOSTER_TEXT", "Attack, health and gold");
     price(o);
     o._obTxClaimed = &OwnedMark(*c.box);
+    SetFixed(*o._obTxClaimed->Child(1), "STORE_OWNED", "Owned");
     money(o, StoreProduct::PowerBoosterPack);
     bind(o);
     packs.offers.push_back(&o);
   }
 
-  // Gems.
-  Section gems{&header("TxGems", Localized("STORE_GEMS_HEADER", "Gems")), {}};
+  // Gem packs.
   const struct {
     ConsumablePacks* offer;
     StoreProduct product;
@@ -425,22 +427,28 @@ void StorePages::Build(Widget& content) {
        "STORE_GEM_PACK2", "Gem heap", 5000},
   };
   for (const auto& look : gemLooks) {
-    Card c = BuildCard(content, look.name, look.picture, Localized(look.titleId, look.title),
-                       look.button);
+    Card c = BuildCard(content, look.name, look.picture, look.button);
+    SetFixed(*c.title, look.titleId, look.title);
     ConsumablePacks& o = *look.offer;
     o._box = c.box;
     o._bt = c.button;
     c.line1->text = Gems(look.gems);
-    c.line2->text = Localized("STORE_GEM_TEXT", "Buy any number of times");
+    SetFixed(*c.line2, "STORE_GEM_TEXT", "Buy any number of times");
     price(o);
     money(o, look.product);
     bind(o);
     gems.offers.push_back(&o);
   }
-  // The free gems lead the gems; the daily pack and its add-on share a row.
-  gems.offers.insert(gems.offers.begin(), &_freeGem);
-  daily.offers.erase(daily.offers.begin());
   sections_ = {gems, daily, packs};
+}
+
+void StorePages::SetFixed(Widget& w, const char* id, const char* fallback) {
+  fixedTexts_.push_back({&w, id, fallback});
+  w.text = Localized(id, fallback);
+}
+
+void StorePages::SetFixedTexts() {
+  for (const FixedText& t : fixedTexts_) t.widget->text = Localized(t.id, t.fallback);
 }
 
 void StorePages::LayoutOffers() {
@@ -501,9 +509,14 @@ void StorePages::ScrollBy(float dy) {
 
 void StorePages::Ini() {
   _originData = &data();
-  subscriptions_.clear();
   // The rules' refresh of the page reaches SetUi through the shell.
   WatchPurchases();
+  if (LocalizationCtr::ins != nullptr) {
+    languageApplied_ = LocalizationCtr::ins->languageApplied.Subscribe([this](bool) {
+      SetFixedTexts();
+      SetUi();
+    });
+  }
   if (dragWatch_.IsNone()) {
     dragWatch_ = game_.engine().AddUpdate(_box->node(), [this](float) {
       scroll_.Follow(game_.input(), *scrollView_);

@@ -27,7 +27,8 @@ namespace GroupPageUis {
 // The money offers buy through the purchase controller (the grant comes with the purchase's
 // success and redraws the page); while a purchase is under way their buttons wait. The daily
 // pack's claim and the free gems need no money. The page redraws on the store's refresh, on
-// the end of a purchase, and its two countdowns once a real second while it is shown.
+// the end of a purchase, and its two countdowns once a real second while it is shown; its
+// texts follow every application of a language.
 class StorePages : public PageOrigin {
  public:
   using Data = GroupPageDatas::StorePages;
@@ -159,12 +160,20 @@ class StorePages : public PageOrigin {
   AddMoreDailyGemPacks _addMoreDailyGem;
 
  private:
+  // A text of the language table that the page sets again whenever a language is applied.
+  struct FixedText {
+    lanehold::Widget* widget;
+    const char* id;
+    const char* fallback;
+  };
   struct Section {
     lanehold::Widget* header = nullptr;
     std::vector<ConsumablePacks*> offers;
   };
 
   void Build(lanehold::Widget& content);
+  void SetFixed(lanehold::Widget& w, const char* id, const char* fallback);
+  void SetFixedTexts();
   // Stacks the shown offers under their headers; the content's height follows.
   void LayoutOffers();
   void Layout();
@@ -176,7 +185,8 @@ class StorePages : public PageOrigin {
   lanehold::Widget* scrollView_ = nullptr;
   lanehold::Widget* content_ = nullptr;
   std::vector<Section> sections_;
-  std::vector<lanehold::Subscription> subscriptions_;
+  std::vector<FixedText> fixedTexts_;
+  lanehold::Subscription languageApplied_;
   lanehold::Subscription purchaseEnded_;
   StorePurchasesCtr* watched_ = nullptr;
   lanehold::UpdateHandle dragWatch_;

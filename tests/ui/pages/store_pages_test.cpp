@@ -144,6 +144,19 @@ TEST_F(StorePagesTest, TheAddOnShowsOnlyWhileTheDailyPackIsOwned) {
   noOverlap();
 }
 
+// A new language table reaches the fixed texts and the drawn ones alike.
+TEST_F(StorePagesTest, TextsFollowTheLanguage) {
+  Open();
+  Page& p = page();
+  const Widget& title = *p._starterPack._box->Child(1);
+  EXPECT_EQ(title.text, "Starter pack");
+  game->localization().LoadTextData(
+      {"STORE_STARTER,Startpaket", "STORE_GEMS,+{0} Juwelen", "STORE_CLAIM,Abholen"});
+  EXPECT_EQ(title.text, "Startpaket");
+  EXPECT_EQ(p._starterPack._txGem->text, "+200 Juwelen");
+  EXPECT_EQ(p._dailyGemPack._obTxClaim->text, "Abholen");
+}
+
 // The two countdowns: the time left while they run (hours for the daily pack, minutes for
 // the free gems) with the button waiting, the claim or free caption once they end; the page
 // keeps the time current by itself while shown.
