@@ -59,7 +59,8 @@ int TabIndex(const std::string& page) {
 // offer of that pack type.
 std::optional<PackType> QuickPackOf(const std::string& name) {
   if (name == "QuickPacks") return PackType::StarterPack;
-  for (const PackType tp : {PackType::UnstoppablePack, PackType::StarterPack, PackType::ExpertPack}) {
+  for (const PackType tp :
+       {PackType::UnstoppablePack, PackType::StarterPack, PackType::ExpertPack}) {
     if (name == "QuickPacks" + std::to_string(static_cast<int>(tp))) return tp;
   }
   return std::nullopt;

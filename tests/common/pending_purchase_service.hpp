@@ -34,7 +34,8 @@ class PendingPurchaseService : public PurchaseService {
     PurchaseResult result;
     result.outcome = outcome;
     result.productId = a.product.id;
-    if (outcome == PurchaseOutcome::Succeeded) result.orderId = "order-" + std::to_string(++orders_);
+    if (outcome == PurchaseOutcome::Succeeded)
+      result.orderId = "order-" + std::to_string(++orders_);
     if (outcome == PurchaseOutcome::Failed) result.error = "declined";
     a.done(result);
   }

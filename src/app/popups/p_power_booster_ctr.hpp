@@ -13,8 +13,8 @@ class StorePurchasesCtr;
 // The power boosters: one row per booster (attack, health, gold) with its factor, its state
 // and the button that activates or extends it through a rewarded advert, the faster game
 // speed that all three running unlock, and the permanent pack, bought through the store's
-// purchase controller (its button waits while a purchase is under way). A press asks for the advert and
-// locks every row until the activation redraws the popup or an advert that paid nothing
+// purchase controller (its button waits while a purchase is under way). A press asks for the advert
+// and locks every row until the activation redraws the popup or an advert that paid nothing
 // releases it. While open it redraws when the boosters' rules change and refreshes its times
 // once a real second. Registers itself as PPowerBoosterCtr::ins.
 class PPowerBoosterCtr final : public POPUP {

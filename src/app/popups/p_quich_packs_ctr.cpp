@@ -68,8 +68,8 @@ PQuichPacksCtr::PQuichPacksCtr(lanehold::Engine& engine, Widget& parent)
     offer.cornerRadius = UiStyle::kCorner;
     b._box = &offer;
     const float top = -kOfferSize.y / 2;
-    Widget& name = AddText(offer, "_txName", {0, top + 60}, {kOfferSize.x - 60, 70},
-                           UiStyle::kTextTitle);
+    Widget& name =
+        AddText(offer, "_txName", {0, top + 60}, {kOfferSize.x - 60, 70}, UiStyle::kTextTitle);
     name.text = Tx(look.titleId, look.title);
     name.bold = true;
     name.textColor = UiStyle::kGold;
@@ -84,12 +84,12 @@ PQuichPacksCtr::PQuichPacksCtr(lanehold::Engine& engine, Widget& parent)
                                 UiStyle::kTextNormal + 4);
     b._txDescription->bold = true;
     b._txDescription->textOutline = UiStyle::kTextOutline;
-    b._txGem = &AddText(offer, "_txGem", {0, top + 570}, {kOfferSize.x - 60, 56},
-                        UiStyle::kTextNormal);
+    b._txGem =
+        &AddText(offer, "_txGem", {0, top + 570}, {kOfferSize.x - 60, 56}, UiStyle::kTextNormal);
     b._txGem->textColor = UiStyle::kGem;
     b._txGem->bold = true;
-    Widget& bt = offer.Add("BtQuickPackBuy", {0, kOfferSize.y / 2 - 50 - kBuyButton.y / 2},
-                           kBuyButton);
+    Widget& bt =
+        offer.Add("BtQuickPackBuy", {0, kOfferSize.y / 2 - 50 - kBuyButton.y / 2}, kBuyButton);
     bt.fill = UiStyle::kButton;
     bt.cornerRadius = UiStyle::kCorner;
     bt.raycastTarget = true;
@@ -109,7 +109,7 @@ PQuichPacksCtr::PQuichPacksCtr(lanehold::Engine& engine, Widget& parent)
         LocalizationCtr::ins->languageApplied.Subscribe([this](bool) { SetTextDescriptions(); });
   }
   if (ProgressionEvents::ins != nullptr) {
-    // The Starter pack is offered when the Store page opens for the first time.
+    // The Starter pack is offered when the Store page unlocks.
     tabUnlocked_ = ProgressionEvents::ins->tabUnlocked.Subscribe([](PageTab tab) {
       if (tab != PageTab::Store || DTCtr::ins == nullptr) return;
       if (DTCtr::GD().StorePage.StarterPack.IsUnlock) return;
@@ -125,7 +125,11 @@ PQuichPacksCtr::~PQuichPacksCtr() {
 
 void PQuichPacksCtr::Show(bool isShow, PackType tp) {
   if (ins == nullptr) return;
-  if (isShow) ins->_tp = tp;
+  if (isShow) {
+    // An offer that shows already keeps its pack.
+    if (ins->IsOpen() || ins->IsLock()) return;
+    ins->_tp = tp;
+  }
   ins->SetShow(isShow);
 }
 
@@ -143,11 +147,11 @@ void PQuichPacksCtr::SetTextDescriptions() {
       b._txDescription->text = Tx("tx66", "Gold income x3 forever, plus 400 gems");
       continue;
     }
-    const int factor =
-        DTCtr::ins != nullptr ? static_cast<int>((DTCtr::GD().StorePage.*kLooks[i].pack).GoldIncome)
-                              : 0;
-    b._txDescription->text = FormatTableText(Tx("tx49", "Gold income x{0} forever"),
-                                             "Gold income x{0} forever", factor);
+    const int factor = DTCtr::ins != nullptr
+                           ? static_cast<int>((DTCtr::GD().StorePage.*kLooks[i].pack).GoldIncome)
+                           : 0;
+    b._txDescription->text =
+        FormatTableText(Tx("tx49", "Gold income x{0} forever"), "Gold income x{0} forever", factor);
   }
 }
 
@@ -157,16 +161,16 @@ void PQuichPacksCtr::CallBackWhenShow() {
     watched_ = StorePurchasesCtr::ins;
     purchaseEnded_ = {};
     if (watched_ != nullptr) {
-      purchaseEnded_ = watched_->purchaseEnded.Subscribe([this](StoreProduct product,
-                                                                PurchaseOutcome outcome) {
-        const Boxes* shown = Box(_tp);
-        if (!IsOpen() || shown == nullptr || shown->_product != product) return;
-        if (outcome == PurchaseOutcome::Succeeded) {
-          CloseWhenReady();
-        } else {
-          SetUi();
-        }
-      });
+      purchaseEnded_ =
+          watched_->purchaseEnded.Subscribe([this](StoreProduct product, PurchaseOutcome outcome) {
+            const Boxes* shown = Box(_tp);
+            if (!IsOpen() || shown == nullptr || shown->_product != product) return;
+            if (outcome == PurchaseOutcome::Succeeded) {
+              CloseWhenReady();
+            } else {
+              SetUi();
+            }
+          });
     }
   }
   // The factors are the packs' constants: written at the start, after this was built.

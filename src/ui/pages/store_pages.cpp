@@ -168,9 +168,9 @@ void StorePages::PowerBoosterPacks::SetUi() {
 
 void StorePages::DailyGemPacks::SetUi() {
   _pack = &DTCtr::GD().StorePage.DailyGemPack;
-  _txGem->text = FormatTableText(Localized("STORE_DAILY_GEMS", "+{0} gems every day"),
-                                 "+{0} gems every day",
-                                 FScript::FormatNumber(_pack->GemReward, 3, -1));
+  _txGem->text =
+      FormatTableText(Localized("STORE_DAILY_GEMS", "+{0} gems every day"), "+{0} gems every day",
+                      FScript::FormatNumber(_pack->GemReward, 3, -1));
   const bool owned = _pack->IsUnlock;
   // Owned, a press claims today's gems; before that it buys the pack.
   _isMoney = !owned;
@@ -369,8 +369,8 @@ void StorePages::Build(Widget& content) {
        IconId::PackChest, IconId::IncomeX3, "STORE_MASTER", "Master pack", "STORE_INCOME",
        "Gold income x{0}"},
       {&_legendaryPack, &Data::LegendaryPack, StoreProduct::LegendaryPack, "LegendaryPack",
-       "BtStoreLegendary", IconId::PackChest, IconId::IncomeX4, "STORE_LEGENDARY",
-       "Legendary pack", "STORE_INCOME_SLOT", "Income x{0} + troop slot 10"},
+       "BtStoreLegendary", IconId::PackChest, IconId::IncomeX4, "STORE_LEGENDARY", "Legendary pack",
+       "STORE_INCOME_SLOT", "Income x{0} + troop slot 10"},
       {&_troopSlotPack, &Data::TroopSlotPack, StoreProduct::TroopSlotPack, "TroopSlotPack",
        "BtStoreTroopSlot", IconId::TroopSlot, IconId::TroopSlot, "STORE_TROOP_SLOT",
        "Troop slot pack", "STORE_SLOT", "Troop slot 11"},
@@ -454,8 +454,9 @@ void StorePages::SetFixedTexts() {
 void StorePages::LayoutOffers() {
   // Rows of up to kColumns shown tiles, each row centred; the content's height follows.
   const auto rowsOf = [](const Section& s) {
-    const auto shown = std::count_if(s.offers.begin(), s.offers.end(),
-                                     [](const ConsumablePacks* o) { return o->_box->activeSelf(); });
+    const auto shown =
+        std::count_if(s.offers.begin(), s.offers.end(),
+                      [](const ConsumablePacks* o) { return o->_box->activeSelf(); });
     return static_cast<int>((shown + kColumns - 1) / kColumns);
   };
   float height = 0;

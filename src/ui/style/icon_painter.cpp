@@ -417,7 +417,6 @@ void Star(Pen& pen) {
            Mix(UiStyle::kGold, kWhite, 0.5f));
 }
 
-
 // A gem of width k centred on (cu, cv): the same facets as the gem icon, scaled.
 void GemAt(Pen& pen, float cu, float cv, float k) {
   const Color c = UiStyle::kGem;

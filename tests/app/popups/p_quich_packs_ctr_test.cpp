@@ -35,8 +35,7 @@ class PQuichPacksCtrTest : public test::PopupFixture {
 // Each showing shows exactly the box of its type, whatever the showing before it showed, and
 // none for a value that names no pack.
 TEST_F(PQuichPacksCtrTest, ShowsOnlyTheBoxOfItsType) {
-  const PackType packs[] = {PackType::UnstoppablePack, PackType::StarterPack,
-                            PackType::ExpertPack};
+  const PackType packs[] = {PackType::UnstoppablePack, PackType::StarterPack, PackType::ExpertPack};
   for (const int value : {1, 2, 3, 0, 4, 2}) {
     SCOPED_TRACE(value);
     const auto tp = static_cast<PackType>(value);

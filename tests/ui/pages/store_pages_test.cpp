@@ -41,8 +41,8 @@ struct StorePagesTest : ShellFixture {
   // The money offers, as the page keeps them.
   std::vector<Page::ConsumablePacks*> MoneyOffers() {
     Page& p = page();
-    return {&p._starterPack, &p._masterPack,    &p._legendaryPack, &p._troopSlotPack,
-            &p._powerBoosterPack, &p._dailyGemPack, &p._gemPack1, &p._gemPack2};
+    return {&p._starterPack,      &p._masterPack,   &p._legendaryPack, &p._troopSlotPack,
+            &p._powerBoosterPack, &p._dailyGemPack, &p._gemPack1,      &p._gemPack2};
   }
   static void SetDeadline(TIMERUN_INFO& time, int64_t secondsFromNow) {
     time.timeTick = FScript::GetCurrentTime() + secondsFromNow * kTicksPerSecond;
@@ -71,8 +71,7 @@ TEST_F(StorePagesTest, OneTimePacksShowTheirButtonOrTheirOwnedMark) {
       {"BtStoreTroopSlot", &p._troopSlotPack, p._troopSlotPack._obTxClaimed, "Troop slot 11",
        [] { data().TroopSlotPack.IsUnlock = true; }},
       {"BtStorePowerBooster", &p._powerBoosterPack, p._powerBoosterPack._obTxClaimed,
-       "All boosters forever",
-       [] { DTCtr::GD().BattlePage.PowerBoosterManager.IsOwned = true; }},
+       "All boosters forever", [] { DTCtr::GD().BattlePage.PowerBoosterManager.IsOwned = true; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
@@ -112,8 +111,8 @@ TEST_F(StorePagesTest, TheAddOnShowsOnlyWhileTheDailyPackIsOwned) {
       if (!w->activeSelf() || w->size.y < 150) continue;
       const DrawRect r = w->CanvasRect();
       for (const DrawRect& o : cards) {
-        const bool apart = r.y >= o.y + o.h || o.y >= r.y + r.h || r.x >= o.x + o.w ||
-                           o.x >= r.x + r.w;
+        const bool apart =
+            r.y >= o.y + o.h || o.y >= r.y + r.h || r.x >= o.x + o.w || o.x >= r.x + r.w;
         EXPECT_TRUE(apart) << w->name();
       }
       cards.push_back(r);
