@@ -124,7 +124,8 @@ void AddOptions(CLI::App& app, CommandLine& line) {
                  "Tab a --screenshot shows: store, army, battle, prestige, lab")
       ->check(CLI::IsMember({"store", "army", "battle", "prestige", "lab"}));
   app.add_option("--click", line.front.clicks,
-                 "Widget a --screenshot taps (by name) once the page shows; repeat for more")
+                 "Widget a --screenshot taps (by name) once the page shows (QuickPacks opens the "
+                 "quick pack offer); repeat for more")
       ->take_all();
   app.add_flag("--start-flight", line.front.startFlight,
                "Developer: a --screenshot starts a flight of the flying bonus before its frames");

@@ -3,10 +3,13 @@
 #include <fmt/format.h>
 
 #include <iterator>
+#include <optional>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <system_error>
 
+#include "app/popups/p_quich_packs_ctr.hpp"
 #include "app/popups/popup.hpp"
 #include "app/shell/game.hpp"
 #include "battle/fly_stickman_ctr.hpp"
@@ -52,6 +55,17 @@ int TabIndex(const std::string& page) {
     if (page == kTabs[i]) return i;
   }
   throw std::invalid_argument("unknown page \"" + page + "\"");
+}
+
+// "QuickPacks" opens the quick offer of the Starter pack, "QuickPacks1" to "QuickPacks3" the
+// offer of that pack type.
+std::optional<PackType> QuickPackOf(const std::string& name) {
+  if (name == "QuickPacks") return PackType::StarterPack;
+  for (const PackType tp :
+       {PackType::UnstoppablePack, PackType::StarterPack, PackType::ExpertPack}) {
+    if (name == "QuickPacks" + std::to_string(static_cast<int>(tp))) return tp;
+  }
+  return std::nullopt;
 }
 
 // Frames after the tab press, so that the page's change effect has settled.
@@ -117,6 +131,12 @@ void RenderScreenshot(const FrontendOptions& options, const std::filesystem::pat
       game.driver()->Step(kSettleFrames);
     }
     for (const std::string& name : options.clicks) {
+      // The quick-pack offer has no button of its own: its name opens it.
+      if (const std::optional<PackType> pack = QuickPackOf(name)) {
+        PQuichPacksCtr::Show(true, *pack);
+        game.driver()->Step(kSettleFrames);
+        continue;
+      }
       const Widget* widget = FindActiveWidget(game.uiRoot(), name);
       if (widget == nullptr) {
         throw std::runtime_error("--click: no widget named \"" + name + "\" is on screen");

@@ -29,6 +29,8 @@ CommonPopups::CommonPopups(lanehold::Engine& engine, lanehold::Widget& uiRoot,
       purchaseConfirm_(std::make_unique<PPurchaseConfirmCtr>(engine, uiRoot)),
       // The flying bonus's offer.
       flyStickman_(std::make_unique<PFlyStickmanCtr>(engine, uiRoot)) {
+  // The store's quick offer of one pack.
+  quickPacks_ = std::make_unique<PQuichPacksCtr>(engine, uiRoot);
   // The online services' popups.
   leaderboard_ = std::make_unique<PLeaderboardCtr>(engine, uiRoot);
   if (PReviewCtr::ins != nullptr) {

@@ -15,6 +15,7 @@
 #include "app/popups/p_prestige_confirm_ctr.hpp"
 #include "app/popups/p_purchase_confirm_ctr.hpp"
 #include "app/popups/p_quest_ctr.hpp"
+#include "app/popups/p_quich_packs_ctr.hpp"
 #include "app/popups/p_rename_ctr.hpp"
 #include "app/popups/p_review_popup.hpp"
 #include "app/popups/p_rewards_m_ctr.hpp"
@@ -69,6 +70,8 @@ class CommonPopups {
   PPurchaseConfirmCtr& purchaseConfirm() { return *purchaseConfirm_; }
   // The flying bonus's offer.
   PFlyStickmanCtr& flyStickman() { return *flyStickman_; }
+  // The store's quick offer of one pack.
+  PQuichPacksCtr& quickPacks() { return *quickPacks_; }
 
  private:
   std::unique_ptr<PChangeLogCtr> changeLog_;
@@ -96,6 +99,8 @@ class CommonPopups {
   std::unique_ptr<PPurchaseConfirmCtr> purchaseConfirm_;
   // The flying bonus's offer.
   std::unique_ptr<PFlyStickmanCtr> flyStickman_;
+  // The store's quick offer of one pack.
+  std::unique_ptr<PQuichPacksCtr> quickPacks_;
   lanehold::Subscription nameChanged_;
 };
 

@@ -8,6 +8,7 @@
 
 #include "app/audio/audio_ctr.hpp"
 #include "online/plugin_managers_ctr.hpp"
+#include "online/store_purchases_ctr.hpp"
 #include "progression/config/game_configs.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
@@ -234,11 +235,12 @@ PPowerBoosterCtr::PPowerBoosterCtr(lanehold::Engine& engine, Widget& parent)
   packText.text = Tx("BOOSTER_PACK_TEXT", "All three boosters for good");
   packText.textColor = UiStyle::kTextDim;
   const float packButtonX = kPanelWidth / 2 - 30 - kActiveButton.x / 2;
-  // The store's purchase comes later: until then the pack shows here, disabled.
+  // The pack is bought through the store; its grant redraws the popup.
   _btBuy = &AddButton(pack, "BtBoosterPack", {packButtonX, 0}, {kActiveButton.x, 130},
-                      UiStyle::kButtonOff, nullptr);
-  _btBuy->text = Tx("BOOSTER_PACK_SOON", "Soon in store");
-  _btBuy->fontSize = UiStyle::kTextSmall;
+                      UiStyle::kButton, [this] { BtBuy(); });
+  _btBuy->fontSize = UiStyle::kTextLarge;
+  _btBuy->bold = true;
+  _btBuy->textOutline = UiStyle::kTextOutline;
   _obOwned = &pack.Add("_obOwned", {packButtonX, 0}, {kActiveButton.x, 110});
   _obOwned->fill = UiStyle::kPanel;
   _obOwned->cornerRadius = 55;
@@ -282,10 +284,34 @@ void PPowerBoosterCtr::SetUiTxGameSpeed() {
 
 void PPowerBoosterCtr::SetUiBtBuy() {
   if (DTCtr::ins == nullptr) return;
+  WatchPurchases();
   const bool owned = TheBoosters().IsOwned;
   _btBuy->SetActive(!owned);
-  _btBuy->interactable = false;
   _obOwned->SetActive(owned);
+  const std::string price = StorePurchasesCtr::GetPrice(StoreProduct::PowerBoosterPack);
+  _btBuy->text = price.empty() ? Tx("STORE_BUY", "Buy") : price;
+  // The button waits while a purchase is under way.
+  const bool can = !owned && !StorePurchasesCtr::IsPending();
+  _btBuy->interactable = can;
+  _btBuy->fill = can ? UiStyle::kButton : UiStyle::kButtonOff;
+}
+
+void PPowerBoosterCtr::BtBuy() {
+  if (DTCtr::ins == nullptr || TheBoosters().IsOwned) return;
+  AudioCtr::PlaySoundButton(SOUND_BUTTON_TYPE::Normal);
+  StorePurchasesCtr::Buy(StoreProduct::PowerBoosterPack);
+  SetUiBtBuy();
+}
+
+void PPowerBoosterCtr::WatchPurchases() {
+  if (watched_ == StorePurchasesCtr::ins) return;
+  watched_ = StorePurchasesCtr::ins;
+  purchaseEnded_ = {};
+  if (watched_ != nullptr) {
+    purchaseEnded_ = watched_->purchaseEnded.Subscribe([this](StoreProduct, PurchaseOutcome) {
+      if (_isShow) SetUiBtBuy();
+    });
+  }
 }
 
 void PPowerBoosterCtr::CallBackWhenShow() {

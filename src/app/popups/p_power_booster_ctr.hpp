@@ -8,10 +8,13 @@
 
 namespace lanehold {
 
+class StorePurchasesCtr;
+
 // The power boosters: one row per booster (attack, health, gold) with its factor, its state
 // and the button that activates or extends it through a rewarded advert, the faster game
-// speed that all three running unlock, and the permanent pack. A press asks for the advert and
-// locks every row until the activation redraws the popup or an advert that paid nothing
+// speed that all three running unlock, and the permanent pack, bought through the store's
+// purchase controller (its button waits while a purchase is under way). A press asks for the advert
+// and locks every row until the activation redraws the popup or an advert that paid nothing
 // releases it. While open it redraws when the boosters' rules change and refreshes its times
 // once a real second. Registers itself as PPowerBoosterCtr::ins.
 class PPowerBoosterCtr final : public POPUP {
@@ -83,6 +86,10 @@ class PPowerBoosterCtr final : public POPUP {
  private:
   // Refreshes the rows' times every real second while open.
   void TickEverySecond();
+  // Buys the pack through the store.
+  void BtBuy();
+  // Follows the purchase controller's ends (it may come after the popup).
+  void WatchPurchases();
 
   std::array<Items, kRowCount> _items;
   lanehold::Widget* _txGameSpeed = nullptr;
@@ -92,6 +99,8 @@ class PPowerBoosterCtr final : public POPUP {
   bool _isShow = false;
   bool _isLockClick = false;
   lanehold::Subscription refresh_;
+  lanehold::Subscription purchaseEnded_;
+  StorePurchasesCtr* watched_ = nullptr;
 };
 
 }  // namespace lanehold

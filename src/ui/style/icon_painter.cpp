@@ -417,6 +417,102 @@ void Star(Pen& pen) {
            Mix(UiStyle::kGold, kWhite, 0.5f));
 }
 
+// A gem of width k centred on (cu, cv): the same facets as the gem icon, scaled.
+void GemAt(Pen& pen, float cu, float cv, float k) {
+  const Color c = UiStyle::kGem;
+  auto at = [&](std::initializer_list<Vector2> uv) {
+    std::vector<Vector2> out;
+    for (const Vector2& q : uv) out.push_back({cu + (q.x - 0.5f) * k, cv + (q.y - 0.5f) * k});
+    return out;
+  };
+  pen.Poly(at({{0.28f, 0.12f}, {0.72f, 0.12f}, {0.96f, 0.38f}, {0.5f, 0.94f}, {0.04f, 0.38f}}),
+           Shade(c, 0.4f));
+  pen.Poly(at({{0.3f, 0.16f}, {0.7f, 0.16f}, {0.9f, 0.38f}, {0.1f, 0.38f}}), Mix(c, kWhite, 0.35f));
+  pen.Poly(at({{0.1f, 0.38f}, {0.9f, 0.38f}, {0.5f, 0.88f}}), c);
+  pen.Poly(at({{0.36f, 0.38f}, {0.64f, 0.38f}, {0.5f, 0.88f}}), Mix(c, kWhite, 0.5f));
+  pen.Poly(at({{0.1f, 0.38f}, {0.36f, 0.38f}, {0.5f, 0.88f}}), Shade(c, 0.78f));
+}
+
+// Three gems leaning together.
+void GemPile(Pen& pen) {
+  GemAt(pen, 0.28f, 0.64f, 0.5f);
+  GemAt(pen, 0.72f, 0.64f, 0.5f);
+  GemAt(pen, 0.5f, 0.4f, 0.56f);
+  pen.Circle(0.42f, 0.25f, 0.025f, WithAlpha(kWhite, 0.9f));
+}
+
+// A heap of gems on a mound of gold.
+void GemHeap(Pen& pen) {
+  pen.Poly({{0.04f, 0.94f}, {0.2f, 0.7f}, {0.5f, 0.6f}, {0.8f, 0.7f}, {0.96f, 0.94f}},
+           Shade(UiStyle::kGold, 0.7f));
+  pen.Poly({{0.1f, 0.92f}, {0.24f, 0.74f}, {0.5f, 0.66f}, {0.76f, 0.74f}, {0.9f, 0.92f}},
+           UiStyle::kGold);
+  GemAt(pen, 0.2f, 0.7f, 0.34f);
+  GemAt(pen, 0.8f, 0.7f, 0.34f);
+  GemAt(pen, 0.36f, 0.52f, 0.4f);
+  GemAt(pen, 0.64f, 0.52f, 0.4f);
+  GemAt(pen, 0.5f, 0.3f, 0.46f);
+  pen.Circle(0.3f, 0.86f, 0.03f, WithAlpha(kWhite, 0.8f));
+  pen.Circle(0.66f, 0.84f, 0.025f, WithAlpha(kWhite, 0.8f));
+}
+
+// A wooden chest with gold bands, its lid ajar on a glow.
+void PackChest(Pen& pen) {
+  const Color wood = Mix(kWood, UiStyle::Hex(0xb06a2c), 0.5f);
+  pen.Poly({{0.14f, 0.36f}, {0.5f, 0.08f}, {0.86f, 0.36f}}, WithAlpha(UiStyle::kGold, 0.35f));
+  pen.Rect(0.08f, 0.46f, 0.84f, 0.46f, Shade(wood, 0.7f), 0.05f);
+  pen.Rect(0.11f, 0.49f, 0.78f, 0.4f, wood, 0.04f);
+  pen.Rect(0.06f, 0.28f, 0.88f, 0.2f, Shade(wood, 0.8f), 0.06f);
+  pen.Rect(0.06f, 0.44f, 0.88f, 0.06f, UiStyle::kGold);
+  pen.Rect(0.2f, 0.28f, 0.08f, 0.64f, UiStyle::kGold);
+  pen.Rect(0.72f, 0.28f, 0.08f, 0.64f, UiStyle::kGold);
+  pen.Rect(0.42f, 0.46f, 0.16f, 0.18f, Shade(UiStyle::kGold, 0.8f), 0.03f);
+  pen.Circle(0.5f, 0.56f, 0.03f, kDark);
+}
+
+// A round gold badge with an upward arrow, the income factor, and one star under it per
+// step of the factor (so the three badges differ at a glance, not only by their text).
+void IncomeBadge(Pen& pen, const char* factor, int stars) {
+  pen.Circle(0.5f, 0.5f, 0.48f, Shade(UiStyle::kGold, 0.55f));
+  pen.Circle(0.5f, 0.48f, 0.44f, UiStyle::kGold);
+  pen.Ring(0.5f, 0.48f, 0.36f, 0.03f, Shade(UiStyle::kGold, 0.75f));
+  pen.Poly({{0.5f, 0.1f}, {0.64f, 0.26f}, {0.36f, 0.26f}}, kGreen);
+  pen.Text(factor, 0.18f, 0.26f, 0.64f, 0.4f, 0.34f, kWhite);
+  for (int i = 0; i < stars; ++i) {
+    const float u = 0.5f + 0.14f * (static_cast<float>(i) - static_cast<float>(stars - 1) / 2);
+    pen.Poly(StarPoints(u, 0.74f, 0.06f, 0.025f), kWhite);
+  }
+}
+
+// A troop slot: a framed tile with a stickman and a plus.
+void TroopSlot(Pen& pen) {
+  pen.Rect(0.06f, 0.06f, 0.88f, 0.88f, Shade(UiStyle::kButtonBlue, 0.6f), 0.12f);
+  pen.Rect(0.1f, 0.1f, 0.8f, 0.8f, UiStyle::kPanelLight, 0.1f);
+  pen.Circle(0.42f, 0.3f, 0.09f, kWhite);
+  pen.Line(0.42f, 0.38f, 0.42f, 0.62f, 0.06f, kWhite);
+  pen.Line(0.42f, 0.45f, 0.28f, 0.56f, 0.05f, kWhite);
+  pen.Line(0.42f, 0.45f, 0.56f, 0.54f, 0.05f, kWhite);
+  pen.Line(0.42f, 0.62f, 0.3f, 0.8f, 0.05f, kWhite);
+  pen.Line(0.42f, 0.62f, 0.54f, 0.8f, 0.05f, kWhite);
+  pen.Circle(0.72f, 0.72f, 0.15f, kGreen);
+  pen.Line(0.64f, 0.72f, 0.8f, 0.72f, 0.05f, kWhite);
+  pen.Line(0.72f, 0.64f, 0.72f, 0.8f, 0.05f, kWhite);
+}
+
+// A calendar sheet with a gem on today's page.
+void DailyCalendar(Pen& pen) {
+  pen.Rect(0.1f, 0.14f, 0.8f, 0.8f, Shade(kPaper, 0.6f), 0.08f);
+  pen.Rect(0.13f, 0.17f, 0.74f, 0.74f, kPaper, 0.06f);
+  pen.Rect(0.13f, 0.17f, 0.74f, 0.18f, UiStyle::kRed, 0.06f);
+  pen.Rect(0.28f, 0.06f, 0.07f, 0.18f, kSteel, 0.03f);
+  pen.Rect(0.65f, 0.06f, 0.07f, 0.18f, kSteel, 0.03f);
+  for (int i = 0; i < 3; ++i) {
+    const float u = 0.2f + 0.22f * static_cast<float>(i);
+    pen.Rect(u, 0.42f, 0.14f, 0.08f, Shade(kPaper, 0.75f), 0.02f);
+  }
+  GemAt(pen, 0.5f, 0.7f, 0.34f);
+}
+
 }  // namespace
 
 void PaintIcon(DrawList& list, IconId icon, const DrawRect& rect, float alpha) {
@@ -503,6 +599,30 @@ void PaintIcon(DrawList& list, IconId icon, const DrawRect& rect, float alpha) {
       break;
     case IconId::Advert:
       Advert(pen);
+      break;
+    case IconId::GemPile:
+      GemPile(pen);
+      break;
+    case IconId::GemHeap:
+      GemHeap(pen);
+      break;
+    case IconId::PackChest:
+      PackChest(pen);
+      break;
+    case IconId::IncomeX2:
+      IncomeBadge(pen, "x2", 1);
+      break;
+    case IconId::IncomeX3:
+      IncomeBadge(pen, "x3", 2);
+      break;
+    case IconId::IncomeX4:
+      IncomeBadge(pen, "x4", 3);
+      break;
+    case IconId::TroopSlot:
+      TroopSlot(pen);
+      break;
+    case IconId::DailyCalendar:
+      DailyCalendar(pen);
       break;
   }
 }

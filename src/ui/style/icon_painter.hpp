@@ -41,6 +41,16 @@ enum class IconId {
   Star,
   // The play mark of a button that shows a rewarded advert.
   Advert,
+  // Store offers: a few gems, a heap of gems, a pack chest, the gold income badges, an extra
+  // troop slot, the daily calendar.
+  GemPile,
+  GemHeap,
+  PackChest,
+  IncomeX2,
+  IncomeX3,
+  IncomeX4,
+  TroopSlot,
+  DailyCalendar,
 };
 
 void PaintIcon(lanehold::DrawList& list, IconId icon, const lanehold::DrawRect& rect,

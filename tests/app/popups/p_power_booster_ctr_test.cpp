@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/popups/popup_test_fixture.hpp"
+#include "common/pending_purchase_service.hpp"
 #include "common/recording_rewarded_adverts.hpp"
 #include "progression/config/game_configs.hpp"
 #include "progression/dt_ctr.hpp"
@@ -83,7 +84,7 @@ TEST_F(PPowerBoosterCtrTest, RowsShowInactiveActiveAndMaxedBoostersAndTheOwnedPa
 
   EXPECT_EQ(p.GameSpeedStatus().text, "Inactive");
   EXPECT_TRUE(p.PackButton().activeInHierarchy());
-  EXPECT_FALSE(p.PackButton().interactable);
+  EXPECT_TRUE(p.PackButton().interactable);
   EXPECT_FALSE(p.PackOwnedMarker().activeInHierarchy());
 
   // The times run while the popup is open: a quarter of an hour later.
@@ -148,6 +149,42 @@ TEST_F(PPowerBoosterCtrTest, WithoutAnAdvertOrWithoutItsRewardNothingIsActivated
   EXPECT_FALSE(boosters().Gold.GetIsActive());
   EXPECT_EQ(row(2).ActiveText().text, "Activate");
   EXPECT_EQ(adverts.kinds, (std::vector<int>{0, 0}));
+}
+
+}  // namespace
+
+}  // namespace lanehold
+
+namespace lanehold {
+
+namespace {
+
+// The pack's button shows the store's price and buys the pack through the store: it waits
+// while the purchase runs, and a cancelled or failed purchase leaves it usable and the pack
+// not owned.
+TEST_F(PPowerBoosterCtrTest, ThePackButtonBuysThePackThroughTheStore) {
+  if (!test::PurchasesAreBuilt()) GTEST_SKIP() << "the purchase controller asks no store yet";
+  test::PendingPurchaseService store;
+  StorePurchasesCtr purchases(store, test::TestCatalogue());
+  Open();
+  EXPECT_EQ(p.PackButton().text, test::TestPrice(StoreProduct::PowerBoosterPack));
+
+  for (const PurchaseOutcome outcome : {PurchaseOutcome::Cancelled, PurchaseOutcome::Failed}) {
+    SCOPED_TRACE(static_cast<int>(outcome));
+    Click(p.PackButton());
+    ASSERT_EQ(store.asked.size(), 1u);
+    EXPECT_EQ(store.asked[0].product.id, "powerBoosterPack");
+    EXPECT_FALSE(p.PackButton().interactable);
+    store.Answer(outcome);
+    EXPECT_TRUE(p.PackButton().interactable);
+    EXPECT_FALSE(boosters().IsOwned);
+  }
+
+  Click(p.PackButton());
+  store.Answer(PurchaseOutcome::Succeeded);
+  EXPECT_TRUE(boosters().IsOwned);
+  EXPECT_FALSE(p.PackButton().activeInHierarchy());
+  EXPECT_TRUE(p.PackOwnedMarker().activeInHierarchy());
 }
 
 }  // namespace

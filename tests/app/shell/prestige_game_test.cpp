@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/feedback/ob_flys_ctr.hpp"
+#include "app/popups/p_quich_packs_ctr.hpp"
 #include "app/popups/popup.hpp"
 #include "app/shell/g_ctr.hpp"
 #include "app/shell/game.hpp"
@@ -87,6 +88,11 @@ TEST_F(PrestigeGameFiles, APrestigeSurvivesTheRestartAndMultipliesTheNextGoldDro
         static_cast<int>(DTCtr::GC().PrestigePage.PassStageToUnlock.Stage);
     s.game->driver()->RunRealSeconds(20);
     s.game->gctr().CheckUnlockFunctions(false);
+    // The Store unlocked with it: its pack offer is declined.
+    s.game->driver()->RunRealSeconds(1);
+    PQuichPacksCtr::Show(false, PackType::None);
+    s.game->driver()->RunRealSeconds(1);
+    ASSERT_FALSE(POPUP::AnyOpen());
     ASSERT_TRUE(gd.PrestigePage.IsUnlock);
     ASSERT_TRUE(gd.PrestigePage.CheckIsCanUpgrade());
     const float expected = gd.PrestigePage.GetNextIncome();

@@ -11,8 +11,8 @@
 #include "progression/dt_ctr.hpp"
 #include "ui/pages/army_pages.hpp"
 #include "ui/pages/battle_pages.hpp"
-#include "ui/pages/frame_pages.hpp"
 #include "ui/pages/prestige_pages.hpp"
+#include "ui/pages/store_pages.hpp"
 #include "ui/style/ui_style.hpp"
 #include "ui/ui_test_fixture.hpp"
 #include "util/f_script.hpp"
@@ -149,6 +149,8 @@ TEST_F(UiCtrTest, PageUnlockedElsewhereRedrawsTheTabsButOpensNothing) {
   EXPECT_FALSE(prestige->_boxLocked->activeSelf());
   // Every tab was redrawn from its data, not only the new one.
   DTCtr::GD().LabPage.IsUnlock = true;
+  // Owned already, so the store's unlock offers no pack over the tabs.
+  DTCtr::GD().StorePage.StarterPack.IsUnlock = true;
   DTCtr::GD().StorePage.CheckSetUnlock(true);
   EXPECT_TRUE(tabs().GetBtTab(4)->_boxIcon->activeSelf());
   EXPECT_EQ(tabs().TabType_(), TabType::BattleTab);

@@ -12,7 +12,7 @@ using lanehold::DrawRect;
 
 namespace {
 
-constexpr int kLastIcon = static_cast<int>(IconId::Star);
+constexpr int kLastIcon = static_cast<int>(IconId::DailyCalendar);
 constexpr float kEps = 0.01f;
 
 bool Inside(const DrawRect& r, float x, float y) {
