@@ -61,21 +61,6 @@ inline std::string TestPrice(StoreProduct product) {
   return "$1." + std::to_string(10 + static_cast<int>(product));
 }
 
-// Whether the purchase controller of this build asks the store at all: a throwaway controller
-// on a throwaway store is asked for a gem pack. Tests of purchases skip without it.
-inline bool PurchasesAreBuilt() {
-  StorePurchasesCtr* const registered = StorePurchasesCtr::ins;
-  bool asked = false;
-  {
-    PendingPurchaseService probe;
-    StorePurchasesCtr ctr(probe, TestCatalogue());
-    StorePurchasesCtr::Buy(StoreProduct::GemPack1);
-    asked = !probe.asked.empty();
-  }
-  StorePurchasesCtr::ins = registered;
-  return asked;
-}
-
 }  // namespace test
 
 }  // namespace lanehold

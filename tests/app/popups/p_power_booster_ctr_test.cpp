@@ -163,7 +163,6 @@ namespace {
 // while the purchase runs, and a cancelled or failed purchase leaves it usable and the pack
 // not owned.
 TEST_F(PPowerBoosterCtrTest, ThePackButtonBuysThePackThroughTheStore) {
-  if (!test::PurchasesAreBuilt()) GTEST_SKIP() << "the purchase controller asks no store yet";
   test::PendingPurchaseService store;
   StorePurchasesCtr purchases(store, test::TestCatalogue());
   Open();

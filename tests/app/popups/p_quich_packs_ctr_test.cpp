@@ -85,7 +85,6 @@ TEST_F(PQuichPacksCtrTest, TheStoreUnlockOffersTheStarterPackUnlessOwned) {
 // The box's press buys its pack: the popup stays with the button usable again after a
 // cancelled purchase, and closes once a purchase succeeds.
 TEST_F(PQuichPacksCtrTest, ThePressBuysThePackAndASuccessCloses) {
-  if (!test::PurchasesAreBuilt()) GTEST_SKIP() << "the purchase controller asks no store yet";
   test::PendingPurchaseService service;
   StorePurchasesCtr purchases(service, test::TestCatalogue());
   Open(PackType::ExpertPack);

@@ -164,9 +164,8 @@ TEST_F(StorePagesTest, CountdownsShowTheTimeLeftOrTheClaim) {
   data().DailyGemPack.IsUnlock = true;
   data().DailyGemPack.Time.timeTick = 0;
   data().FreeGem.Time.timeTick = 0;
-  if (!data().DailyGemPack.GetIsCanClaim() || !data().FreeGem.GetIsCanClaim()) {
-    GTEST_SKIP() << "the store's countdown rules answer nothing yet";
-  }
+  ASSERT_TRUE(data().DailyGemPack.GetIsCanClaim());
+  ASSERT_TRUE(data().FreeGem.GetIsCanClaim());
   Page& p = page();
   struct Case {
     int64_t daily;
@@ -215,7 +214,6 @@ TEST_F(StorePagesTest, APendingPurchaseHoldsEveryMoneyButton) {
     EXPECT_EQ(offer->_txPrice->text, TestPrice(offer->_product));
     EXPECT_TRUE(offer->_bt->interactable);
   }
-  if (!PurchasesAreBuilt()) GTEST_SKIP() << "the purchase controller asks no store yet";
 
   const double gems = DTCtr::GD().Gem.GemValue;
   for (const PurchaseOutcome outcome : {PurchaseOutcome::Cancelled, PurchaseOutcome::Failed}) {
