@@ -290,7 +290,8 @@ int Run(int argc, char** argv) {
                 << report.autoPlayer.questsClaimed << " quests claimed, "
                 << report.autoPlayer.questListsReplaced << " quest lists replaced, "
                 << report.autoPlayer.freeGemsAsked << " free gem adverts asked, "
-                << report.autoPlayer.dailyGemsClaimed << " daily gem claims\n";
+                << report.autoPlayer.dailyGemsClaimed << " daily gem claims, "
+                << report.autoPlayer.flyersTapped << " flying bonuses tapped\n";
       for (const auto& p : report.prestiges) {
         std::cout << "prestige to level " << p.level << " at " << p.gameSeconds / 60
                   << " game min: stage " << p.bestStage << ", " << p.defeatsOnLevel

@@ -3,6 +3,9 @@
 #include <functional>
 #include <vector>
 
+#include "app/popups/p_fly_stickman_ctr.hpp"
+#include "app/popups/p_quich_packs_ctr.hpp"
+#include "battle/fly_stickman_ctr.hpp"
 #include "progression/dt_ctr.hpp"
 #include "progression/game_datas.hpp"
 
@@ -115,6 +118,7 @@ int AutoUpgrader::AfterFrame(double gameTime) {
   AskFreeSummon();
   ClaimDailyGift();
   TakeStoreGems();
+  TapFlyer();
   AskBoosters();
   ClaimQuests();
   PlaceTroops();
@@ -161,6 +165,9 @@ void AutoUpgrader::ClaimDailyGift() {
 void AutoUpgrader::TakeStoreGems() {
   auto& store = DTCtr::GD().StorePage;
   if (!store.IsUnlock) return;
+  if (PQuichPacksCtr::ins != nullptr && PQuichPacksCtr::ins->IsShowCM()) {
+    PQuichPacksCtr::Show(false, PackType::None);
+  }
   if (store.DailyGemPack.GetIsCanClaim()) {
     store.DailyGemPack.BtClickAction();
     ++counts_.dailyGemsClaimed;
@@ -169,6 +176,17 @@ void AutoUpgrader::TakeStoreGems() {
     store.FreeGem.BtClickAction();
     if (store.FreeGem.GetIsWaitingAd()) ++counts_.freeGemsAsked;
   }
+}
+
+void AutoUpgrader::TapFlyer() {
+  FlyStickmanCtr* flyer = FlyStickmanCtr::ins;
+  if (flyer == nullptr || PFlyStickmanCtr::ins == nullptr) return;
+  if (!flyer->IsFly() || flyer->IsClaim() || flyer->IsPause()) return;
+  // The tap opens the offer; its yes asks for the advert that pays the reward.
+  FlyStickmanCtr::BtClick();
+  if (!flyer->IsPause()) return;
+  PFlyStickmanCtr::ins->BtYes();
+  ++counts_.flyersTapped;
 }
 
 void AutoUpgrader::AskBoosters() {

@@ -15,7 +15,9 @@ namespace lanehold {
 //   does);
 // - takes the daily gift once one waits;
 // - takes the store's free gems through their advert whenever their cool-down has ended, and
-//   the daily gems of an owned daily pack; it buys nothing for money;
+//   the daily gems of an owned daily pack; it buys nothing for money and declines the store's
+//   quick-pack offer;
+// - taps the flying bonus whenever it flies and takes its reward through the advert;
 // - claims every finished quest, and once kQuestsBeforeReplacing of the five are claimed
 //   replaces the list through its advert (once per period), the rest being the slow ones;
 // - switches on every power booster that is not running through its advert, one at a time,
@@ -57,6 +59,7 @@ class AutoUpgrader {
     int questListsReplaced = 0;
     int freeGemsAsked = 0;
     int dailyGemsClaimed = 0;
+    int flyersTapped = 0;
   };
 
   // One prestige: when (the game time given to AfterFrame), the run position traded, the
@@ -89,6 +92,7 @@ class AutoUpgrader {
   void AskFreeSummon();
   void ClaimDailyGift();
   void TakeStoreGems();
+  void TapFlyer();
   void AskBoosters();
   void ClaimQuests();
   void PlaceTroops();
