@@ -217,7 +217,8 @@ nlohmann::ordered_json RewardsJson(const HeadlessRunReport& report) {
   const AutoUpgrader::Counts& c = report.autoPlayer;
   return {{"dailyGifts", c.dailyGifts},       {"boostersAsked", c.boostersAsked},
           {"questsClaimed", c.questsClaimed}, {"questListsReplaced", c.questListsReplaced},
-          {"freeGemsAsked", c.freeGemsAsked}, {"dailyGemsClaimed", c.dailyGemsClaimed}};
+          {"freeGemsAsked", c.freeGemsAsked}, {"dailyGemsClaimed", c.dailyGemsClaimed},
+          {"flyersTapped", c.flyersTapped}};
 }
 
 nlohmann::ordered_json PrestigeJson(const HeadlessRunReport& report) {

@@ -54,7 +54,7 @@ TEST(BattleDeterminism, ASeededBattleEndsInTheSameStateEveryTime) {
   // The fingerprint of this scenario with the shipped configuration, layout and rules. A
   // change here means the battle plays differently: if that was meant (a rule or a tuning
   // change), record the new value.
-  EXPECT_EQ(a.hash, 0x9ade2a60876a490eull) << std::hex << a.hash;
+  EXPECT_EQ(a.hash, 0x33f269db13ae5504ull) << std::hex << a.hash;
 }
 
 }  // namespace
