@@ -145,25 +145,24 @@ void StorePages::ConsumablePacks::SetUi() {
   SetEnabled(true);
 }
 
-void StorePages::NonConsumablePacks::SetUi() {
-  _pack = &(DTCtr::GD().StorePage.*_member);
-  _txGem->text = Gems(_pack->GemReward);
-  _txEffect->text =
-      FormatTableText(Localized(_effectId, _effect), _effect, static_cast<int>(_pack->GoldIncome));
-  const bool owned = _pack->IsUnlock;
-  _obTxClaimed->SetActive(owned);
+void StorePages::ConsumablePacks::SetOwned(Widget& mark, bool owned) {
+  mark.SetActive(owned);
   _bt->SetActive(!owned);
   SetPriceText();
   SetEnabled(!owned);
 }
 
+void StorePages::NonConsumablePacks::SetUi() {
+  _pack = &(DTCtr::GD().StorePage.*_member);
+  _txGem->text = Gems(_pack->GemReward);
+  _txEffect->text =
+      FormatTableText(Localized(_effectId, _effect), _effect, static_cast<int>(_pack->GoldIncome));
+  SetOwned(*_obTxClaimed, _pack->IsUnlock);
+}
+
 void StorePages::PowerBoosterPacks::SetUi() {
   _pack = &DTCtr::GD().BattlePage.PowerBoosterManager;
-  const bool owned = _pack->IsOwned;
-  _obTxClaimed->SetActive(owned);
-  _bt->SetActive(!owned);
-  SetPriceText();
-  SetEnabled(!owned);
+  SetOwned(*_obTxClaimed, _pack->IsOwned);
 }
 
 void StorePages::DailyGemPacks::SetUi() {

@@ -59,6 +59,9 @@ class StorePages : public PageOrigin {
     void SetEnabled(bool can);
     // The price on the button, or the plain caption while the store names none.
     void SetPriceText();
+    // A one-time offer: owned shows its mark in place of the button, else the button with
+    // its price.
+    void SetOwned(lanehold::Widget& mark, bool owned);
   };
 
   // A one-time pack: owned, it shows the owned mark instead of its button.
