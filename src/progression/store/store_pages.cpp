@@ -129,12 +129,10 @@ void StorePages::DailyGemPacks::SetUpdateTime() {
 }
 
 bool StorePages::DailyGemPacks::SetUiTime() {
+  // While it runs the shown page keeps its time labels current by itself; only the end
+  // changes what the page draws.
   const bool running = IsUnlock && !HasEnded(Time);
-  if (running) {
-    RefreshStorePage();
-  } else {
-    OnCountdownEnded();
-  }
+  if (!running) OnCountdownEnded();
   return running;
 }
 
@@ -192,12 +190,10 @@ void StorePages::FreeGems::SetUpdateTime() {
 }
 
 bool StorePages::FreeGems::SetUiTime() {
+  // While it runs the shown page keeps its time labels current by itself; only the end
+  // changes what the page draws.
   const bool running = !HasEnded(Time);
-  if (running) {
-    RefreshStorePage();
-  } else {
-    OnCountdownEnded();
-  }
+  if (!running) OnCountdownEnded();
   return running;
 }
 
